@@ -1,0 +1,44 @@
+# Warnings and sanitizers for the project's own targets only.
+add_library(lp_options INTERFACE)
+target_compile_options(lp_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+  -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+if(LP_WARNINGS_AS_ERRORS)
+  target_compile_options(lp_options INTERFACE -Werror)
+endif()
+target_include_directories(lp_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(lp_options INTERFACE LP_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+  LP_VERSION_MINOR=${PROJECT_VERSION_MINOR})
+
+if(LP_SANITIZE)
+  add_compile_options(-fsanitize=${LP_SANITIZE} -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=${LP_SANITIZE})
+  if(LP_SANITIZE MATCHES "undefined")
+    add_compile_options(-fno-sanitize-recover=undefined)
+  endif()
+endif()
+
+# lp_add_library(NAME [QT] [DEPS ...]): a static library of every .cpp in the calling folder.
+function(lp_add_library name)
+  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC lp_options Threads::Threads ${ARG_DEPS})
+  if(ARG_QT)
+    target_link_libraries(${name} PUBLIC Qt6::Widgets)
+  endif()
+endfunction()
+
+# lp_add_test(NAME SOURCES... [LIBS ...] [LABELS ...]): a GoogleTest binary registered with CTest.
+find_package(GTest QUIET)
+function(lp_add_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE lp_options GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LP_SOURCE_DIR=${PROJECT_SOURCE_DIR};LP_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

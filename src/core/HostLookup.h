@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/CancelToken.h"
+#include "core/Ipv4.h"
+
+namespace lp {
+
+enum class LookupStatus { Ok, NotFound, Cancelled };
+
+struct AddressLookup {
+    LookupStatus status = LookupStatus::NotFound;
+    Ipv4 address = 0;
+};
+
+// The first IPv4 address of a host name or dotted address (system resolver: hosts file, DNS).
+// The system call cannot be interrupted, so it runs on a helper thread and a Stop returns at once.
+AddressLookup LookupIPv4(const std::string& name, const CancelToken& cancel);
+
+struct NameLookup {
+    LookupStatus status = LookupStatus::NotFound;
+    std::string name;
+};
+// The official name of an address (reverse lookup); NotFound when it has none.
+NameLookup LookupHostName(Ipv4 address, const CancelToken& cancel);
+
+// The system's service name of a port ("smtp"), or the port in decimal when it has none.
+// protocol is "tcp" or "udp".
+std::string ServiceName(std::uint16_t port, const char* protocol = "tcp");
+
+// This computer's host name.
+std::string LocalHostName();
+
+}  // namespace lp

@@ -1,0 +1,287 @@
+#include "core/Socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+namespace lp {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+sockaddr_in MakeAddress(std::uint32_t address, std::uint16_t port) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    sa.sin_addr.s_addr = htonl(address);
+    return sa;
+}
+
+int RemainingMs(Clock::time_point deadline, int timeoutMs) {
+    if (timeoutMs < 0) {
+        return -1;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+Clock::time_point DeadlineAfter(int timeoutMs) {
+    return Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+}
+
+int OpenSocket(int type) { return ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
+
+}  // namespace
+
+IoStatus WaitFor(int fd, short events, const CancelToken& cancel, int timeoutMs) {
+    const auto deadline = DeadlineAfter(timeoutMs);
+    for (;;) {
+        if (cancel.IsCancelled()) {
+            return IoStatus::Cancelled;
+        }
+        pollfd fds[2] = {{fd, events, 0}, {cancel.Fd(), POLLIN, 0}};
+        const int n = ::poll(fds, 2, RemainingMs(deadline, timeoutMs));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return IoStatus::Error;
+        }
+        if (fds[1].revents != 0 || cancel.IsCancelled()) {
+            return IoStatus::Cancelled;
+        }
+        if (fds[0].revents != 0) {
+            return IoStatus::Ok;
+        }
+        if (n == 0 && timeoutMs >= 0 && RemainingMs(deadline, timeoutMs) == 0) {
+            return IoStatus::TimedOut;
+        }
+    }
+}
+
+bool SleepFor(int ms, const CancelToken& cancel) {
+    const auto deadline = DeadlineAfter(ms);
+    for (;;) {
+        if (cancel.IsCancelled()) {
+            return false;
+        }
+        const int left = RemainingMs(deadline, ms);
+        if (left == 0) {
+            return true;
+        }
+        pollfd fd{cancel.Fd(), POLLIN, 0};
+        if (::poll(&fd, 1, left) > 0) {
+            return false;
+        }
+    }
+}
+
+Socket::~Socket() { Close(); }
+
+Socket::Socket(Socket&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_error(std::exchange(other.m_error, 0)) {}
+
+Socket& Socket::operator=(Socket&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_error = std::exchange(other.m_error, 0);
+    }
+    return *this;
+}
+
+Socket Socket::Tcp() {
+    Socket s(OpenSocket(SOCK_STREAM));
+    if (!s.IsOpen()) {
+        s.m_error = errno;
+    }
+    return s;
+}
+
+Socket Socket::Udp() {
+    Socket s(OpenSocket(SOCK_DGRAM));
+    if (!s.IsOpen()) {
+        s.m_error = errno;
+    }
+    return s;
+}
+
+void Socket::Close() noexcept {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+IoStatus Socket::Fail() {
+    m_error = errno;
+    return IoStatus::Error;
+}
+
+IoStatus Socket::Connect(std::uint32_t address, std::uint16_t port, const CancelToken& cancel, int timeoutMs) {
+    if (!IsOpen()) {
+        return IoStatus::Error;
+    }
+    if (cancel.IsCancelled()) {
+        return IoStatus::Cancelled;
+    }
+    const sockaddr_in sa = MakeAddress(address, port);
+    if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0) {
+        return IoStatus::Ok;
+    }
+    if (errno != EINPROGRESS) {
+        return Fail();
+    }
+    const IoStatus waited = WaitFor(m_fd, POLLOUT, cancel, timeoutMs);
+    if (waited != IoStatus::Ok) {
+        if (waited == IoStatus::Error) {
+            return Fail();
+        }
+        return waited;
+    }
+    int soError = 0;
+    socklen_t len = sizeof soError;
+    if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) {
+        return Fail();
+    }
+    if (soError != 0) {
+        m_error = soError;
+        return IoStatus::Error;
+    }
+    return IoStatus::Ok;
+}
+
+IoStatus Socket::SendAll(std::string_view data, const CancelToken& cancel, int timeoutMs) {
+    const auto deadline = DeadlineAfter(timeoutMs);
+    while (!data.empty()) {
+        if (cancel.IsCancelled()) {
+            return IoStatus::Cancelled;
+        }
+        const ssize_t n = ::send(m_fd, data.data(), data.size(), MSG_NOSIGNAL);
+        if (n >= 0) {
+            data.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return Fail();
+        }
+        const IoStatus waited = WaitFor(m_fd, POLLOUT, cancel, RemainingMs(deadline, timeoutMs));
+        if (waited != IoStatus::Ok) {
+            return waited == IoStatus::Error ? Fail() : waited;
+        }
+    }
+    return IoStatus::Ok;
+}
+
+IoStatus Socket::Receive(char* buffer, std::size_t capacity, std::size_t& received, const CancelToken& cancel,
+                         int timeoutMs) {
+    received = 0;
+    const auto deadline = DeadlineAfter(timeoutMs);
+    for (;;) {
+        if (cancel.IsCancelled()) {
+            return IoStatus::Cancelled;
+        }
+        const ssize_t n = ::recv(m_fd, buffer, capacity, 0);
+        if (n > 0) {
+            received = static_cast<std::size_t>(n);
+            return IoStatus::Ok;
+        }
+        if (n == 0) {
+            return capacity == 0 ? IoStatus::Ok : IoStatus::Closed;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return Fail();
+        }
+        const IoStatus waited = WaitFor(m_fd, POLLIN, cancel, RemainingMs(deadline, timeoutMs));
+        if (waited != IoStatus::Ok) {
+            return waited == IoStatus::Error ? Fail() : waited;
+        }
+    }
+}
+
+IoStatus Socket::Bind(std::uint32_t address, std::uint16_t port) {
+    const sockaddr_in sa = MakeAddress(address, port);
+    if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
+        return Fail();
+    }
+    return IoStatus::Ok;
+}
+
+IoStatus Socket::SendTo(std::string_view data, std::uint32_t address, std::uint16_t port) {
+    const sockaddr_in sa = MakeAddress(address, port);
+    for (;;) {
+        const ssize_t n = ::sendto(m_fd, data.data(), data.size(), MSG_NOSIGNAL,
+                                   reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+        if (n >= 0) {
+            return IoStatus::Ok;
+        }
+        if (errno != EINTR) {
+            return Fail();
+        }
+    }
+}
+
+IoStatus Socket::ReceiveFrom(char* buffer, std::size_t capacity, std::size_t& received,
+                             std::uint32_t& fromAddress, std::uint16_t& fromPort, const CancelToken& cancel,
+                             int timeoutMs) {
+    received = 0;
+    const auto deadline = DeadlineAfter(timeoutMs);
+    for (;;) {
+        if (cancel.IsCancelled()) {
+            return IoStatus::Cancelled;
+        }
+        sockaddr_in sa{};
+        socklen_t len = sizeof sa;
+        const ssize_t n = ::recvfrom(m_fd, buffer, capacity, 0, reinterpret_cast<sockaddr*>(&sa), &len);
+        if (n >= 0) {
+            received = static_cast<std::size_t>(n);
+            fromAddress = ntohl(sa.sin_addr.s_addr);
+            fromPort = ntohs(sa.sin_port);
+            return IoStatus::Ok;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return Fail();
+        }
+        const IoStatus waited = WaitFor(m_fd, POLLIN, cancel, RemainingMs(deadline, timeoutMs));
+        if (waited != IoStatus::Ok) {
+            return waited == IoStatus::Error ? Fail() : waited;
+        }
+    }
+}
+
+bool Socket::LocalEndpoint(std::uint32_t& address, std::uint16_t& port) const {
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    if (::getsockname(m_fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
+        return false;
+    }
+    address = ntohl(sa.sin_addr.s_addr);
+    port = ntohs(sa.sin_port);
+    return true;
+}
+
+std::string ErrorText(int error) {
+    char buffer[256] = {};
+    // GNU strerror_r may return a static string instead of filling the buffer.
+    const char* text = ::strerror_r(error, buffer, sizeof buffer);
+    return text != nullptr ? std::string(text) : std::string("Unknown error");
+}
+
+}  // namespace lp

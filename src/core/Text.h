@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lp {
+
+// Reduces what the user typed to a host name or address:
+//  1. trim white space; empty -> false;
+//  2. a URL (scheme://[user@]host[:port][/object]) -> its host; object, port and scheme handed out;
+//  3. else text with '@' -> the host after the first '@', cut at the first ']' or '>'; the user part before
+//     it, with everything up to and including the first '[' or '<' removed, is handed out as object;
+//  4. else the trimmed text.
+// The optional outputs are left alone when the rule that applies does not produce them.
+bool ParseTarget(std::string& text, std::string* object = nullptr, std::uint16_t* port = nullptr,
+                 std::string* service = nullptr);
+
+// Every LF not already preceded by CR gets one.
+std::string ToCrLf(std::string_view text);
+
+std::string Trim(std::string_view text);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+}  // namespace lp
