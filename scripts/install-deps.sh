@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Installs everything a fresh Debian 12 needs to build, run and test Linkprober.
+# Fast and silent when every package is already there.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    build-essential cmake ninja-build ccache clang libclang-rt-14-dev
+    # libraries
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libcurl4-openssl-dev qtkeychain-qt6-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # desktop tools: screenshots, mail hand-off
+    xvfb imagemagick x11-utils xdg-utils
+    # namespaces and sysctls for the ICMP, route and ARP tests
+    iproute2 procps util-linux
+    # servers the integration tests start on loopback
+    xinetd fingerd nsd chrony nginx python3 python3-pyftpdlib python3-aiosmtpd
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    if [[ "$status" != "install ok installed" ]]; then
+        missing+=("$p")
+    fi
+done
+if ((${#missing[@]} == 0)); then
+    echo "install-deps: all ${#packages[@]} packages present"
+    exit 0
+fi
+
+as_root=()
+if ((EUID != 0)); then
+    if command -v sudo >/dev/null 2>&1; then
+        as_root=(sudo)
+    else
+        echo "install-deps: missing ${missing[*]}; run as root (sudo is not available)" >&2
+        exit 1
+    fi
+fi
+
+echo "install-deps: installing ${missing[*]}"
+apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -q)
+
+# Servers are started by the tests themselves; one started by its package would hold the ports they use.
+policy=/usr/sbin/policy-rc.d
+own_policy=0
+if [[ ! -e "$policy" ]]; then
+    printf '#!/bin/sh\nexit 101\n' | "${as_root[@]}" tee "$policy" >/dev/null
+    "${as_root[@]}" chmod 755 "$policy"
+    own_policy=1
+fi
+remove_policy() {
+    if ((own_policy)); then
+        "${as_root[@]}" rm -f "$policy"
+    fi
+}
+trap remove_policy EXIT
+
+"${apt[@]}" update
+"${apt[@]}" install -y "${missing[@]}"
+echo "install-deps: done"
