@@ -42,3 +42,20 @@ function(lp_add_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LP_SOURCE_DIR=${PROJECT_SOURCE_DIR};LP_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
+
+# lp_add_tool(NAME): a tool folder with engine/ (Qt-free: engine, report text, command-line subcommand)
+# and page/ (its Qt page). The program and linkprober-cli link every tool registered here.
+function(lp_add_tool name)
+  file(GLOB engine_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/engine/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/engine/*.h)
+  add_library(lp_tool_${name} STATIC ${engine_sources})
+  target_link_libraries(lp_tool_${name} PUBLIC lp_options lp_core lp_cli_support ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY LP_TOOL_ENGINES lp_tool_${name})
+  if(LP_BUILD_GUI AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/page)
+    file(GLOB page_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/page/*.cpp
+         ${CMAKE_CURRENT_SOURCE_DIR}/page/*.h)
+    add_library(lp_page_${name} STATIC ${page_sources})
+    target_link_libraries(lp_page_${name} PUBLIC lp_tool_${name} lp_framework)
+    set_property(GLOBAL APPEND PROPERTY LP_TOOL_PAGES lp_page_${name})
+  endif()
+endfunction()

@@ -1,0 +1,74 @@
+#include "app/ToolCatalogue.h"
+
+#include "settings/SettingsStore.h"
+#include "tools/qotd/page/QotdDlg.h"
+
+namespace {
+
+template <typename Page>
+CToolPage* Create(AppSettings& settings, QWidget* parent) {
+    return new Page(settings, parent);
+}
+
+}  // namespace
+
+const std::vector<ToolInfo>& ToolCatalogue() {
+    static const std::vector<ToolInfo> tools{
+        {1, "Ping", "Ping", "Ping", "Tests the data transfer to and from a remote host", false, nullptr},
+        {2, "Trace Route", "Trace Route", "Trace Route", "Shows the route to a remote host", false, nullptr},
+        {3, "NS Lookup", "NS Lookup", "Name Service Lookup",
+         "Find the DNS information about a domain name or IP address", false, nullptr},
+        {4, "Whois", "Whois", "Whois", "Searches for information about a domain or user from a Whois database",
+         false, nullptr},
+        {5, "Time", "Time", "Time", "Retrieve the time from a Time server", false, nullptr},
+        {6, "Daytime", "Daytime", "Daytime", "Obtain the current date and time from a Daytime server", false,
+         nullptr},
+        {7, "Echo Plus", "Echo Plus", "Echo Plus", "Send data to a server and veiw any replies", false, nullptr},
+        {8, "Email Verify", "Email Verify", "eMail Verify",
+         "Attempts to verify an email address by connecting to the destination mail server", false, nullptr},
+        {9, "Finger", "Finger", "Finger", "Retrieves data from a finger server", false, nullptr},
+        {10, "Name Scan", "Name Scan", "Name Scan", "Obtains the domain or machine names for a range of IP addresses",
+         false, nullptr},
+        {11, "Ping Scan", "Ping Scan", "Ping Scan", "Test connections to a number of computers", false, nullptr},
+        {12, "Port Scan", "Port Scan", "Port Scan", "Test a domain or IP address for a range of services", false,
+         nullptr},
+        {13, "Service Scan", "Service Scan", "Service Scan",
+         "Test a domain or IP address for a specific service port", false, nullptr},
+        {14, "Character Generator", "Char. Gen.", "Character Generator",
+         "Displays the output data from a Character Generator service", false, nullptr},
+        {15, "Quote of the Day", "Q.O.T.D.", "Quote of the Day", "Retrieves the Quote of the Day from a Quote server",
+         false, &Create<CQotdDlg>},
+        {16, "Throughput", "HTML Test", "HTML Test", "Test the transfer speed to download a Web page or file", false,
+         nullptr},
+        {17, "Active Connections", "Active Connections", "Active Connections",
+         "Displays all current TCP/IP network connections on this computer", true, nullptr},
+        {18, "Network Statistics", "Network Statistics", "Network Statistics",
+         "Displays per-protocol statistics for your computer", true, nullptr},
+        {19, "Route Table", "Route Table", "Route Table", "Displays the contents of the IP routing table", true,
+         nullptr},
+        {20, "ARP Scan", "ARP Scan", "ARP Scan", "", true, nullptr},
+        {21, "NetIP Infomation", "NetIP Info.", "Local computer IP Network Information", "", true, nullptr},
+    };
+    return tools;
+}
+
+const ToolInfo* FindTool(int command) {
+    for (const ToolInfo& tool : ToolCatalogue()) {
+        if (tool.command == command) {
+            return &tool;
+        }
+    }
+    return nullptr;
+}
+
+int DefaultTool() {
+    if (const ToolInfo* ping = FindTool(kPingCommand); ping != nullptr && ping->create != nullptr) {
+        return kPingCommand;
+    }
+    for (const ToolInfo& tool : ToolCatalogue()) {
+        if (tool.create != nullptr) {
+            return tool.command;
+        }
+    }
+    return kPingCommand;
+}

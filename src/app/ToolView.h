@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+#include <map>
+#include <string>
+
+class CToolPage;
+struct AppSettings;
+
+// The page area: every built tool page, created once and kept until the window closes; one is shown.
+class CToolView final : public QWidget {
+    Q_OBJECT
+public:
+    CToolView(AppSettings& settings, QWidget* parent = nullptr);
+    ~CToolView() override;
+
+    // Shows the tool's page (an unknown number keeps the current page) and stores it as "LastTool".
+    void SwitchTool(int command);
+    // The stored "LastTool", or the default tool when it is missing or names no built page.
+    void ShowLastTool();
+
+    CToolPage* CurrentPage() const { return m_current; }
+    int CurrentCommand() const { return m_currentCommand; }
+    CToolPage* Page(int command) const;
+    const std::map<int, CToolPage*>& Pages() const { return m_pages; }
+
+    // The current page's report text (empty without a page).
+    std::string CurrentReport() const;
+    // Stores every page's settings and history boxes, then ends running workers.
+    void SaveAndShutdown();
+
+signals:
+    void currentPageChanged(CToolPage* page);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    AppSettings& m_settings;
+    std::map<int, CToolPage*> m_pages;
+    CToolPage* m_current = nullptr;
+    int m_currentCommand = 0;
+    bool m_saved = false;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "core/CancelToken.h"
+
+namespace lp::cli {
+
+// Exit codes shared by every subcommand.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitRunFailed = 1;  // no connection, no reply: message on stderr, findings on stdout
+inline constexpr int kExitBadInput = 2;   // the page's field warning on stderr
+
+struct Io {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+struct Command {
+    const char* name;
+    const char* summary;
+    const char* usage;  // options and operands, shown by `linkprober-cli NAME --help`
+    int (*run)(const std::vector<std::string>& args, Io& io, const CancelToken& cancel);
+};
+
+}  // namespace lp::cli

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "framework/WorkerLink.h"
+
+// The one worker thread of a page. Start() runs body on a new thread; when body returns, onFinished
+// runs on the page's thread after every update the body posted. Destroying the worker stops the run
+// and waits a bounded time for it, so closing the window never hangs and never leaves a thread
+// writing into a destroyed page.
+class PageWorker final {
+public:
+    using Body = std::function<void(WorkerLink& link)>;
+
+    explicit PageWorker(QObject* receiver);
+    ~PageWorker();
+    PageWorker(const PageWorker&) = delete;
+    PageWorker& operator=(const PageWorker&) = delete;
+
+    bool Start(Body body, std::function<void()> onFinished);
+    bool IsRunning() const { return m_thread.joinable(); }
+    void RequestStop();
+    // Stops the run and waits up to timeoutMs for its thread; true when it has ended.
+    bool StopAndWait(int timeoutMs);
+
+private:
+    struct Completion {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool done = false;
+    };
+    void Reap();
+
+    QObject* m_receiver;
+    std::shared_ptr<WorkerLink> m_link;
+    std::shared_ptr<Completion> m_completion;
+    std::thread m_thread;
+};

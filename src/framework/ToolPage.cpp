@@ -1,0 +1,182 @@
+#include "framework/ToolPage.h"
+
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStyle>
+
+#include "controls/BalloonTip.h"
+#include "controls/FlatButton.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+
+const QColor kHoverBackground(214, 223, 247);
+constexpr int kBalloonTimeoutMs = 10000;
+constexpr int kResultLeft = 11;
+
+}  // namespace
+
+CToolPage::CToolPage(const QString& title, AppSettings& settings, QWidget* parent)
+    : QWidget(parent),
+      m_title(title),
+      m_settings(settings),
+      m_form(new QWidget(this)),
+      m_go(new CFlatButton(tr("&Go"), this)),
+      m_stop(new CFlatButton(tr("&Stop"), this)),
+      m_clear(new CFlatButton(tr("&Clear"), this)),
+      m_worker(this) {
+    setAutoFillBackground(false);
+    m_stop->setCheckable(true);
+    m_stop->setEnabled(false);
+    m_go->setDefault(true);
+    connect(m_go, &QPushButton::clicked, this, &CToolPage::Go);
+    connect(m_stop, &QPushButton::clicked, this, &CToolPage::Stop);
+    connect(m_clear, &QPushButton::clicked, this, &CToolPage::Clear);
+    for (CFlatButton* button : {m_go, m_stop, m_clear}) {
+        SetupButton(button, QString());
+    }
+}
+
+CToolPage::~CToolPage() { Shutdown(1000); }
+
+void CToolPage::Shutdown(int timeoutMs) { m_worker.StopAndWait(timeoutMs); }
+
+SettingsStore& CToolPage::ToolSettings() { return m_settings.settings; }
+SettingsStore& CToolPage::Profile() { return m_settings.profile; }
+
+void CToolPage::Go() {
+    if (m_state != State::Idle || !m_go->isEnabled()) {
+        return;
+    }
+    OnGo();
+}
+
+void CToolPage::Stop() {
+    if (m_state != State::Running) {
+        // A click on a latched or idle Stop must not unlatch it by itself.
+        m_stop->SetCheck(m_state == State::Stopping);
+        return;
+    }
+    m_worker.RequestStop();
+    OnStop();
+    m_stop->SetCheck(true);
+    SetState(State::Stopping);
+}
+
+void CToolPage::Clear() {
+    if (m_state == State::Idle) {
+        OnClear();
+    }
+}
+
+bool CToolPage::StartWorker(PageWorker::Body body) {
+    if (!m_worker.Start(std::move(body), [this] { OnWorkerFinished(); })) {
+        return false;
+    }
+    m_go->setEnabled(false);
+    m_clear->setEnabled(false);
+    SetInputsEnabled(false);
+    m_stop->SetCheck(false);
+    m_stop->setEnabled(true);
+    SetState(State::Running);
+    return true;
+}
+
+void CToolPage::OnWorkerFinished() {
+    m_stop->SetCheck(false);
+    m_stop->setEnabled(false);
+    m_go->setEnabled(true);
+    m_clear->setEnabled(true);
+    SetInputsEnabled(true);
+    SetState(State::Idle);
+}
+
+void CToolPage::SetState(State state) {
+    if (m_state != state) {
+        m_state = state;
+        emit stateChanged(state);
+    }
+}
+
+CFlatButton* CToolPage::MakeClearHistoryButton() {
+    auto* button = new CFlatButton(QStringLiteral("x"), this);
+    button->setFixedWidth(button->sizeHint().height());
+    SetupButton(button, tr("Clear the history"));
+    return button;
+}
+
+void CToolPage::SetupButton(CFlatButton* button, const QString& toolTip) {
+    const QColor face = palette().color(QPalette::Button);
+    const QColor text = palette().color(QPalette::WindowText);
+    button->SetColour(CFlatButton::BackgroundHover, kHoverBackground, false);
+    button->SetColour(CFlatButton::BackgroundNormal, face, false);
+    button->SetColour(CFlatButton::BackgroundFocus, face, false);
+    button->SetColour(CFlatButton::TextHover, text, false);
+    button->SetColour(CFlatButton::TextNormal, text, false);
+    button->SetColour(CFlatButton::TextFocus, text, false);
+    if (!toolTip.isEmpty()) {
+        button->setToolTip(toolTip);
+    }
+}
+
+void CToolPage::ShowFieldWarning(const QString& text, QWidget* field) {
+    QWidget* anchorWidget = field != nullptr ? field : window();
+    const QPoint anchor = anchorWidget->mapToGlobal(anchorWidget->rect().center());
+    CBalloonTip::Launch(text, QString(), anchor, CBalloonTip::Icon::Warning,
+                        CBalloonTip::CloseOnKeyPress | CBalloonTip::CloseOnMouseMove, nullptr,
+                        kBalloonTimeoutMs);
+    if (field != nullptr) {
+        field->setFocus();
+    }
+}
+
+void CToolPage::ShowRunError(const QString& message) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Linkprober - %1").arg(m_title), message,
+                                QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("RunError"));
+    // Window-modal and non-blocking: the worker's later updates and other pages keep running.
+    box->open();
+}
+
+void CToolPage::StretchControl(QWidget* control, int width, int height) {
+    if (control == nullptr) {
+        return;
+    }
+    const QPoint offset = control->pos();
+    control->setGeometry(offset.x(), offset.y(), std::max(0, width - 2 * offset.x()),
+                         std::max(0, height - offset.y() - 10));
+    control->update();
+}
+
+void CToolPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int formHeight = m_form->layout() != nullptr ? m_form->sizeHint().height() : 0;
+    m_form->setGeometry(0, 0, width(), formHeight);
+    if (QWidget* result = ResultControl()) {
+        result->move(kResultLeft, formHeight);
+    }
+    StretchControl(ResultControl(), width(), height());
+}
+
+void CToolPage::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Go();
+            return;
+        case Qt::Key_Escape:
+            Stop();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void CToolPage::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Button));
+    QWidget::paintEvent(event);
+}

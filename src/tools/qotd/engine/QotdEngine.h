@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/CancelToken.h"
+
+namespace lp::qotd {
+
+inline constexpr std::uint16_t kPort = 17;
+// A quotation is a few lines; a server that never stops sending must not exhaust memory.
+inline constexpr std::size_t kMaxQuoteBytes = 4 * 1024 * 1024;
+
+struct Options {
+    std::string host;  // empty means "localhost"
+    std::uint16_t port = kPort;
+    std::size_t maxBytes = kMaxQuoteBytes;
+};
+
+struct Result {
+    bool connected = false;
+    bool cut = false;        // stopped reading at maxBytes
+    bool cancelled = false;  // Stop during the transfer; text holds what had arrived
+    std::string text;        // the bytes received, line ends as sent
+};
+
+// One connection: the server sends its quotation and closes.
+Result FetchQuote(const Options& options, const CancelToken& cancel);
+
+// The page's result text for a run: line feeds made CR LF, and a note when the text was cut.
+std::string ResultText(const Result& result);
+
+// "Quote of the Day", the address line, an empty line, the result text and a line end.
+std::string Report(const std::string& address, const std::string& resultText);
+
+}  // namespace lp::qotd
