@@ -25,7 +25,11 @@ CToolPage::CToolPage(const QString& title, AppSettings& settings, QWidget* paren
       m_go(new CFlatButton(tr("&Go"), this)),
       m_stop(new CFlatButton(tr("&Stop"), this)),
       m_clear(new CFlatButton(tr("&Clear"), this)),
-      m_worker(this) {
+      m_worker([this](std::function<void()> fn) {
+          // Queued calls to one receiver run in posting order; the page's destruction drops any still
+          // pending, and the worker's link is detached before that.
+          QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+      }) {
     setAutoFillBackground(false);
     m_stop->setCheckable(true);
     m_stop->setEnabled(false);

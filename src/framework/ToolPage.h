@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/PageWorker.h"
+#include "core/PageWorker.h"
 
 class CFlatButton;
 class SettingsStore;

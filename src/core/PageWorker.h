@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QObject>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-#include "framework/WorkerLink.h"
+#include "core/WorkerLink.h"
 
 // The one worker thread of a page. Start() runs body on a new thread; when body returns, onFinished
 // runs on the page's thread after every update the body posted. Destroying the worker stops the run
@@ -17,7 +16,7 @@ class PageWorker final {
 public:
     using Body = std::function<void(WorkerLink& link)>;
 
-    explicit PageWorker(QObject* receiver);
+    explicit PageWorker(WorkerLink::Dispatch dispatch);
     ~PageWorker();
     PageWorker(const PageWorker&) = delete;
     PageWorker& operator=(const PageWorker&) = delete;
@@ -36,7 +35,7 @@ private:
     };
     void Reap();
 
-    QObject* m_receiver;
+    WorkerLink::Dispatch m_dispatch;
     std::shared_ptr<WorkerLink> m_link;
     std::shared_ptr<Completion> m_completion;
     std::thread m_thread;

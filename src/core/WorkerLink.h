@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,17 +8,20 @@
 #include "core/CancelToken.h"
 
 // The bridge between one run's worker thread and its page. The worker never touches widgets: it posts
-// closures that the user-interface thread runs in the order they were posted. Once the page is gone
-// (Detach), posts are dropped, and whatever was queued is discarded with the page object itself.
+// closures that the page's thread runs in the order they were posted. Once the page is going (Detach),
+// posts are dropped, and the dispatcher discards whatever it still holds for the page.
 class WorkerLink final : public std::enable_shared_from_this<WorkerLink> {
 public:
-    explicit WorkerLink(QObject* receiver);
+    // Hands a closure to the page's thread; called with the link's lock held, so it must only queue.
+    using Dispatch = std::function<void(std::function<void()>)>;
+
+    explicit WorkerLink(Dispatch dispatch);
 
     const lp::CancelToken& Cancel() const { return m_cancel; }
     void RequestStop() { m_cancel.Cancel(); }
     bool StopRequested() const { return m_cancel.IsCancelled(); }
 
-    // Runs fn on the receiver's thread, after everything posted before it.
+    // Runs fn on the page's thread, after everything posted before it.
     void Post(std::function<void()> fn);
     // For figures that change faster than anyone can read: only the latest fn of a key is run, and at
     // most one is queued per key, so a flood of updates cannot swamp the window.
@@ -31,6 +32,6 @@ public:
 private:
     lp::CancelToken m_cancel;
     std::mutex m_mutex;
-    QObject* m_receiver;  // guarded by m_mutex; null once detached
+    Dispatch m_dispatch;  // guarded by m_mutex; empty once detached
     std::map<int, std::function<void()>> m_latest;
 };

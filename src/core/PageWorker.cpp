@@ -1,9 +1,9 @@
-#include "framework/PageWorker.h"
+#include "core/PageWorker.h"
 
 #include <chrono>
 #include <utility>
 
-PageWorker::PageWorker(QObject* receiver) : m_receiver(receiver) {}
+PageWorker::PageWorker(WorkerLink::Dispatch dispatch) : m_dispatch(std::move(dispatch)) {}
 
 PageWorker::~PageWorker() {
     if (!StopAndWait(1000) && m_thread.joinable()) {
@@ -17,7 +17,7 @@ bool PageWorker::Start(Body body, std::function<void()> onFinished) {
     if (IsRunning()) {
         return false;
     }
-    m_link = std::make_shared<WorkerLink>(m_receiver);
+    m_link = std::make_shared<WorkerLink>(m_dispatch);
     m_completion = std::make_shared<Completion>();
     m_thread = std::thread([link = m_link, completion = m_completion, body = std::move(body),
                             finished = std::move(onFinished), this]() mutable {
