@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "icmp/IcmpPacket.h"
+
+namespace lp {
+
+enum class IcmpSocketKind {
+    Datagram,  // socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP): no privilege where ping_group_range allows
+    Raw,       // socket(AF_INET, SOCK_RAW, IPPROTO_ICMP): root or CAP_NET_RAW
+};
+
+enum class IcmpOpenStatus {
+    Ok,
+    NotPermitted,  // neither socket kind is allowed for this user
+    Failed,        // another system error (see the errno beside it)
+};
+
+// Per-request IP settings.
+struct IcmpEchoOptions {
+    std::uint8_t ttl = 255;
+    std::uint8_t tos = 0;
+};
+
+class IcmpChannel;
+
+struct IcmpChannelOpen {
+    std::unique_ptr<IcmpChannel> channel;
+    IcmpOpenStatus status = IcmpOpenStatus::Failed;
+    int error = 0;
+};
+
+// One ICMP socket with its own identifier and sequence numbers. Used by one thread at a time; it is closed
+// only when destroyed.
+class IcmpChannel final {
+public:
+    // A datagram socket first, a raw socket when that kind is refused.
+    static IcmpChannelOpen Open();
+    ~IcmpChannel();
+    IcmpChannel(const IcmpChannel&) = delete;
+    IcmpChannel& operator=(const IcmpChannel&) = delete;
+
+    IcmpSocketKind Kind() const noexcept { return m_kind; }
+    int Fd() const noexcept { return m_fd; }
+
+    // Throws away whatever arrived since the last request: it can only answer earlier ones.
+    void DropPending();
+    // Sends the next echo request; its key, or nullopt when the send failed.
+    std::optional<EchoRequestKey> Send(Ipv4 destination, std::span<const std::uint8_t> payload,
+                                       const IcmpEchoOptions& options);
+    // Reads what is waiting, without blocking, up to the first answer to `request`; the rest is dropped.
+    std::optional<IcmpAnswer> TakeAnswer(const EchoRequestKey& request);
+
+private:
+    IcmpChannel(int fd, IcmpSocketKind kind, std::uint16_t identifier, std::uint16_t firstSequence);
+    bool SetOptions(const IcmpEchoOptions& options);
+    bool SendMessage(const std::vector<std::uint8_t>& message, Ipv4 destination);
+    // One queued packet: false when nothing is left to read.
+    bool ReadOne(std::optional<IcmpAnswer>& answer);
+    bool ReadErrorQueue(std::optional<IcmpAnswer>& answer);
+
+    int m_fd = -1;
+    IcmpSocketKind m_kind = IcmpSocketKind::Datagram;
+    std::uint16_t m_identifier = 0;
+    std::uint16_t m_sequence = 0;
+    std::vector<std::uint8_t> m_buffer;
+    std::vector<std::uint8_t> m_control;
+};
+
+}  // namespace lp

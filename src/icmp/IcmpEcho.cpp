@@ -1,0 +1,139 @@
+#include "icmp/IcmpEcho.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "core/Socket.h"
+
+namespace lp {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+IcmpEchoStatus StatusOf(std::uint8_t type) {
+    switch (type) {
+        case kIcmpTimeExceeded:
+            return IcmpEchoStatus::TimeExceeded;
+        case kIcmpDestUnreachable:
+            return IcmpEchoStatus::Unreachable;
+        case kIcmpParameterProblem:
+            return IcmpEchoStatus::ParameterProblem;
+        default:
+            return IcmpEchoStatus::Success;
+    }
+}
+
+int MsUntil(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+}
+
+// Waits for the answer to `request` until the deadline or a cancel; answers to anything else are dropped.
+std::optional<IcmpAnswer> AwaitAnswer(IcmpChannel& channel, const EchoRequestKey& request,
+                                      Clock::time_point deadline, const CancelToken& cancel) {
+    for (;;) {
+        if (WaitFor(channel.Fd(), POLLIN, cancel, MsUntil(deadline)) != IoStatus::Ok) {
+            return std::nullopt;
+        }
+        if (auto answer = channel.TakeAnswer(request)) {
+            return answer;
+        }
+        if (Clock::now() >= deadline) {
+            return std::nullopt;
+        }
+    }
+}
+
+}  // namespace
+
+CIcmpEcho::CIcmpEcho() = default;
+CIcmpEcho::~CIcmpEcho() = default;
+
+IcmpOpenStatus CIcmpEcho::Open() {
+    IcmpChannelOpen opened = IcmpChannel::Open();
+    std::lock_guard lock(m_mutex);
+    m_openError = opened.error;
+    if (!m_busy) {
+        m_channel = std::move(opened.channel);
+        m_closeRequested = false;
+    }
+    return m_channel ? IcmpOpenStatus::Ok : opened.status;
+}
+
+int CIcmpEcho::OpenError() const {
+    std::lock_guard lock(m_mutex);
+    return m_openError;
+}
+
+bool CIcmpEcho::IsOpen() const {
+    std::lock_guard lock(m_mutex);
+    return m_channel != nullptr && !m_closeRequested;
+}
+
+std::optional<IcmpSocketKind> CIcmpEcho::Kind() const {
+    std::lock_guard lock(m_mutex);
+    return m_channel ? std::optional(m_channel->Kind()) : std::nullopt;
+}
+
+unsigned CIcmpEcho::SendEcho(Ipv4 destination, std::span<const std::uint8_t> data, const IcmpEchoOptions& options,
+                             IcmpEchoReply& reply, std::uint32_t timeoutMs, const CancelToken& cancel) {
+    IcmpChannel* channel = BeginRequest();
+    if (channel == nullptr) {
+        return 0;
+    }
+    unsigned count = 0;
+    if (!cancel.IsCancelled()) {
+        channel->DropPending();
+        const auto sent = Clock::now();
+        const auto request = channel->Send(destination, data, options);
+        const auto answer =
+            request ? AwaitAnswer(*channel, *request, sent + std::chrono::milliseconds(timeoutMs), cancel)
+                    : std::nullopt;
+        if (answer) {
+            reply.roundTrip = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent);
+            reply.address = answer->from;
+            reply.icmpType = answer->type;
+            reply.icmpCode = answer->code;
+            reply.status = StatusOf(answer->type);
+            count = 1;
+        }
+    }
+    EndRequest();
+    return count;
+}
+
+int CIcmpEcho::Close() {
+    std::lock_guard lock(m_mutex);
+    if (!m_channel || m_closeRequested) {
+        return 0;
+    }
+    if (m_busy) {
+        // The waiting thread still polls the descriptor; it is released when that request returns.
+        m_closeRequested = true;
+    } else {
+        m_channel.reset();
+    }
+    return 1;
+}
+
+IcmpChannel* CIcmpEcho::BeginRequest() {
+    std::lock_guard lock(m_mutex);
+    if (!m_channel || m_busy || m_closeRequested) {
+        return nullptr;
+    }
+    m_busy = true;
+    return m_channel.get();
+}
+
+void CIcmpEcho::EndRequest() {
+    std::lock_guard lock(m_mutex);
+    m_busy = false;
+    if (m_closeRequested) {
+        m_channel.reset();
+        m_closeRequested = false;
+    }
+}
+
+}  // namespace lp
