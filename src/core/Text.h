@@ -9,8 +9,13 @@ namespace lp {
 // Reduces what the user typed to a host name or address:
 //  1. trim white space; empty -> false;
 //  2. a URL (scheme://[user@]host[:port][/object]) -> its host; object, port and scheme handed out;
+//     the object is the rest from the first '/', '?' or '#' after the host, always starting with '/' (empty
+//     when there is none); the service is the scheme in lower case; the port is the written one or, when none
+//     is written, that of http (80), https (443) or ftp (21), and for other schemes the output is left alone.
+//     A written port that is not a decimal 1..65535 makes the text no URL;
 //  3. else text with '@' -> the host after the first '@', cut at the first ']' or '>'; the user part before
-//     it, with everything up to and including the first '[' or '<' removed, is handed out as object;
+//     it, with everything up to and including the first '[' or '<' removed, is handed out as object (both
+//     are trimmed again);
 //  4. else the trimmed text.
 // The optional outputs are left alone when the rule that applies does not produce them.
 bool ParseTarget(std::string& text, std::string* object = nullptr, std::uint16_t* port = nullptr,

@@ -1,0 +1,191 @@
+#include "core/Text.h"
+
+#include <optional>
+#include <utility>
+
+namespace lp {
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool IsAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+char ToLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string Lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = ToLower(c);
+    }
+    return out;
+}
+
+struct Url {
+    std::string service;
+    std::string host;
+    std::string object;
+    std::optional<std::uint16_t> port;
+};
+
+// Length of a scheme (RFC 3986 3.1: ALPHA *( ALPHA / DIGIT / "+" / "-" / "." )) followed by "://", else 0.
+std::size_t SchemeLength(std::string_view text) {
+    const std::size_t colon = text.find("://");
+    if (colon == 0 || colon == std::string_view::npos || !IsAlpha(text.front())) {
+        return 0;
+    }
+    for (const char c : text.substr(0, colon)) {
+        if (!IsAlpha(c) && !IsDigit(c) && c != '+' && c != '-' && c != '.') {
+            return 0;
+        }
+    }
+    return colon;
+}
+
+// A written port must be a decimal number 1..65535; anything else means the text is no URL.
+std::optional<std::uint16_t> ParsePort(std::string_view digits) {
+    std::uint32_t value = 0;
+    for (const char c : digits) {
+        if (!IsDigit(c)) {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+        if (value > 65535) {
+            return std::nullopt;
+        }
+    }
+    if (value == 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+std::optional<std::uint16_t> WellKnownPort(std::string_view service) {
+    if (service == "http") {
+        return 80;
+    }
+    if (service == "https") {
+        return 443;
+    }
+    if (service == "ftp") {
+        return 21;
+    }
+    return std::nullopt;
+}
+
+std::optional<Url> ParseUrl(std::string_view text) {
+    const std::size_t schemeLength = SchemeLength(text);
+    if (schemeLength == 0) {
+        return std::nullopt;
+    }
+    Url url;
+    url.service = Lowered(text.substr(0, schemeLength));
+    const std::string_view rest = text.substr(schemeLength + 3);
+    // RFC 3986 3.2: the authority ends at the first "/", "?" or "#".
+    const std::size_t end = rest.find_first_of("/?#");
+    std::string_view hostPort = rest.substr(0, end);
+    const std::size_t at = hostPort.rfind('@');
+    if (at != std::string_view::npos) {
+        hostPort.remove_prefix(at + 1);
+    }
+    const std::size_t colon = hostPort.find(':');
+    url.host = hostPort.substr(0, colon);
+    if (colon != std::string_view::npos && colon + 1 < hostPort.size()) {
+        url.port = ParsePort(hostPort.substr(colon + 1));
+        if (!url.port) {
+            return std::nullopt;
+        }
+    }
+    if (!url.port) {
+        url.port = WellKnownPort(url.service);
+    }
+    if (end != std::string_view::npos) {
+        url.object = rest.substr(end);
+        if (url.object.front() != '/') {
+            url.object.insert(0, 1, '/');
+        }
+    }
+    return url;
+}
+
+}  // namespace
+
+bool ParseTarget(std::string& text, std::string* object, std::uint16_t* port, std::string* service) {
+    text = Trim(text);
+    if (text.empty()) {
+        return false;
+    }
+    if (auto url = ParseUrl(text)) {
+        if (object != nullptr) {
+            *object = std::move(url->object);
+        }
+        if (port != nullptr && url->port) {
+            *port = *url->port;
+        }
+        if (service != nullptr) {
+            *service = std::move(url->service);
+        }
+        text = std::move(url->host);
+        return true;
+    }
+    const std::size_t at = text.find('@');
+    if (at == std::string::npos) {
+        return true;
+    }
+    std::string_view user = std::string_view(text).substr(0, at);
+    std::string_view host = std::string_view(text).substr(at + 1);
+    const std::size_t open = user.find_first_of("[<");
+    if (open != std::string_view::npos) {
+        user.remove_prefix(open + 1);
+    }
+    host = host.substr(0, host.find_first_of("]>"));
+    if (object != nullptr) {
+        *object = Trim(user);
+    }
+    text = Trim(host);
+    return true;
+}
+
+std::string ToCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    char previous = '\0';
+    for (const char c : text) {
+        if (c == '\n' && previous != '\r') {
+            out += '\r';
+        }
+        out += c;
+        previous = c;
+    }
+    return out;
+}
+
+std::string Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return std::string(text);
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (ToLower(a[i]) != ToLower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace lp
