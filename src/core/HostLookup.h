@@ -18,6 +18,7 @@ struct AddressLookup {
 
 // The first IPv4 address of a host name or dotted address (system resolver: hosts file, DNS).
 // The system call cannot be interrupted, so it runs on a helper thread and a Stop returns at once.
+// Strict dotted text is read without any lookup, so it gives its address even after a Stop.
 AddressLookup LookupIPv4(const std::string& name, const CancelToken& cancel);
 
 struct NameLookup {

@@ -1,0 +1,166 @@
+#include "core/HostLookup.h"
+
+#include <arpa/inet.h>
+#include <limits.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/Socket.h"
+
+namespace lp {
+namespace {
+
+// Where a helper thread leaves its result. A Stop lets the caller leave before the helper is done, so
+// both hold this through a shared_ptr and the descriptor lives as long as the later of the two.
+template <class Result>
+class Handoff final {
+  public:
+    Handoff() : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~Handoff() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Handoff(const Handoff&) = delete;
+    Handoff& operator=(const Handoff&) = delete;
+
+    int Fd() const noexcept { return m_fd; }
+
+    void Deliver(Result result) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_result = std::move(result);
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_fd, &one, sizeof one);
+    }
+
+    Result Take() {
+        const std::lock_guard lock(m_mutex);
+        return std::move(m_result);
+    }
+
+  private:
+    int m_fd = -1;
+    std::mutex m_mutex;
+    Result m_result;
+};
+
+// getaddrinfo and getnameinfo cannot be interrupted, so they run on a detached helper; the caller waits
+// for the helper or a Stop, whichever comes first, and a late result is dropped with the handoff.
+template <class Result, class Work>
+Result RunCancellable(Work work, const CancelToken& cancel) {
+    Result result;
+    if (cancel.IsCancelled()) {
+        result.status = LookupStatus::Cancelled;
+        return result;
+    }
+    auto handoff = std::make_shared<Handoff<Result>>();
+    if (handoff->Fd() < 0) {
+        return work();
+    }
+    try {
+        std::thread([handoff, work] { handoff->Deliver(work()); }).detach();
+    } catch (const std::system_error&) {
+        return work();
+    }
+    switch (WaitFor(handoff->Fd(), POLLIN, cancel, kNoTimeout)) {
+        case IoStatus::Ok:
+            return handoff->Take();
+        case IoStatus::Cancelled:
+            result.status = LookupStatus::Cancelled;
+            return result;
+        default:
+            return result;
+    }
+}
+
+AddressLookup ResolveName(const std::string& name) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;  // one entry per address instead of one per socket type
+    addrinfo* list = nullptr;
+    AddressLookup lookup;
+    if (::getaddrinfo(name.c_str(), nullptr, &hints, &list) != 0) {
+        return lookup;
+    }
+    for (const addrinfo* entry = list; entry != nullptr; entry = entry->ai_next) {
+        if (entry->ai_family == AF_INET && entry->ai_addrlen >= sizeof(sockaddr_in)) {
+            sockaddr_in sa{};
+            std::memcpy(&sa, entry->ai_addr, sizeof sa);
+            lookup.status = LookupStatus::Ok;
+            lookup.address = ntohl(sa.sin_addr.s_addr);
+            break;
+        }
+    }
+    ::freeaddrinfo(list);
+    return lookup;
+}
+
+NameLookup ResolveAddress(Ipv4 address) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(address);
+    char host[NI_MAXHOST] = {};
+    NameLookup lookup;
+    if (::getnameinfo(reinterpret_cast<const sockaddr*>(&sa), sizeof sa, host, sizeof host, nullptr, 0,
+                      NI_NAMEREQD) == 0) {
+        lookup.status = LookupStatus::Ok;
+        lookup.name = host;
+    }
+    return lookup;
+}
+
+}  // namespace
+
+AddressLookup LookupIPv4(const std::string& name, const CancelToken& cancel) {
+    if (const auto dotted = ParseDottedIpv4(name)) {
+        return {LookupStatus::Ok, *dotted};
+    }
+    if (name.empty()) {
+        return {};
+    }
+    return RunCancellable<AddressLookup>([name] { return ResolveName(name); }, cancel);
+}
+
+NameLookup LookupHostName(Ipv4 address, const CancelToken& cancel) {
+    return RunCancellable<NameLookup>([address] { return ResolveAddress(address); }, cancel);
+}
+
+std::string ServiceName(std::uint16_t port, const char* protocol) {
+    std::vector<char> buffer(1024);
+    for (;;) {
+        servent entry{};
+        servent* found = nullptr;
+        const int error =
+            ::getservbyport_r(htons(port), protocol, &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < 65536) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        return error == 0 && found != nullptr ? std::string(found->s_name) : std::to_string(port);
+    }
+}
+
+std::string LocalHostName() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) {
+        return {};
+    }
+    return name;
+}
+
+}  // namespace lp
