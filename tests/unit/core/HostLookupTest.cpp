@@ -1,0 +1,190 @@
+#include "core/HostLookup.h"
+
+#include <sys/utsname.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "CancelTiming.h"
+#include "IsolatedResolver.h"
+
+namespace lp {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line.substr(0, line.find('#')));
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// Lookups in these tests must never become DNS queries to the machine's name servers, so each one is
+// made only when the hosts file is asked first and holds the answer.
+bool HostsFileAskedFirst() {
+    std::ifstream in("/etc/nsswitch.conf");
+    for (std::string line; std::getline(in, line);) {
+        const auto words = Words(line);
+        if (!words.empty() && words[0] == "hosts:") {
+            return words.size() > 1 && words[1] == "files";
+        }
+    }
+    return false;
+}
+
+// Each line of /etc/hosts as its address and names.
+std::vector<std::vector<std::string>> HostsLines() {
+    std::vector<std::vector<std::string>> lines;
+    std::ifstream in("/etc/hosts");
+    for (std::string line; std::getline(in, line);) {
+        auto words = Words(line);
+        if (words.size() > 1) {
+            lines.push_back(std::move(words));
+        }
+    }
+    return lines;
+}
+
+std::optional<Ipv4> HostsFileAddress(const std::string& name) {
+    for (const auto& words : HostsLines()) {
+        const auto address = ParseDottedIpv4(words[0]);
+        if (address && std::find(words.begin() + 1, words.end(), name) != words.end()) {
+            return address;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> HostsFileName(Ipv4 address) {
+    for (const auto& words : HostsLines()) {
+        if (ParseDottedIpv4(words[0]) == address) {
+            return words[1];
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(HostLookupTest, DottedTextNeedsNoLookup) {
+    CancelToken cancelled;
+    cancelled.Cancel();
+    const AddressLookup lookup = LookupIPv4("192.0.2.7", cancelled);
+    EXPECT_EQ(lookup.status, LookupStatus::Ok);
+    EXPECT_EQ(lookup.address, 0xC0000207u);
+}
+
+TEST(HostLookupTest, EmptyNameIsNotFound) {
+    CancelToken token;
+    EXPECT_EQ(LookupIPv4("", token).status, LookupStatus::NotFound);
+}
+
+TEST(HostLookupTest, CancelledTokenEndsLookupsAtOnce) {
+    CancelToken cancelled;
+    cancelled.Cancel();
+    EXPECT_EQ(LookupIPv4("localhost", cancelled).status, LookupStatus::Cancelled);
+    EXPECT_EQ(LookupHostName(0x7F000001, cancelled).status, LookupStatus::Cancelled);
+}
+
+TEST(HostLookupTest, NameFromHostsFile) {
+    const auto expected = HostsFileAddress("localhost");
+    if (!HostsFileAskedFirst() || !expected) {
+        GTEST_SKIP() << "localhost is not answered by /etc/hosts first; a lookup could reach a name server";
+    }
+    CancelToken token;
+    const AddressLookup lookup = LookupIPv4("localhost", token);
+    EXPECT_EQ(lookup.status, LookupStatus::Ok);
+    EXPECT_EQ(ToDotted(lookup.address), ToDotted(*expected));
+}
+
+TEST(HostLookupTest, ReverseLookupFromHostsFile) {
+    const auto expected = HostsFileName(0x7F000001);
+    if (!HostsFileAskedFirst() || !expected) {
+        GTEST_SKIP() << "127.0.0.1 is not answered by /etc/hosts first; a lookup could reach a name server";
+    }
+    CancelToken token;
+    const NameLookup lookup = LookupHostName(0x7F000001, token);
+    EXPECT_EQ(lookup.status, LookupStatus::Ok);
+    EXPECT_EQ(lookup.name, *expected);
+}
+
+// Stops that race the helper thread's answer: either outcome is right, and the late answer must be
+// dropped cleanly (the sanitizer builds watch the hand-over).
+TEST(HostLookupTest, CancelRacingTheAnswer) {
+    const auto expected = HostsFileAddress("localhost");
+    if (!HostsFileAskedFirst() || !expected) {
+        GTEST_SKIP() << "localhost is not answered by /etc/hosts first; a lookup could reach a name server";
+    }
+    int cancelled = 0;
+    for (int i = 0; i < 40; ++i) {
+        CancelToken token;
+        std::thread stopper([&token, i] {
+            std::this_thread::sleep_for(std::chrono::microseconds(i * 25));
+            token.Cancel();
+        });
+        const AddressLookup lookup = LookupIPv4("localhost", token);
+        stopper.join();
+        if (lookup.status == LookupStatus::Cancelled) {
+            ++cancelled;
+            continue;
+        }
+        ASSERT_EQ(lookup.status, LookupStatus::Ok);
+        EXPECT_EQ(lookup.address, *expected);
+    }
+    std::cout << "[ measured ] " << cancelled << " of 40 racing lookups were cancelled\n";
+}
+
+TEST(HostLookupTest, CancelEndsLookupWaitingForNameServer) {
+    const std::string skipped = test::RunWithIsolatedResolver([] {
+        test::NxDomainResponder server(true);
+        ASSERT_TRUE(server.IsListening());
+        bool asked = false;
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto outcome = test::CancelWhenReady<LookupStatus>(
+            [](const CancelToken& token) { return LookupIPv4("nowhere.invalid", token).status; },
+            [&] {
+                asked = server.QueriesSeen() > 0;
+                return asked || std::chrono::steady_clock::now() > deadline;
+            });
+        ASSERT_TRUE(asked) << "the resolver never asked the test's name server";
+        EXPECT_EQ(outcome.status, LookupStatus::Cancelled);
+        EXPECT_LT(outcome.latency, 500ms);
+        test::ReportLatency("LookupIPv4", outcome.latency);
+
+        // The held query is answered now, into a lookup nobody waits for any more; the next one is not held.
+        server.Release();
+        CancelToken token;
+        EXPECT_EQ(LookupIPv4("other.invalid", token).status, LookupStatus::NotFound);
+    });
+    if (!skipped.empty()) {
+        GTEST_SKIP() << skipped;
+    }
+}
+
+TEST(HostLookupTest, ServiceNameFromServicesFileOrDecimal) {
+    if (!std::ifstream("/etc/services")) {
+        GTEST_SKIP() << "no /etc/services";
+    }
+    EXPECT_EQ(ServiceName(25), "smtp");
+    EXPECT_EQ(ServiceName(53, "udp"), "domain");
+    EXPECT_EQ(ServiceName(65000), "65000");
+    EXPECT_EQ(ServiceName(0), "0");
+}
+
+TEST(HostLookupTest, LocalHostNameIsTheNodeName) {
+    utsname names{};
+    ASSERT_EQ(::uname(&names), 0);
+    EXPECT_EQ(LocalHostName(), names.nodename);
+}
+
+}  // namespace
+}  // namespace lp

@@ -1,0 +1,196 @@
+#include "core/Socket.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CancelTiming.h"
+
+namespace lp {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t kLoopback = 0x7F000001;
+constexpr int kGuardMs = 5000;  // keeps a broken call from hanging the test run
+
+// A plain descriptor for the server side, so that the class under test is only ever the client.
+class Fd final {
+  public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { Reset(); }
+    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    int Get() const { return m_fd; }
+    void Reset() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+  private:
+    int m_fd;
+};
+
+// A TCP socket bound to an ephemeral port of 127.0.0.1; listening when backlog >= 0.
+Fd BoundTcp(int backlog, std::uint16_t& port) {
+    Fd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(kLoopback);
+    socklen_t len = sizeof sa;
+    if (fd.Get() < 0 || ::bind(fd.Get(), reinterpret_cast<sockaddr*>(&sa), len) != 0 ||
+        (backlog >= 0 && ::listen(fd.Get(), backlog) != 0) ||
+        ::getsockname(fd.Get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
+        ADD_FAILURE() << "cannot set up a loopback socket: " << ErrorText(errno);
+        return Fd();
+    }
+    port = ntohs(sa.sin_port);
+    return fd;
+}
+
+Fd Accept(const Fd& listener) {
+    pollfd p{listener.Get(), POLLIN, 0};
+    if (::poll(&p, 1, kGuardMs) != 1) {
+        ADD_FAILURE() << "no connection to accept";
+        return Fd();
+    }
+    return Fd(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+}
+
+class SocketTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        m_listener = BoundTcp(8, m_port);
+        ASSERT_GE(m_listener.Get(), 0);
+    }
+
+    Socket ConnectedClient() {
+        Socket client = Socket::Tcp();
+        EXPECT_EQ(client.Connect(kLoopback, m_port, m_token, kGuardMs), IoStatus::Ok)
+            << ErrorText(client.LastError());
+        return client;
+    }
+
+    Fd m_listener;
+    std::uint16_t m_port = 0;
+    CancelToken m_token;
+};
+
+TEST_F(SocketTest, SendAndReceiveRoundTrip) {
+    Socket client = ConnectedClient();
+    Fd server = Accept(m_listener);
+    ASSERT_GE(server.Get(), 0);
+
+    const std::string request = "ping\r\n";
+    ASSERT_EQ(client.SendAll(request, m_token, kGuardMs), IoStatus::Ok);
+    std::string got(request.size(), '\0');
+    ASSERT_EQ(::recv(server.Get(), got.data(), got.size(), MSG_WAITALL), static_cast<ssize_t>(got.size()));
+    EXPECT_EQ(got, request);
+
+    const std::string reply = "pong";
+    ASSERT_EQ(::send(server.Get(), reply.data(), reply.size(), 0), static_cast<ssize_t>(reply.size()));
+    char buffer[64];
+    std::size_t received = 0;
+    ASSERT_EQ(client.Receive(buffer, sizeof buffer, received, m_token, kGuardMs), IoStatus::Ok);
+    EXPECT_EQ(std::string(buffer, received), reply);
+
+    std::uint32_t localAddress = 0;
+    std::uint16_t localPort = 0;
+    ASSERT_TRUE(client.LocalEndpoint(localAddress, localPort));
+    EXPECT_EQ(localAddress, kLoopback);
+    EXPECT_NE(localPort, 0);
+}
+
+TEST_F(SocketTest, PeerCloseEndsReceiveWithClosed) {
+    Socket client = ConnectedClient();
+    Fd server = Accept(m_listener);
+    ASSERT_GE(server.Get(), 0);
+    ASSERT_EQ(::send(server.Get(), "last", 4, 0), 4);
+    server.Reset();
+
+    char buffer[64];
+    std::size_t received = 0;
+    ASSERT_EQ(client.Receive(buffer, sizeof buffer, received, m_token, kGuardMs), IoStatus::Ok);
+    EXPECT_EQ(std::string(buffer, received), "last");
+    EXPECT_EQ(client.Receive(buffer, sizeof buffer, received, m_token, kGuardMs), IoStatus::Closed);
+    EXPECT_EQ(received, 0u);
+}
+
+TEST_F(SocketTest, ConnectToPortWithoutListenerIsRefused) {
+    std::uint16_t port = 0;
+    const Fd notListening = BoundTcp(-1, port);  // holds the port so nobody else listens on it
+    ASSERT_GE(notListening.Get(), 0);
+
+    Socket client = Socket::Tcp();
+    EXPECT_EQ(client.Connect(kLoopback, port, m_token, kGuardMs), IoStatus::Error);
+    EXPECT_EQ(client.LastError(), ECONNREFUSED);
+    EXPECT_EQ(ErrorText(client.LastError()), "Connection refused");
+}
+
+TEST_F(SocketTest, PreCancelledTokenStopsBeforeAnyWork) {
+    m_token.Cancel();
+    Socket client = Socket::Tcp();
+    EXPECT_EQ(client.Connect(kLoopback, m_port, m_token), IoStatus::Cancelled);
+    pollfd p{m_listener.Get(), POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 50), 0) << "a cancelled connect must not reach the listener";
+}
+
+TEST_F(SocketTest, CancelEndsReceiveBlockedOnSilentPeer) {
+    Socket client = ConnectedClient();
+    const Fd server = Accept(m_listener);  // accepts and never sends
+    ASSERT_GE(server.Get(), 0);
+
+    char buffer[64];
+    std::size_t received = 0;
+    const auto outcome = test::CancelAfter<IoStatus>(100ms, [&](const CancelToken& token) {
+        return client.Receive(buffer, sizeof buffer, received, token);
+    });
+    EXPECT_EQ(outcome.status, IoStatus::Cancelled);
+    EXPECT_LT(outcome.latency, 500ms);
+    test::ReportLatency("Receive", outcome.latency);
+}
+
+TEST(SocketCancelTest, CancelEndsConnectBlockedOnFullBacklog) {
+    // A listener that never accepts, with its queue full, drops further SYNs: the next connect hangs.
+    std::uint16_t port = 0;
+    const Fd listener = BoundTcp(0, port);
+    ASSERT_GE(listener.Get(), 0);
+    CancelToken token;
+    std::vector<Socket> fillers;
+    bool hanging = false;
+    for (int i = 0; i < 16 && !hanging; ++i) {
+        fillers.push_back(Socket::Tcp());
+        hanging = fillers.back().Connect(kLoopback, port, token, 100) == IoStatus::TimedOut;
+    }
+    ASSERT_TRUE(hanging) << "could not stage a connect that hangs";
+
+    Socket client = Socket::Tcp();
+    const auto outcome = test::CancelAfter<IoStatus>(
+        100ms, [&](const CancelToken& stop) { return client.Connect(kLoopback, port, stop); });
+    EXPECT_EQ(outcome.status, IoStatus::Cancelled);
+    EXPECT_LT(outcome.latency, 500ms);
+    test::ReportLatency("Connect", outcome.latency);
+}
+
+}  // namespace
+}  // namespace lp
