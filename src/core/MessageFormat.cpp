@@ -60,11 +60,11 @@ Insert ReadInsert(std::string_view pattern) {
         if (close == std::string_view::npos) {
             return insert;  // no closing "!": a bare insert followed by text
         }
-        const std::string_view spec = pattern.substr(pos + 1, close - pos - 1);
+        const std::string_view between = pattern.substr(pos + 1, close - pos - 1);
         insert.length = close + 1;
         insert.valid =
-            spec.size() == 1 && std::string_view("sdiu").find(spec.front()) != std::string_view::npos;
-        insert.conversion = insert.valid ? spec.front() : 's';
+            between.size() == 1 && std::string_view("sdiu").find(between.front()) != std::string_view::npos;
+        insert.conversion = insert.valid ? between.front() : 's';
     }
     return insert;
 }
