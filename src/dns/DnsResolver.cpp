@@ -1,0 +1,122 @@
+#include "dns/DnsResolver.h"
+
+#include <utility>
+
+#include "core/HostLookup.h"
+#include "core/Ipv4.h"
+#include "dns/DnsQuery.h"
+#include "dns/DnsRecordData.h"
+#include "dns/DnsTypes.h"
+
+namespace lp {
+
+CDnsResolver::CDnsResolver(DnsPaths paths) : m_paths(std::move(paths)), m_servers(DiscoverServers(m_paths)) {
+    if (!m_servers.empty()) {
+        m_server = m_servers.front();
+    }
+}
+
+bool CDnsResolver::SetServer(const std::string& server, const CancelToken& cancel) {
+    if (const auto address = ParseDottedIpv4(server)) {
+        m_server = ToDotted(*address);
+        return true;
+    }
+    const AddressLookup found = LookupIPv4(server, cancel);
+    if (found.status != LookupStatus::Ok) {
+        return false;
+    }
+    m_server = ToDotted(found.address);
+    return true;
+}
+
+bool CDnsResolver::Query(const std::string& name, std::uint16_t type, const CancelToken& cancel) {
+    return QueryServer(m_server, name, type, cancel);
+}
+
+bool CDnsResolver::QueryConfigured(const std::string& name, std::uint16_t type, const CancelToken& cancel) {
+    if (m_servers.empty()) {
+        return Query(name, type, cancel);
+    }
+    for (const std::string& server : m_servers) {
+        if (cancel.IsCancelled()) {
+            m_lastStatus = DnsExchangeStatus::Cancelled;
+            return false;
+        }
+        if (QueryServer(server, name, type, cancel)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CDnsResolver::QueryServer(const std::string& server, const std::string& name, std::uint16_t type,
+                               const CancelToken& cancel) {
+    m_reply.reset();
+    m_lastStatus = DnsExchangeStatus::SocketError;
+    const auto query = BuildQuery(name, type, m_recursionDesired);
+    if (!query) {
+        return false;
+    }
+    std::optional<Ipv4> address = ParseDottedIpv4(server);
+    if (!address && server.empty()) {
+        return false;  // no server known at all
+    }
+    if (!address) {
+        const AddressLookup found = LookupIPv4(server, cancel);
+        if (found.status != LookupStatus::Ok) {
+            return false;
+        }
+        address = found.address;
+    }
+    std::vector<std::uint8_t> reply;
+    m_lastStatus = ExchangeUdp(*address, kDnsPort, *query, m_limits, cancel, reply);
+    if (m_lastStatus == DnsExchangeStatus::Ok) {
+        m_reply = DnsMessage::FromBytes(std::move(reply));
+    }
+    return m_reply.has_value();
+}
+
+std::optional<DnsRecord> CDnsResolver::GetRecord(int section, unsigned index) const {
+    if (!m_reply) {
+        return std::nullopt;
+    }
+    return m_reply->GetRecord(section, index);
+}
+
+std::optional<HostEntry> CDnsResolver::GetHostByName(const std::string& name, const CancelToken& cancel) {
+    if (const auto hostsText = ReadConfigFile(m_paths.hosts)) {
+        if (auto entry = FindInHosts(*hostsText, name)) {
+            return entry;
+        }
+    }
+    // The RCODE is not looked at: an error reply carries no answers.
+    if (!QueryConfigured(name, kDnsA, cancel) || m_reply->Count(kDnsAnswer) == 0) {
+        return std::nullopt;
+    }
+    return CollectAnswers();
+}
+
+HostEntry CDnsResolver::CollectAnswers() const {
+    HostEntry entry;
+    for (unsigned i = 0; i < m_reply->Count(kDnsAnswer); ++i) {
+        const auto record = m_reply->GetRecord(kDnsAnswer, i);
+        if (!record) {
+            break;
+        }
+        if (record->type == kDnsCname) {
+            entry.aliases.push_back(record->name);
+        } else if (record->type == kDnsA) {
+            const auto address = ReadIpv4(*m_reply, *record);
+            if (!address) {
+                continue;
+            }
+            entry.addresses.push_back(*address);
+            if (entry.officialName.empty()) {
+                entry.officialName = record->name;
+            }
+        }
+    }
+    return entry;
+}
+
+}  // namespace lp

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/CancelToken.h"
+#include "dns/DnsConfig.h"
+#include "dns/DnsMessage.h"
+#include "dns/DnsTransport.h"
+#include "dns/HostsFile.h"
+
+namespace lp {
+
+// The program's own DNS client: one query at a time over UDP to port 53 of the current server, and
+// read access to the last accepted reply. Used by one worker thread at a time; every wait ends at once
+// when the caller's CancelToken is cancelled.
+class CDnsResolver final {
+  public:
+    explicit CDnsResolver(DnsPaths paths = DnsPaths());
+
+    // A dotted address, or a host name looked up with the system resolver. false (and the current
+    // server kept) when it cannot be resolved.
+    bool SetServer(const std::string& server, const CancelToken& cancel);
+    const std::string& CurrentServer() const noexcept { return m_server; }
+    const std::vector<std::string>& ConfiguredServers() const noexcept { return m_servers; }
+
+    // One query to the current server; a dotted IPv4 name asks for its IN-ADDR.ARPA name.
+    bool Query(const std::string& name, std::uint16_t type, const CancelToken& cancel);
+    // The configured servers in order until one answers; the current server when there are none.
+    bool QueryConfigured(const std::string& name, std::uint16_t type, const CancelToken& cancel);
+    // The hosts file first, then an A query to the configured servers.
+    std::optional<HostEntry> GetHostByName(const std::string& name, const CancelToken& cancel);
+
+    // The last accepted reply; null after a failed query.
+    const DnsMessage* Reply() const noexcept { return m_reply ? &*m_reply : nullptr; }
+    std::optional<DnsRecord> GetRecord(int section, unsigned index) const;
+    // The outcome of the last exchange, for a caller that wants to say why a query failed.
+    DnsExchangeStatus LastStatus() const noexcept { return m_lastStatus; }
+
+    void SetLimits(const DnsQueryLimits& limits) { m_limits = limits; }
+    const DnsQueryLimits& Limits() const noexcept { return m_limits; }
+
+  private:
+    bool QueryServer(const std::string& server, const std::string& name, std::uint16_t type,
+                     const CancelToken& cancel);
+    HostEntry CollectAnswers() const;
+
+    DnsPaths m_paths;
+    std::vector<std::string> m_servers;
+    std::string m_server;
+    std::optional<DnsMessage> m_reply;
+    DnsExchangeStatus m_lastStatus = DnsExchangeStatus::NoReply;
+    DnsQueryLimits m_limits;
+    bool m_recursionDesired = true;
+};
+
+}  // namespace lp
