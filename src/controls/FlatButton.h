@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPushButton>
 
+class QStylePainter;
+
 // A push button drawn flat with its own colours for normal, hover and focus states. A checkable
 // one (the page's Stop) keeps a latched state that the program can set.
 class CFlatButton : public QPushButton {
@@ -21,6 +23,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void DrawContent(QStylePainter& painter, const QRect& area, const QColor& textColour);
+
     QColor m_colours[6];
     bool m_hover = false;
 };

@@ -22,7 +22,8 @@ public:
     void SetMaxHistoryItems(int limit);
     int MaxHistoryItems() const { return m_limit; }
     // Inserts the trimmed text at the top, drops an older equal entry (case-insensitive) and the
-    // entries past the limit, and selects it. Returns 0.
+    // entries past the limit, and selects it. Returns 0; -1 for a blank text, which is not added. A box
+    // that is not stored (no section or prefix) appends the text as given and returns its index.
     int AddToHistory(const QString& text);
     void SaveHistory(bool addCurrent = true);
     void ClearHistory(bool deleteStored = true);
@@ -30,6 +31,11 @@ public:
 
 private:
     QString LastTextKey() const;
+    bool IsStored() const;
+    // Index of the first entry from `from` on equal to text (whole text, case-insensitive), or -1.
+    int FindEntry(const QString& text, int from) const;
+    // Deletes the stored entries from index first on, up to the first missing or empty one.
+    void RemoveStoredFrom(int first);
 
     SettingsStore* m_profile = nullptr;
     QString m_section;

@@ -22,8 +22,13 @@ public:
 
     // True only when the value exists and has the right type; value untouched otherwise.
     bool ReadNumber(const QString& section, const QString& name, std::int32_t& value) const;
-    // Strings are cut at 255 bytes as read.
-    bool ReadString(const QString& section, const QString& name, QString& value) const;
+    static constexpr int kMaxStringBytes = 255;
+    static constexpr int kNoCut = -1;
+
+    // Strings are cut at maxBytes bytes of UTF-8 (on a character boundary) as read; kNoCut keeps them
+    // whole (history entries, which may be long URLs).
+    bool ReadString(const QString& section, const QString& name, QString& value,
+                    int maxBytes = kMaxStringBytes) const;
     void WriteNumber(const QString& section, const QString& name, std::int32_t value);
     void WriteString(const QString& section, const QString& name, const QString& value);
     bool Contains(const QString& section, const QString& name) const;

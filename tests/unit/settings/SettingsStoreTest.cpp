@@ -1,0 +1,269 @@
+#include "settings/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <random>
+
+#include "TestHelpers.h"
+
+using testhelpers::ReadFile;
+using testhelpers::ReopenFromDisk;
+using testhelpers::WriteFile;
+
+namespace {
+
+constexpr std::int32_t kDefault = 7;
+
+class SettingsStoreTest : public testing::Test {
+protected:
+    QString Path() const { return m_dir.filePath(QStringLiteral("Linkprober.ini")); }
+    std::optional<std::int32_t> NumPings(const SettingsStore& store) const {
+        std::int32_t value = kDefault;
+        if (!store.ReadNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), value)) {
+            EXPECT_EQ(value, kDefault) << "a failed read must leave the default alone";
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+struct NumberCase {
+    const char* stored;
+    std::optional<std::int32_t> expected;
+};
+
+class StoredNumberTest : public SettingsStoreTest, public testing::WithParamInterface<NumberCase> {};
+
+TEST_P(StoredNumberTest, ReadsOnlyWholeNumbersInThe32BitRange) {
+    WriteFile(Path(), QByteArray("[Ping]\nNumPings=") + GetParam().stored + "\n");
+    SettingsStore store(Path());
+    EXPECT_EQ(NumPings(store), GetParam().expected) << GetParam().stored;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredNumberTest,
+                         testing::Values(NumberCase{"42", 42}, NumberCase{"-7", -7},
+                                         NumberCase{"2147483647", INT32_MAX}, NumberCase{"-2147483648", INT32_MIN},
+                                         NumberCase{"2147483648", std::nullopt},
+                                         NumberCase{"-2147483649", std::nullopt},
+                                         NumberCase{"4294967295", std::nullopt},
+                                         NumberCase{"99999999999999999999", std::nullopt},
+                                         NumberCase{"four", std::nullopt}, NumberCase{"4x", std::nullopt},
+                                         NumberCase{"0x10", std::nullopt}, NumberCase{"", std::nullopt},
+                                         NumberCase{"1, 2", std::nullopt},
+                                         NumberCase{"@ByteArray(12)", std::nullopt}));
+
+TEST_F(SettingsStoreTest, MissingValueKeepsTheDefault) {
+    WriteFile(Path(), "[Ping]\nDelay=5\n");
+    SettingsStore store(Path());
+    EXPECT_EQ(NumPings(store), std::nullopt);
+    QString text = QStringLiteral("default");
+    EXPECT_FALSE(store.ReadString(QStringLiteral("Echo Plus"), QStringLiteral("Port"), text));
+    EXPECT_EQ(text, QStringLiteral("default"));
+}
+
+TEST_F(SettingsStoreTest, ListValueIsNotAString) {
+    WriteFile(Path(), "[Echo%20Plus]\nPort=7, 8\n");
+    SettingsStore store(Path());
+    QString text = QStringLiteral("default");
+    EXPECT_FALSE(store.ReadString(QStringLiteral("Echo Plus"), QStringLiteral("Port"), text));
+    EXPECT_EQ(text, QStringLiteral("default"));
+}
+
+struct CutCase {
+    QString stored;
+    int maxBytes;
+    QString expected;
+};
+
+class StringCutTest : public SettingsStoreTest, public testing::WithParamInterface<CutCase> {};
+
+TEST_P(StringCutTest, CutsOnACharacterBoundary) {
+    {
+        SettingsStore writer(Path());
+        writer.WriteString(QStringLiteral("Throughput"), QStringLiteral("User"), GetParam().stored);
+    }
+    auto store = ReopenFromDisk(m_dir, Path());
+    QString text;
+    ASSERT_TRUE(store->ReadString(QStringLiteral("Throughput"), QStringLiteral("User"), text, GetParam().maxBytes));
+    EXPECT_EQ(text, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StringCutTest,
+    testing::Values(CutCase{QString(300, u'a'), SettingsStore::kMaxStringBytes, QString(255, u'a')},
+                    CutCase{QString(255, u'a'), SettingsStore::kMaxStringBytes, QString(255, u'a')},
+                    // two bytes each: 127 whole characters fit, the 128th would be split
+                    CutCase{QString(200, QChar(0xE9)), SettingsStore::kMaxStringBytes, QString(127, QChar(0xE9))},
+                    CutCase{QString(300, u'a'), SettingsStore::kNoCut, QString(300, u'a')}));
+
+struct RoundTripCase {
+    QString section;
+    QString name;
+    QString value;
+};
+
+TEST_F(SettingsStoreTest, AwkwardSectionsNamesAndTextsRoundTrip) {
+    const RoundTripCase cases[] = {
+        {"AppBar\\OpBar", "sizeHorzCX", "12"},
+        {"AppBar", "sizeHorzCX", "not the subsection's"},
+        {"Echo Plus", "Port", "echo"},
+        {"General", "LastTool", "general section"},
+        {"CharGen", "-+0", "plus and minus"},
+        {"Ping", "Ping0", "a,b;c"},
+        {"Ping", "Ping1", "  leading and trailing  "},
+        {"Ping", "Ping2", "@Variant(not one)"},
+        {"Ping", "Ping3", "back\\slash \"quoted\" #hash =equals"},
+        {"Ping", "Ping4", "two\nlines\r\n"},
+        {"Ping", "Ping5", QString::fromUtf8("h\xC3\xB4te \xE5\x90\x8D\xE5\x89\x8D \xF0\x9F\x93\xA1")},
+    };
+    {
+        SettingsStore writer(Path());
+        for (const RoundTripCase& c : cases) {
+            writer.WriteString(c.section, c.name, c.value);
+        }
+        writer.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), -12);
+    }
+    auto store = ReopenFromDisk(m_dir, Path());
+    for (const RoundTripCase& c : cases) {
+        QString text;
+        EXPECT_TRUE(store->ReadString(c.section, c.name, text)) << c.section.toStdString();
+        EXPECT_EQ(text, c.value) << c.section.toStdString() << " / " << c.name.toStdString();
+    }
+    EXPECT_EQ(NumPings(*store), -12);
+    // Numbers are plain integers in the file, readable by any INI reader.
+    EXPECT_TRUE(ReadFile(Path()).contains("\nNumPings=-12\n"));
+}
+
+TEST_F(SettingsStoreTest, SaveReplacesTheFileAsAWhole) {
+    SettingsStore store(Path());
+    store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 4);
+    store.Sync();
+    struct stat before {};
+    ASSERT_EQ(stat(QFile::encodeName(Path()).constData(), &before), 0);
+    store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 5);
+    store.Sync();
+    struct stat after {};
+    ASSERT_EQ(stat(QFile::encodeName(Path()).constData(), &after), 0);
+    // A new file renamed over the old one: a save cut short never leaves half a file.
+    EXPECT_NE(before.st_ino, after.st_ino);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Linkprober.ini")});
+}
+
+TEST_F(SettingsStoreTest, OrganisationAndApplicationNameTheUserFile) {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    {
+        SettingsStore store(QStringLiteral("Marrow Cove"), QStringLiteral("Linkprober"));
+        EXPECT_EQ(store.FilePath(), m_dir.filePath(QStringLiteral("Marrow Cove/Linkprober.ini")));
+        store.WriteNumber(QStringLiteral("General"), QStringLiteral("LastTool"), 3);
+    }
+    SettingsStore reread(m_dir.filePath(QStringLiteral("Marrow Cove/Linkprober.ini")));
+    std::int32_t tool = 0;
+    EXPECT_TRUE(reread.ReadNumber(QStringLiteral("General"), QStringLiteral("LastTool"), tool));
+    EXPECT_EQ(tool, 3);
+}
+
+struct DamagedCase {
+    const char* name;
+    QByteArray bytes;
+    std::optional<std::int32_t> numPings;  // what survives the damage
+};
+
+// The whole literal, NULs included.
+template <std::size_t N>
+QByteArray Bytes(const char (&text)[N]) {
+    return QByteArray(text, N - 1);
+}
+
+QByteArray RandomBytes(std::size_t size) {
+    std::mt19937 generator(20240229);
+    QByteArray bytes(static_cast<qsizetype>(size), '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(generator() & 0xFF);
+    }
+    return bytes;
+}
+
+const DamagedCase kDamaged[] = {
+    {"empty", QByteArray(), std::nullopt},
+    {"random bytes", RandomBytes(4096), std::nullopt},
+    {"all NULs", QByteArray(512, '\0'), std::nullopt},
+    {"NULs for the value", Bytes("[Ping]\nNumPings=\0\0\0\0\n"), std::nullopt},
+    {"NULs for a section", Bytes("[\0\0\0\0]\nNumPings=4\n"), std::nullopt},
+    {"half-written last line", "[Ping]\nNumPings=9\nPacketSi", 9},
+    {"half-written value", "[Ping]\nNumPings=9\nDelay=", 9},
+    {"unterminated section", "[Pi", std::nullopt},
+    {"garbage before a good section", QByteArray("\x01\x02=\xff\n[\n]]\n==\n[Ping]\nNumPings=9\n"), 9},
+    {"invalid UTF-8", "\xff\xfe\xc3[Ping\xff]\nNumPings=\xc3\x28\n", std::nullopt},
+    {"one long line", QByteArray(1 << 20, 'A'), std::nullopt},
+    {"garbage variant, list of 2^31", "[Ping]\nNumPings=@Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff)\n", std::nullopt},
+    {"garbage variant, variant list", "[Ping]\nNumPings=@Variant(\\0\\0\\0\\x9\\x7f\\xff\\xff\\xff)\n", std::nullopt},
+    {"garbage variant, short", "[Ping]\nNumPings=@Variant(\\0\\0)\n", std::nullopt},
+    {"unclosed quote", "[Ping]\nNumPings=\"9\nDelay=1\n", std::nullopt},
+};
+
+class DamagedFileTest : public SettingsStoreTest, public testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedFileTest, StartsWithDefaultsAndSavesAGoodFile) {
+    WriteFile(Path(), GetParam().bytes);
+    {
+        SettingsStore store(Path());
+        EXPECT_EQ(NumPings(store), GetParam().numPings);
+        store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 5);
+        store.WriteString(QStringLiteral("Ping"), QStringLiteral("Ping0"), QStringLiteral("host"));
+    }
+    auto reread = ReopenFromDisk(m_dir, Path());
+    EXPECT_EQ(NumPings(*reread), 5);
+    QString entry;
+    EXPECT_TRUE(reread->ReadString(QStringLiteral("Ping"), QStringLiteral("Ping0"), entry));
+    EXPECT_EQ(entry, QStringLiteral("host"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedFileTest, testing::ValuesIn(kDamaged),
+                         [](const testing::TestParamInfo<DamagedCase>& param) {
+                             std::string name;
+                             for (const char* c = param.param.name; *c; ++c) {
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             }
+                             return name;
+                         });
+
+TEST_F(SettingsStoreTest, FileCutOffAnywhereGivesDefaultsOrWhatWasWhole) {
+    {
+        SettingsStore writer(Path());
+        writer.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 12345);
+        writer.WriteString(QStringLiteral("Ping"), QStringLiteral("Ping0"), QStringLiteral("host, with comma"));
+        writer.WriteString(QStringLiteral("Echo Plus"), QStringLiteral("Port"), QStringLiteral("7"));
+    }
+    const QByteArray whole = ReadFile(Path());
+    ASSERT_FALSE(whole.isEmpty());
+    for (qsizetype cut = 0; cut < whole.size(); ++cut) {
+        const QString path = m_dir.filePath(QStringLiteral("cut-%1.ini").arg(cut));
+        WriteFile(path, whole.left(cut));
+        SettingsStore store(path);
+        if (const std::optional<std::int32_t> pings = NumPings(store)) {
+            // Only the digits that made it to disk can come back.
+            EXPECT_TRUE(QStringLiteral("12345").startsWith(QString::number(*pings))) << "cut at " << cut;
+        }
+    }
+}
+
+TEST_F(SettingsStoreTest, FolderInPlaceOfTheFileLeavesDefaults) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Linkprober.ini")));
+    SettingsStore store(Path());
+    EXPECT_EQ(NumPings(store), std::nullopt);
+    store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 5);
+    store.Sync();  // cannot succeed; must not crash
+    EXPECT_TRUE(QFileInfo(Path()).isDir());
+}
+
+}  // namespace
