@@ -47,8 +47,9 @@ bool PageWorker::StopAndWait(int timeoutMs) {
     if (!m_thread.joinable()) {
         return true;
     }
-    m_link->RequestStop();
+    // Detached first, so that nothing the worker does on its way out reaches a page that is going.
     m_link->Detach();
+    m_link->RequestStop();
     {
         std::unique_lock lock(m_completion->mutex);
         if (!m_completion->cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),

@@ -37,6 +37,15 @@ Clock::time_point DeadlineAfter(int timeoutMs) {
     return Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
 }
 
+// Without its descriptor (eventfd failed) a token can only be seen between wake-ups, so wake often.
+int PollSlice(const CancelToken& cancel, int timeoutMs) {
+    constexpr int kSliceMs = 20;
+    if (cancel.Fd() >= 0) {
+        return timeoutMs;
+    }
+    return timeoutMs < 0 || timeoutMs > kSliceMs ? kSliceMs : timeoutMs;
+}
+
 int OpenSocket(int type) { return ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
 
 }  // namespace
@@ -48,7 +57,7 @@ IoStatus WaitFor(int fd, short events, const CancelToken& cancel, int timeoutMs)
             return IoStatus::Cancelled;
         }
         pollfd fds[2] = {{fd, events, 0}, {cancel.Fd(), POLLIN, 0}};
-        const int n = ::poll(fds, 2, RemainingMs(deadline, timeoutMs));
+        const int n = ::poll(fds, 2, PollSlice(cancel, RemainingMs(deadline, timeoutMs)));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -78,7 +87,7 @@ bool SleepFor(int ms, const CancelToken& cancel) {
             return true;
         }
         pollfd fd{cancel.Fd(), POLLIN, 0};
-        if (::poll(&fd, 1, left) > 0) {
+        if (::poll(&fd, 1, PollSlice(cancel, left)) > 0) {
             return false;
         }
     }
@@ -152,7 +161,9 @@ IoStatus Socket::Connect(std::uint32_t address, std::uint16_t port, const Cancel
     if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) {
         return Fail();
     }
-    if (soError != 0) {
+    // A reset after the handshake means the peer accepted and dropped us at once: the connection was
+    // made, and the next receive reports the end. A refused connect reports ECONNREFUSED instead.
+    if (soError != 0 && soError != ECONNRESET) {
         m_error = soError;
         return IoStatus::Error;
     }

@@ -1,0 +1,145 @@
+// The main window: catalogue, switching, "LastTool", settings across a restart, closing during a run.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <set>
+#include <thread>
+#include <QMenuBar>
+#include <chrono>
+
+#include "support/Environment.h"
+#include "GuiEnvironment.h"
+#include "support/ScriptedServer.h"
+#include "app/AboutDlg.h"
+#include "app/LinkproberApp.h"
+#include "app/MainFrame.h"
+#include "app/ToolCatalogue.h"
+#include "app/ToolView.h"
+#include "framework/ToolPage.h"
+#include "settings/HistoryCombo.h"
+#include "settings/SettingsStore.h"
+#include "tools/qotd/page/QotdDlg.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr int kQotd = 15;
+
+SettingsStore& UserSettings() {
+    static SettingsStore store(QStringLiteral("Marrow Cove"), QStringLiteral("Linkprober"));
+    return store;
+}
+
+void StoreLastTool(std::int32_t command) {
+    UserSettings().WriteNumber(QStringLiteral("General"), QStringLiteral("LastTool"), command);
+    UserSettings().Sync();
+}
+
+void ForgetLastTool() {
+    UserSettings().Remove(QStringLiteral("General"), QStringLiteral("LastTool"));
+    UserSettings().Sync();
+}
+
+TEST(Catalogue, HoldsTheTwentyOneToolsInMenuOrderWithUniqueCommands) {
+    const auto& tools = ToolCatalogue();
+    ASSERT_EQ(tools.size(), 21u);
+    std::set<int> commands;
+    int net = 0;
+    for (const ToolInfo& tool : tools) {
+        commands.insert(tool.command);
+        net += tool.local ? 0 : 1;
+    }
+    EXPECT_EQ(commands.size(), 21u);
+    EXPECT_EQ(net, 16);
+    EXPECT_STREQ(FindTool(16)->pageTitle, "HTML Test");
+    EXPECT_STREQ(FindTool(21)->menuText, "NetIP Infomation");
+    EXPECT_EQ(FindTool(999), nullptr);
+}
+
+TEST(MainFrame, ShowsTheDefaultToolAtFirstStartAndForAnUnknownStoredTool) {
+    for (std::int32_t stored : {0, 9999, -1}) {
+        SCOPED_TRACE(stored);
+        if (stored == 0) {
+            ForgetLastTool();
+        } else {
+            StoreLastTool(stored);
+        }
+        CLinkproberApp app;
+        ASSERT_TRUE(app.Start());
+        CToolView* view = app.MainFrame()->View();
+        ASSERT_NE(view->CurrentPage(), nullptr);
+        EXPECT_EQ(view->CurrentCommand(), DefaultTool());
+        EXPECT_EQ(app.MainFrame()->windowTitle(),
+                  QStringLiteral("Linkprober - %1").arg(QString::fromLatin1(FindTool(DefaultTool())->pageTitle)));
+    }
+}
+
+TEST(MainFrame, MenuItemsOfToolsWithoutAPageAreDisabled) {
+    CLinkproberApp app;
+    ASSERT_TRUE(app.Start());
+    for (const ToolInfo& tool : ToolCatalogue()) {
+        QAction* action = app.MainFrame()->ToolAction(tool.command);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->isEnabled(), tool.create != nullptr) << tool.menuText;
+        EXPECT_EQ(action->text(), QString::fromLatin1(tool.menuText));
+        EXPECT_EQ(action->statusTip(), QString::fromLatin1(tool.description));
+    }
+    app.MainFrame()->ToolAction(kQotd)->trigger();
+    EXPECT_EQ(app.MainFrame()->windowTitle(), QStringLiteral("Linkprober - Quote of the Day"));
+}
+
+TEST(MainFrame, SettingsSurviveARestart) {
+    ForgetLastTool();
+    {
+        CLinkproberApp app;
+        ASSERT_TRUE(app.Start());
+        app.MainFrame()->View()->SwitchTool(kQotd);
+        auto* page = qobject_cast<CQotdDlg*>(app.MainFrame()->View()->Page(kQotd));
+        ASSERT_NE(page, nullptr);
+        page->AddressBox()->ClearHistory(true);
+        for (int i = 1; i <= 25; ++i) {
+            page->AddressBox()->AddToHistory(QStringLiteral("host%1.example").arg(i));
+        }
+        // Typed but never used with Go: saved as the newest entry at exit.
+        page->AddressBox()->setEditText(QStringLiteral("typed.example"));
+        app.MainFrame()->close();
+    }
+    CLinkproberApp app;
+    ASSERT_TRUE(app.Start());
+    EXPECT_EQ(app.MainFrame()->View()->CurrentCommand(), kQotd);
+    auto* page = qobject_cast<CQotdDlg*>(app.MainFrame()->View()->Page(kQotd));
+    ASSERT_NE(page, nullptr);
+    const QStringList entries = page->AddressBox()->Entries();
+    ASSERT_EQ(entries.size(), 25);
+    EXPECT_EQ(entries.front(), QStringLiteral("typed.example"));
+    EXPECT_EQ(entries.back(), QStringLiteral("host2.example"));
+    EXPECT_EQ(page->AddressBox()->currentText(), QStringLiteral("typed.example"));
+}
+
+TEST(MainFrame, ClosingDuringABlockedRunEndsPromptly) {
+    LP_SKIP_UNLESS_ROOT();  // port 17
+    lp::test::ScriptedServer server("127.0.15.9", {{lp::test::Step::Silent()}}, 17);
+    ASSERT_TRUE(server.Start());
+    auto app = std::make_unique<CLinkproberApp>();
+    ASSERT_TRUE(app->Start());
+    app->MainFrame()->View()->SwitchTool(kQotd);
+    auto* page = qobject_cast<CQotdDlg*>(app->MainFrame()->View()->Page(kQotd));
+    ASSERT_NE(page, nullptr);
+    page->AddressBox()->setEditText(QStringLiteral("127.0.15.9"));
+    page->Go();
+    ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Accepted() == 1; }));
+
+    const auto start = std::chrono::steady_clock::now();
+    app->MainFrame()->close();
+    app.reset();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(elapsed, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+}
+
+TEST(AboutBox, ShowsTheProductVersion) {
+    EXPECT_EQ(CAboutDlg::VersionText(), QStringLiteral("Linkprober  2.1"));
+}
+
+}  // namespace

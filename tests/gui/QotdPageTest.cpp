@@ -1,0 +1,236 @@
+// The page framework proven end to end through the Quote of the Day page: Go, Stop, Clear, field
+// warnings, run errors, history, report text, against a real xinetd and scripted servers.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <set>
+#include <thread>
+#include <chrono>
+
+#include "GuiEnvironment.h"
+#include "support/XinetdServer.h"
+#include "support/ScriptedServer.h"
+#include "support/StalledListener.h"
+#include "support/Environment.h"
+#include "controls/FlatButton.h"
+#include "controls/ResultText.h"
+#include "settings/HistoryCombo.h"
+#include "tools/qotd/page/QotdDlg.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using lp::test::Script;
+using lp::test::Step;
+using Clock = std::chrono::steady_clock;
+
+// Each test binary has loopback addresses of its own (tests/support/README.md).
+constexpr const char* kXinetdAddress = "127.0.15.1";
+constexpr const char* kScriptedAddress = "127.0.15.2";
+constexpr const char* kSecondAddress = "127.0.15.3";
+constexpr const char* kNobodyAddress = "127.0.15.4";  // nothing listens there
+constexpr std::uint16_t kQotdPort = 17;
+
+class QotdPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LP_SKIP_UNLESS_ROOT();  // port 17
+        page = std::make_unique<CQotdDlg>(settings.Get());
+        page->resize(700, 400);
+        page->show();
+    }
+    void TearDown() override {
+        lp::test::TakeRunErrors();
+        page.reset();
+    }
+
+    void GoTo(const QString& target) {
+        page->AddressBox()->setEditText(target);
+        page->Go();
+    }
+    bool WaitIdle(std::chrono::milliseconds limit = 10s) {
+        return lp::test::WaitUntil([this] { return page->GetState() == CToolPage::State::Idle; }, limit);
+    }
+    QString Result() const { return page->ResultTextControl()->toPlainText(); }
+    std::string Report() const {
+        std::string report;
+        page->GetReport(report);
+        return report;
+    }
+    // Idle again with Go and Clear enabled and Stop disabled and released.
+    void ExpectIdleButtons() const {
+        EXPECT_EQ(page->GetState(), CToolPage::State::Idle);
+        const auto buttons = page->findChildren<CFlatButton*>();
+        for (CFlatButton* button : buttons) {
+            if (button->text() == QStringLiteral("&Stop")) {
+                EXPECT_FALSE(button->isEnabled());
+                EXPECT_FALSE(button->isChecked());
+            } else if (button->text() == QStringLiteral("&Go") || button->text() == QStringLiteral("&Clear")) {
+                EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+            }
+        }
+        EXPECT_TRUE(page->AddressBox()->isEnabled());
+    }
+    // Presses Stop once the run is under way and returns how long the page took to come back to Idle.
+    std::chrono::milliseconds StopAndTime() {
+        EXPECT_EQ(page->GetState(), CToolPage::State::Running);
+        const auto start = Clock::now();
+        page->Stop();
+        EXPECT_EQ(page->GetState(), CToolPage::State::Stopping);
+        EXPECT_TRUE(WaitIdle(5s));
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    }
+
+    lp::test::PageSettings settings;
+    std::unique_ptr<CQotdDlg> page;
+};
+
+TEST_F(QotdPage, BlankTargetWarnsAtTheFieldAndStartsNothing) {
+    GoTo(QStringLiteral("   "));
+    EXPECT_EQ(page->GetState(), CToolPage::State::Idle);
+    EXPECT_EQ(lp::test::BalloonTitles(), QStringList{QStringLiteral("Internet Address required.")});
+    EXPECT_TRUE(page->AddressBox()->Entries().isEmpty());
+}
+
+TEST_F(QotdPage, ShowsTheRealServersQuotationWithCrLfAndReportsIt) {
+    LP_SKIP_UNLESS_INSTALLED(lp::test::XinetdServer::kProgram);
+    lp::test::XinetdServer xinetd(kXinetdAddress);
+    ASSERT_TRUE(xinetd.Start({lp::test::XinetdService::Program("qotd", kQotdPort, lp::test::QotdScript())}));
+
+    GoTo(QStringLiteral("  Quote Server <user@%1>  ").arg(kXinetdAddress));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty());
+
+    const std::string quotation = lp::test::Quotation();
+    ASSERT_NE(quotation.find('\n'), std::string::npos) << "the fixture's quotation has bare line feeds";
+    EXPECT_EQ(Result().toStdString(), quotation);
+    std::string crlf;
+    for (char c : quotation) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    EXPECT_EQ(Report(), "Quote of the Day\r\nInternet Address: " + std::string(kXinetdAddress) + "\r\n\r\n" + crlf + "\r\n");
+    EXPECT_EQ(page->AddressBox()->Entries(), QStringList{QString::fromLatin1(kXinetdAddress)});
+    ExpectIdleButtons();
+}
+
+TEST_F(QotdPage, StopDuringASlowTransferShowsWhatHadArrived) {
+    lp::test::ScriptedServer server(kScriptedAddress, {{Step::Send("Early words\nmore"), Step::SendSlowly("zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", 200ms)}}, kQotdPort);
+    ASSERT_TRUE(server.Start());
+    GoTo(QString::fromLatin1(kScriptedAddress));
+    ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Accepted() == 1; }));
+    std::this_thread::sleep_for(300ms);
+    const auto elapsed = StopAndTime();
+    EXPECT_LT(elapsed.count(), 100) << "Stop took " << elapsed.count() << " ms";
+    EXPECT_TRUE(Result().startsWith(QStringLiteral("Early words\nmorez"))) << Result().toStdString();
+    EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty()) << "a Stop during a receive shows no message";
+    ExpectIdleButtons();
+}
+
+TEST_F(QotdPage, StopDuringASilentReceiveEndsAtOnce) {
+    lp::test::ScriptedServer server(kScriptedAddress, {{Step::Silent()}}, kQotdPort);
+    ASSERT_TRUE(server.Start());
+    GoTo(QString::fromLatin1(kScriptedAddress));
+    ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Accepted() == 1; }));
+    std::this_thread::sleep_for(50ms);
+    const auto elapsed = StopAndTime();
+    EXPECT_LT(elapsed.count(), 100) << "Stop took " << elapsed.count() << " ms";
+    EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty());
+    ExpectIdleButtons();
+}
+
+TEST_F(QotdPage, StopDuringABlockedConnectReportsAFailedConnect) {
+    lp::test::StalledListener stalled(kScriptedAddress, kQotdPort);
+    ASSERT_TRUE(stalled.Start());
+    GoTo(QString::fromLatin1(kScriptedAddress));
+    std::this_thread::sleep_for(200ms);
+    const auto elapsed = StopAndTime();
+    EXPECT_LT(elapsed.count(), 100) << "Stop took " << elapsed.count() << " ms";
+    EXPECT_EQ(lp::test::TakeRunErrors(),
+              QStringList{QStringLiteral("Linkprober - Quote of the Day | Unable to connect to: %1").arg(kScriptedAddress)});
+    ExpectIdleButtons();
+}
+
+TEST_F(QotdPage, FailedConnectionKeepsThePreviousQuotation) {
+    lp::test::ScriptedServer server(kScriptedAddress, {{Step::Send("Keep me\n"), Step::Close()}}, kQotdPort);
+    ASSERT_TRUE(server.Start());
+    GoTo(QString::fromLatin1(kScriptedAddress));
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(Result(), QStringLiteral("Keep me\n"));
+
+    GoTo(QString::fromLatin1(kNobodyAddress));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(lp::test::TakeRunErrors(),
+              QStringList{QStringLiteral("Linkprober - Quote of the Day | Unable to connect to: %1").arg(kNobodyAddress)});
+    EXPECT_EQ(Result(), QStringLiteral("Keep me\n"));
+    EXPECT_EQ(page->AddressBox()->Entries(),
+              (QStringList{QString::fromLatin1(kNobodyAddress), QString::fromLatin1(kScriptedAddress)}));
+}
+
+TEST_F(QotdPage, HostileServersLeaveAReadableResult) {
+    struct Case {
+        const char* name;
+        Script script;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"closes at once", {Step::Close()}, QString()},
+        {"reset at once", {Step::Abort()}, QString()},
+        {"binary and bare line feeds", {Step::Send(std::string("a\nb\r\nc\0d\xff", 9)), Step::Close()},
+         QStringLiteral("a\nb\nc") + QChar(0) + QStringLiteral("d") + QChar(0xFFFD)},
+        {"rich text shown as it is", {Step::Send("<b>bold</b>"), Step::Close()}, QStringLiteral("<b>bold</b>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page->ResultTextControl()->setPlainText(QStringLiteral("previous"));
+        lp::test::ScriptedServer server(kScriptedAddress, {c.script}, kQotdPort);
+        ASSERT_TRUE(server.Start());
+        GoTo(QString::fromLatin1(kScriptedAddress));
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(Result(), c.expected);
+        EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty());
+    }
+}
+
+TEST_F(QotdPage, ClearEmptiesTheAddressAndTheResult) {
+    page->ResultTextControl()->setPlainText(QStringLiteral("old quotation"));
+    page->AddressBox()->setEditText(QStringLiteral("quotes.example"));
+    page->Clear();
+    EXPECT_TRUE(Result().isEmpty());
+    EXPECT_TRUE(page->AddressBox()->currentText().isEmpty());
+}
+
+TEST_F(QotdPage, TwoPagesRunAtOnceAndStopIndependently) {
+    lp::test::ScriptedServer first(kScriptedAddress, {{Step::Silent()}}, kQotdPort);
+    lp::test::ScriptedServer second(kSecondAddress, {{Step::Send("second page\n"), Step::Sleep(300ms), Step::Close()}}, kQotdPort);
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(second.Start());
+    lp::test::PageSettings otherSettings;
+    CQotdDlg other(otherSettings.Get());
+    other.show();
+
+    GoTo(QString::fromLatin1(kScriptedAddress));
+    other.AddressBox()->setEditText(QString::fromLatin1(kSecondAddress));
+    other.Go();
+    EXPECT_EQ(page->GetState(), CToolPage::State::Running);
+    EXPECT_EQ(other.GetState(), CToolPage::State::Running);
+
+    ASSERT_TRUE(lp::test::WaitUntil([&] { return other.GetState() == CToolPage::State::Idle; }));
+    EXPECT_EQ(other.ResultTextControl()->toPlainText(), QStringLiteral("second page\n"));
+    EXPECT_EQ(page->GetState(), CToolPage::State::Running) << "the first page's run goes on";
+    StopAndTime();
+}
+
+TEST_F(QotdPage, EnterStartsAndEscapeStops) {
+    lp::test::ScriptedServer server(kScriptedAddress, {{Step::Silent()}}, kQotdPort);
+    ASSERT_TRUE(server.Start());
+    page->AddressBox()->setEditText(QString::fromLatin1(kScriptedAddress));
+    page->AddressBox()->setFocus();
+    QTest::keyClick(page->AddressBox(), Qt::Key_Return);
+    ASSERT_EQ(page->GetState(), CToolPage::State::Running);
+    ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Accepted() == 1; }));
+    QTest::keyClick(page.get(), Qt::Key_Escape);
+    EXPECT_TRUE(WaitIdle(5s));
+}
+
+}  // namespace
