@@ -1,0 +1,68 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/Command.h"
+
+namespace lp::test {
+
+// A network namespace for tests that build hosts and routers (needs root: LP_SKIP_UNLESS_ROOT). Its name
+// holds this process's id, so test binaries running in parallel never collide, and namespaces left by a
+// crashed run are removed by the next Create. Stop the servers running inside before it goes: declare
+// the namespace before them.
+class NetNamespace final {
+  public:
+    // label: a short word for `ip netns list` ("client", "router").
+    explicit NetNamespace(const std::string& label);
+    ~NetNamespace();
+    NetNamespace(const NetNamespace&) = delete;
+    NetNamespace& operator=(const NetNamespace&) = delete;
+
+    // Adds the namespace, brings up lo and sets the sysctls ICMP tests rely on (unprivileged ICMP
+    // sockets, privileged ports for all, no ICMP rate limits).
+    testing::AssertionResult Create();
+
+    const std::string& Name() const { return m_name; }
+    bool Exists() const;
+
+    // argv prefixed with `ip netns exec NAME`, e.g. to start a server there through ServerProcess.
+    std::vector<std::string> Command(const std::vector<std::string>& argv) const;
+    CommandResult RunIn(const std::vector<std::string>& argv) const;
+    // RunIn, as a test assertion that tells the command and its output on failure.
+    testing::AssertionResult Run(const std::vector<std::string>& argv) const;
+
+    testing::AssertionResult SetSysctl(const std::string& key, const std::string& value) const;
+    testing::AssertionResult AddAddress(const std::string& device, const std::string& cidr) const;
+    // destination "default" or a prefix; via a gateway address.
+    testing::AssertionResult AddRoute(const std::string& destination, const std::string& via) const;
+    testing::AssertionResult EnableForwarding() const { return SetSysctl("net.ipv4.ip_forward", "1"); }
+
+  private:
+    std::string m_name;
+    bool m_created = false;
+};
+
+// A veth pair from a to b, both ends up.
+testing::AssertionResult ConnectVeth(const NetNamespace& a, const std::string& deviceA, const NetNamespace& b,
+                                     const std::string& deviceB);
+
+// The calling thread works in the namespace while this lives (sockets it opens stay there); threads it
+// starts meanwhile are born there too.
+class NetNamespaceScope final {
+  public:
+    explicit NetNamespaceScope(const NetNamespace& ns);
+    ~NetNamespaceScope();
+    NetNamespaceScope(const NetNamespaceScope&) = delete;
+    NetNamespaceScope& operator=(const NetNamespaceScope&) = delete;
+
+    bool Entered() const { return m_entered; }
+
+  private:
+    int m_original = -1;
+    bool m_entered = false;
+};
+
+}  // namespace lp::test

@@ -1,0 +1,118 @@
+#include "support/ScriptedServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "core/Socket.h"
+#include "support/ScriptedConnection.h"
+
+namespace lp::test {
+
+ScriptedServer::ScriptedServer(std::string address, std::vector<Script> scripts, std::uint16_t port)
+    : m_address(std::move(address)), m_scripts(std::move(scripts)), m_port(port) {
+    if (m_scripts.empty()) {
+        m_scripts.emplace_back();
+    }
+}
+
+testing::AssertionResult ScriptedServer::Start() {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(m_port);
+    if (::inet_pton(AF_INET, m_address.c_str(), &sa.sin_addr) != 1) {
+        return testing::AssertionFailure() << "not an IPv4 address: " << m_address;
+    }
+    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    socklen_t length = sizeof sa;
+    if (m_listenFd < 0 || ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
+        ::listen(m_listenFd, SOMAXCONN) != 0 ||
+        ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&sa), &length) != 0) {
+        const int error = errno;
+        Stop();
+        return testing::AssertionFailure()
+               << "cannot listen on " << m_address << ":" << m_port << ": " << std::strerror(error);
+    }
+    m_port = ntohs(sa.sin_port);
+    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    return testing::AssertionSuccess();
+}
+
+void ScriptedServer::Stop() {
+    m_cancel.Cancel();
+    if (m_acceptThread.joinable()) {
+        m_acceptThread.join();
+    }
+    for (auto& t : m_connectionThreads) {
+        t.join();
+    }
+    m_connectionThreads.clear();
+    if (m_listenFd >= 0) {
+        ::close(m_listenFd);
+        m_listenFd = -1;
+    }
+}
+
+void ScriptedServer::AcceptLoop() {
+    while (WaitFor(m_listenFd, POLLIN, m_cancel, kNoTimeout) == IoStatus::Ok) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        std::size_t index;
+        {
+            std::lock_guard lock(m_mutex);
+            index = m_records.size();
+            m_records.emplace_back();
+        }
+        m_changed.notify_all();
+        m_connectionThreads.emplace_back([this, fd, index] { Serve(fd, index); });
+    }
+}
+
+void ScriptedServer::Serve(int fd, std::size_t index) {
+    ScriptedConnection connection(fd, m_cancel, [this, index](std::string_view data) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_records[index].received.append(data);
+        }
+        m_changed.notify_all();
+    });
+    connection.Run(m_scripts[std::min(index, m_scripts.size() - 1)]);
+    {
+        std::lock_guard lock(m_mutex);
+        m_records[index].finished = true;
+    }
+    m_changed.notify_all();
+}
+
+std::size_t ScriptedServer::Accepted() const {
+    std::lock_guard lock(m_mutex);
+    return m_records.size();
+}
+
+std::string ScriptedServer::Received(std::size_t connection) const {
+    std::lock_guard lock(m_mutex);
+    return connection < m_records.size() ? m_records[connection].received : std::string();
+}
+
+bool ScriptedServer::WaitForFinished(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] {
+        std::size_t finished = 0;
+        for (const auto& r : m_records) {
+            finished += r.finished ? 1 : 0;
+        }
+        return finished >= count;
+    });
+}
+
+}  // namespace lp::test

@@ -1,0 +1,93 @@
+#include "support/NetNamespace.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "TestClient.h"
+#include "support/Command.h"
+#include "support/Environment.h"
+#include "support/ScriptedServer.h"
+
+namespace lp::test {
+namespace {
+
+class NetNamespaceTest : public testing::Test {
+  protected:
+    void SetUp() override { LP_SKIP_UNLESS_ROOT(); }
+};
+
+TEST_F(NetNamespaceTest, IsSetUpForIcmpTestsAndGoneAfterwards) {
+    std::string name;
+    {
+        NetNamespace ns("host");
+        ASSERT_TRUE(ns.Create());
+        name = ns.Name();
+        EXPECT_TRUE(ns.Exists());
+        EXPECT_NE(name.find(std::to_string(::getpid())), std::string::npos);
+
+        const CommandResult lo = ns.RunIn({"ip", "-o", "link", "show", "lo"});
+        EXPECT_NE(lo.output.find("UP"), std::string::npos) << lo.output;
+        const CommandResult ping = ns.RunIn({"sysctl", "-n", "net.ipv4.ping_group_range"});
+        EXPECT_EQ(ping.output, "0\t2147483647\n");
+        const CommandResult limit = ns.RunIn({"sysctl", "-n", "net.ipv4.icmp_ratelimit"});
+        EXPECT_EQ(limit.output, "0\n");
+    }
+    EXPECT_FALSE(RunCommand({"ip", "netns", "list"}).output.find(name) != std::string::npos) << name;
+}
+
+// The topology of the trace route and ICMP tests: client 192.0.2.2 - router - far host 198.51.100.2.
+TEST_F(NetNamespaceTest, RoutesThroughARouterToAServerInAFarNamespace) {
+    NetNamespace client("client"), router("router"), far("far");
+    ASSERT_TRUE(client.Create());
+    ASSERT_TRUE(router.Create());
+    ASSERT_TRUE(far.Create());
+    ASSERT_TRUE(ConnectVeth(client, "eth0", router, "eth0"));
+    ASSERT_TRUE(ConnectVeth(router, "eth1", far, "eth0"));
+    ASSERT_TRUE(client.AddAddress("eth0", "192.0.2.2/24"));
+    ASSERT_TRUE(router.AddAddress("eth0", "192.0.2.1/24"));
+    ASSERT_TRUE(router.AddAddress("eth1", "198.51.100.1/24"));
+    ASSERT_TRUE(far.AddAddress("eth0", "198.51.100.2/24"));
+    ASSERT_TRUE(client.AddRoute("default", "192.0.2.1"));
+    ASSERT_TRUE(far.AddRoute("default", "198.51.100.1"));
+    ASSERT_TRUE(router.EnableForwarding());
+
+    std::unique_ptr<ScriptedServer> server;
+    {
+        NetNamespaceScope inFar(far);
+        ASSERT_TRUE(inFar.Entered());
+        server = std::make_unique<ScriptedServer>("198.51.100.2", std::vector<Script>{{Step::Send("far\n")}});
+        ASSERT_TRUE(server->Start());
+    }
+    NetNamespaceScope inClient(client);
+    ASSERT_TRUE(inClient.Entered());
+    TestClient tcp;
+    ASSERT_TRUE(tcp.Connect("198.51.100.2", server->Port())) << std::strerror(tcp.Error());
+    EXPECT_EQ(tcp.Read(), "far\n");
+}
+
+TEST_F(NetNamespaceTest, CreateRemovesNamespacesOfProcessesThatAreGone) {
+    const pid_t gone = ::fork();
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = "lp" + std::to_string(gone) + "-0-crashed";
+    ASSERT_TRUE(RunCommand({"ip", "netns", "add", stale}).Succeeded());
+
+    NetNamespace ns("fresh");
+    ASSERT_TRUE(ns.Create());
+
+    const std::string list = RunCommand({"ip", "netns", "list"}).output;
+    EXPECT_EQ(list.find(stale), std::string::npos) << list;
+    EXPECT_NE(list.find(ns.Name()), std::string::npos) << list;
+    RunCommand({"ip", "netns", "delete", stale});
+}
+
+}  // namespace
+}  // namespace lp::test
