@@ -1,10 +1,24 @@
 #include "app/LinkproberApp.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <csignal>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include "app/MainFrame.h"
 #include "settings/SettingsStore.h"
+
+namespace {
+
+int g_terminateFd = -1;
+
+extern "C" void OnTerminate(int) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_terminateFd, &one, sizeof one);
+}
+
+}  // namespace
 
 CLinkproberApp::CLinkproberApp()
     : m_settings(std::make_unique<SettingsStore>(QStringLiteral("Marrow Cove"), QStringLiteral("Linkprober"))),
@@ -13,6 +27,12 @@ CLinkproberApp::CLinkproberApp()
 
 CLinkproberApp::~CLinkproberApp() {
     m_frame.reset();  // pages store their settings before the stores go
+    if (m_ownsTerminateSignal) {
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGHUP, SIG_DFL);
+        ::close(g_terminateFd);
+        g_terminateFd = -1;
+    }
 }
 
 bool CLinkproberApp::Start() {
@@ -22,5 +42,28 @@ bool CLinkproberApp::Start() {
     QApplication::setApplicationVersion(QStringLiteral("2.1.0.1005"));
     m_frame = std::make_unique<CMainFrame>(*m_appSettings);
     m_frame->show();
+    CloseOnTerminateSignal();
     return true;
+}
+
+// A logout or `kill` closes the window the normal way, so settings and history are saved.
+void CLinkproberApp::CloseOnTerminateSignal() {
+    if (g_terminateFd >= 0) {
+        return;  // one handler per process; the first window owns it
+    }
+    g_terminateFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (g_terminateFd < 0) {
+        return;
+    }
+    auto* notifier = new QSocketNotifier(g_terminateFd, QSocketNotifier::Read, m_frame.get());
+    QObject::connect(notifier, &QSocketNotifier::activated, m_frame.get(), [frame = m_frame.get()] {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t n = ::read(g_terminateFd, &count, sizeof count);
+        frame->close();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminate;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    m_ownsTerminateSignal = true;
 }

@@ -15,8 +15,11 @@ public:
     CMainFrame* MainFrame() const { return m_frame.get(); }
 
 private:
+    void CloseOnTerminateSignal();
+
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<SettingsStore> m_profile;
     std::unique_ptr<AppSettings> m_appSettings;
     std::unique_ptr<CMainFrame> m_frame;
+    bool m_ownsTerminateSignal = false;
 };

@@ -1,5 +1,6 @@
 #include "framework/ToolPage.h"
 
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
@@ -104,8 +105,11 @@ void CToolPage::SetState(State state) {
 }
 
 CFlatButton* CToolPage::MakeClearHistoryButton() {
-    auto* button = new CFlatButton(QStringLiteral("x"), this);
-    button->setFixedWidth(button->sizeHint().height());
+    auto* button = new CFlatButton(QString(), this);
+    button->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear-history"),
+                                     style()->standardIcon(QStyle::SP_LineEditClearButton)));
+    button->setAccessibleName(tr("Clear the history"));
+    button->setFixedSize(24, 24);
     SetupButton(button, tr("Clear the history"));
     return button;
 }

@@ -24,6 +24,7 @@ CQotdDlg::CQotdDlg(AppSettings& settings, QWidget* parent)
       m_result(new CResultText(this)) {
     auto* label = new QLabel(tr("Internet Address:"), Form());
     label->setBuddy(m_address);
+    m_address->setMinimumWidth(160);
     CFlatButton* clearHistory = MakeClearHistoryButton();
     clearHistory->setParent(Form());
     connect(clearHistory, &QPushButton::clicked, this, [this] { m_address->ClearHistory(true); });
