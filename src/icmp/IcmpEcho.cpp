@@ -25,25 +25,27 @@ IcmpEchoStatus StatusOf(std::uint8_t type) {
     }
 }
 
+// Rounded up, so that a wait never ends before the deadline.
 int MsUntil(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
 }
 
 // Waits for the answer to `request` until the deadline or a cancel; answers to anything else are dropped.
 std::optional<IcmpAnswer> AwaitAnswer(IcmpChannel& channel, const EchoRequestKey& request,
                                       Clock::time_point deadline, const CancelToken& cancel) {
-    for (;;) {
-        if (WaitFor(channel.Fd(), POLLIN, cancel, MsUntil(deadline)) != IoStatus::Ok) {
+    while (Clock::now() < deadline) {
+        const IoStatus status = WaitFor(channel.Fd(), POLLIN, cancel, MsUntil(deadline));
+        if (status == IoStatus::Cancelled || status == IoStatus::Error) {
             return std::nullopt;
         }
-        if (auto answer = channel.TakeAnswer(request)) {
-            return answer;
-        }
-        if (Clock::now() >= deadline) {
-            return std::nullopt;
+        if (status == IoStatus::Ok) {
+            if (auto answer = channel.TakeAnswer(request)) {
+                return answer;
+            }
         }
     }
+    return std::nullopt;
 }
 
 }  // namespace

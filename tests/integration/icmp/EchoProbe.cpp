@@ -1,0 +1,36 @@
+// Sends one echo request as whatever user runs it and prints what happened, so that tests can use the
+// echo service under setpriv as an unprivileged user: icmp_echo_probe ADDRESS
+#include <cstdio>
+#include <vector>
+
+#include "core/Ipv4.h"
+#include "icmp/IcmpEcho.h"
+#include "icmp/IcmpMessages.h"
+
+int main(int argc, char** argv) {
+    const auto destination = argc == 2 ? lp::ParseDottedIpv4(argv[1]) : std::nullopt;
+    if (!destination) {
+        std::fprintf(stderr, "usage: icmp_echo_probe ADDRESS\n");
+        return 2;
+    }
+    lp::CIcmpEcho echo;
+    const lp::IcmpOpenStatus status = echo.Open();
+    if (status != lp::IcmpOpenStatus::Ok) {
+        const bool refused = status == lp::IcmpOpenStatus::NotPermitted;
+        std::printf("open=%s errno=%d\n%s", refused ? "not-permitted" : "failed", echo.OpenError(),
+                    refused ? lp::IcmpNotPermittedText().c_str() : "");
+        return 0;
+    }
+    std::printf("open=ok kind=%s\n", echo.Kind() == lp::IcmpSocketKind::Raw ? "raw" : "datagram");
+    const lp::CancelToken never;
+    const std::vector<std::uint8_t> payload(32, 0xFF);
+    lp::IcmpEchoReply reply;
+    const unsigned count = echo.SendEcho(*destination, payload, {}, reply, 2000, never);
+    std::printf("replies=%u", count);
+    if (count == 1) {
+        std::printf(" from=%s type=%d", lp::ToDotted(reply.address).c_str(), reply.icmpType);
+    }
+    std::printf("\n");
+    echo.Close();
+    return 0;
+}

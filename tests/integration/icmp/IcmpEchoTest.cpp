@@ -1,0 +1,266 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include "DelayedEchoResponder.h"
+#include "IcmpNetwork.h"
+#include "support/Environment.h"
+#include "support/TempDir.h"
+
+namespace lp::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+const std::vector<std::uint8_t> kPayload(32, 0xFF);
+
+long long MsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
+}
+
+void Report(const std::string& what, const std::string& figure) {
+    std::cout << "[ measured ] " << what << ": " << figure << "\n";
+    testing::Test::RecordProperty(what, figure);
+}
+
+class IcmpEchoTest : public testing::TestWithParam<IcmpSocketKind> {
+protected:
+    void SetUp() override {
+        LP_SKIP_UNLESS_ROOT();
+        m_net = Network();
+        ASSERT_NE(m_net, nullptr);
+        ASSERT_TRUE(m_net->OpenInClient(m_echo, GetParam()));
+    }
+
+    unsigned Send(const char* destination, IcmpEchoReply& reply, std::uint8_t ttl = 255,
+                  std::uint32_t timeoutMs = 2000) {
+        return m_echo.SendEcho(Address(destination), kPayload, IcmpEchoOptions{ttl, 0}, reply, timeoutMs, m_never);
+    }
+
+    IcmpNetwork* m_net = nullptr;
+    CIcmpEcho m_echo;
+    CancelToken m_never;
+};
+
+// What Ping and Trace Route rely on: the answer and who gave it, routers' errors included.
+TEST_P(IcmpEchoTest, EachAnswerComesFromTheRightHost) {
+    const struct {
+        const char* destination;
+        std::uint8_t ttl;
+        const char* from;
+        IcmpEchoStatus status;
+        std::uint8_t code;
+    } cases[] = {
+        {"127.0.0.1", 255, "127.0.0.1", IcmpEchoStatus::Success, 0},
+        {IcmpNetwork::kFar, 255, IcmpNetwork::kFar, IcmpEchoStatus::Success, 0},
+        {IcmpNetwork::kFar, 2, IcmpNetwork::kFar, IcmpEchoStatus::Success, 0},
+        {IcmpNetwork::kFar, 1, IcmpNetwork::kRouter, IcmpEchoStatus::TimeExceeded, 0},  // in transit
+        {IcmpNetwork::kUnroutable, 255, IcmpNetwork::kRouter, IcmpEchoStatus::Unreachable, 0},  // net
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.destination) + " ttl " + std::to_string(c.ttl));
+        IcmpEchoReply reply;
+        ASSERT_EQ(Send(c.destination, reply, c.ttl), 1U);
+        EXPECT_EQ(reply.address, Address(c.from));
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.icmpCode, c.code);
+        EXPECT_LT(reply.RoundTripMs(), 2000U);
+    }
+}
+
+TEST_P(IcmpEchoTest, SilentHostTimesOut) {
+    IcmpEchoReply reply;
+    const auto start = Clock::now();
+    EXPECT_EQ(Send(IcmpNetwork::kSilent, reply, 255, 300), 0U);
+    const long long elapsed = MsSince(start);
+    Report("silent_host_300ms_timeout_returned_after_ms", std::to_string(elapsed));
+    EXPECT_GE(elapsed, 299);
+    EXPECT_LT(elapsed, 1300);
+}
+
+// Trace Route's Stop: Close and cancel from the user-interface thread while the worker waits.
+TEST_P(IcmpEchoTest, StopFromAnotherThreadEndsTheWaitAtOnce) {
+    CancelToken stop;
+    std::atomic<bool> waiting{false};
+    Clock::time_point stoppedAt{};
+    std::thread ui([&] {
+        while (!waiting) {
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+        std::this_thread::sleep_for(milliseconds(100));  // the request is in its wait by now
+        stoppedAt = Clock::now();
+        EXPECT_NE(m_echo.Close(), 0);
+        stop.Cancel();
+    });
+    IcmpEchoReply reply;
+    waiting = true;
+    const unsigned count =
+        m_echo.SendEcho(Address(IcmpNetwork::kSilent), kPayload, IcmpEchoOptions{}, reply, 10000, stop);
+    const auto returnedAt = Clock::now();
+    ui.join();
+    const auto latency = std::chrono::duration_cast<std::chrono::microseconds>(returnedAt - stoppedAt);
+    Report("stop_during_wait_return_latency_us", std::to_string(latency.count()));
+    EXPECT_EQ(count, 0U);
+    EXPECT_LT(latency, milliseconds(500));
+    // The worker's own Close at the end of its run finds nothing left to close.
+    EXPECT_FALSE(m_echo.IsOpen());
+    EXPECT_EQ(m_echo.Close(), 0);
+    EXPECT_EQ(m_echo.SendEcho(Address("127.0.0.1"), kPayload, {}, reply, 100, m_never), 0U);
+}
+
+// The answer to a request that timed out comes while the next request waits; it must not be taken
+// for the next one's answer.
+TEST_P(IcmpEchoTest, LateAnswerToAnEarlierRequestIsNotHandedOut) {
+    constexpr milliseconds kDelay{400};
+    DelayedEchoResponder slow(m_net->slow, kDelay);
+    ASSERT_TRUE(slow.Started());
+    IcmpEchoReply reply;
+    EXPECT_EQ(Send(IcmpNetwork::kSlow, reply, 255, 100), 0U);
+    ASSERT_EQ(Send(IcmpNetwork::kSlow, reply, 255, 3000), 1U);
+    EXPECT_EQ(reply.address, Address(IcmpNetwork::kSlow));
+    // The earlier answer came about 300 ms into this request; this one's own takes the full delay.
+    EXPECT_GE(reply.roundTrip, kDelay);
+}
+
+// Two pages at once: Ping to a host that answers, Trace Route's first hop and a Ping Scan of a silent
+// address, each with its own service object on its own thread.
+TEST_P(IcmpEchoTest, TwoServicesOnTwoThreadsNeverSeeEachOthersAnswers) {
+    CIcmpEcho other;
+    ASSERT_TRUE(m_net->OpenInClient(other, GetParam()));
+    constexpr int kRequests = 40;
+    std::atomic<int> pingWrong{0};
+    std::atomic<int> otherWrong{0};
+    std::thread ping([&] {
+        for (int i = 0; i < kRequests; ++i) {
+            IcmpEchoReply reply;
+            const unsigned n = Send(IcmpNetwork::kFar, reply, 255, 1000);
+            pingWrong += n != 1 || reply.address != Address(IcmpNetwork::kFar) ||
+                         reply.status != IcmpEchoStatus::Success;
+        }
+    });
+    for (int i = 0; i < kRequests; ++i) {
+        IcmpEchoReply reply;
+        if (i % 2 == 0) {
+            const unsigned n = other.SendEcho(Address(IcmpNetwork::kFar), kPayload, IcmpEchoOptions{1, 0}, reply,
+                                              1000, m_never);
+            otherWrong += n != 1 || reply.address != Address(IcmpNetwork::kRouter) ||
+                          reply.status != IcmpEchoStatus::TimeExceeded;
+        } else {
+            otherWrong +=
+                other.SendEcho(Address(IcmpNetwork::kSilent), kPayload, IcmpEchoOptions{}, reply, 50, m_never) != 0;
+        }
+    }
+    ping.join();
+    EXPECT_EQ(pingWrong, 0);
+    EXPECT_EQ(otherWrong, 0);
+}
+
+// Reads, on the far host, the echo requests that arrive there.
+class RequestCapture {
+public:
+    explicit RequestCapture(const NetNamespace& host) {
+        const NetNamespaceScope scope(host);
+        m_fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_ICMP);
+    }
+    ~RequestCapture() { ::close(m_fd); }
+    bool Ok() const { return m_fd >= 0; }
+
+    // The next echo request already received, IP header included; empty when there is none.
+    std::vector<std::uint8_t> NextRequest() {
+        std::vector<std::uint8_t> packet(65536);
+        for (;;) {
+            const ssize_t n = ::recv(m_fd, packet.data(), packet.size(), 0);
+            if (n < 0) {
+                return {};
+            }
+            const std::size_t headerSize = static_cast<std::size_t>(packet[0] & 0x0F) * 4;
+            if (static_cast<std::size_t>(n) >= headerSize + 8 && packet[headerSize] == 8) {
+                packet.resize(static_cast<std::size_t>(n));
+                return packet;
+            }
+        }
+    }
+
+private:
+    int m_fd = -1;
+};
+
+TEST_P(IcmpEchoTest, PayloadTimeToLiveAndTypeOfServiceGoOutAsGiven) {
+    RequestCapture capture(m_net->far);
+    ASSERT_TRUE(capture.Ok());
+    for (const std::size_t size : {0, 1, 1471, 4096}) {
+        SCOPED_TRACE("payload of " + std::to_string(size));
+        std::vector<std::uint8_t> payload(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            payload[i] = static_cast<std::uint8_t>(i * 7);
+        }
+        IcmpEchoReply reply;
+        ASSERT_EQ(m_echo.SendEcho(Address(IcmpNetwork::kFar), payload, IcmpEchoOptions{9, 0x28}, reply, 2000,
+                                  m_never),
+                  1U);
+        const auto request = capture.NextRequest();
+        ASSERT_FALSE(request.empty());
+        const std::size_t headerSize = static_cast<std::size_t>(request[0] & 0x0F) * 4;
+        EXPECT_EQ(request[1], 0x28);  // type of service
+        EXPECT_EQ(request[8], 8);     // time-to-live, one less after the router
+        EXPECT_EQ(std::vector<std::uint8_t>(request.begin() + static_cast<std::ptrdiff_t>(headerSize + 8),
+                                            request.end()),
+                  payload);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sockets, IcmpEchoTest, testing::Values(IcmpSocketKind::Datagram, IcmpSocketKind::Raw),
+                         [](const auto& p) { return p.param == IcmpSocketKind::Raw ? "Raw" : "Datagram"; });
+
+// An ordinary user, through the program run under setpriv in the client namespace.
+class UnprivilegedEchoTest : public testing::Test {
+protected:
+    void SetUp() override {
+        LP_SKIP_UNLESS_ROOT();
+        m_net = Network();
+        ASSERT_NE(m_net, nullptr);
+        ASSERT_TRUE(m_dir.Ok());
+        // nobody must reach the program, wherever the build tree is.
+        ::chmod(m_dir.Path().c_str(), 0755);
+        std::filesystem::copy_file(LP_ICMP_PROBE, m_probe);
+    }
+
+    std::string RunAsNobody(const char* pingGroupRange, const char* destination) {
+        EXPECT_TRUE(m_net->client.SetSysctl("net.ipv4.ping_group_range", pingGroupRange));
+        const std::vector<std::string> argv = {
+            "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", m_probe, destination};
+        const CommandResult result = m_net->client.RunIn(argv);
+        EXPECT_TRUE(result.Succeeded()) << result.Describe(argv);
+        return result.output;
+    }
+
+    IcmpNetwork* m_net = nullptr;
+    TempDir m_dir;
+    std::string m_probe = m_dir.File("icmp_echo_probe");
+};
+
+TEST_F(UnprivilegedEchoTest, DatagramSocketWhereThePingGroupRangeAllows) {
+    EXPECT_EQ(RunAsNobody("0 2147483647", "127.0.0.1"), "open=ok kind=datagram\nreplies=1 from=127.0.0.1 type=0\n");
+    EXPECT_EQ(RunAsNobody("0 2147483647", IcmpNetwork::kUnroutable),
+              "open=ok kind=datagram\nreplies=1 from=192.0.2.1 type=3\n");
+}
+
+TEST_F(UnprivilegedEchoTest, NotPermittedWhenNeitherSocketKindIsAllowed) {
+    const std::string output = RunAsNobody("1 0", "127.0.0.1");
+    EXPECT_EQ(output.rfind("open=not-permitted errno=1\nICMP is not permitted for this user", 0), 0U) << output;
+    EXPECT_NE(output.find("setcap cap_net_raw+ep " + m_probe + "\n"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace lp::test
