@@ -14,8 +14,8 @@ packages=(
     xvfb imagemagick x11-utils xdg-utils
     # namespaces and sysctls for the ICMP, route and ARP tests
     iproute2 procps util-linux
-    # servers the integration tests start on loopback
-    xinetd fingerd nsd chrony nginx python3 python3-pyftpdlib python3-aiosmtpd
+    # servers the integration tests start on loopback (in.fingerd answers through the finger client)
+    xinetd fingerd finger nsd chrony nginx python3 python3-pyftpdlib python3-aiosmtpd
 )
 
 missing=()
