@@ -121,9 +121,7 @@ void CBalloonTip::Place(QPoint anchor) {
     setMask(QRegion(Outline().toFillPolygon().toPolygon()));
 }
 
-QRect CBalloonTip::Bubble() const {
-    return QRect(QPoint(0, m_tailDown ? 0 : kTailHeight), m_bubbleSize);
-}
+QRect CBalloonTip::Bubble() const { return QRect(QPoint(0, m_tailDown ? 0 : kTailHeight), m_bubbleSize); }
 
 QPainterPath CBalloonTip::Outline() const {
     const QRect bubble = Bubble();
@@ -131,7 +129,8 @@ QPainterPath CBalloonTip::Outline() const {
     path.addRoundedRect(QRectF(bubble).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
     // The tail's base lies on the bubble edge towards the middle, so it stays clear of the corners.
     const bool leftHalf = m_tailX < m_bubbleSize.width() / 2;
-    const int baseX = leftHalf ? std::max(m_tailX, kRadius) : std::min(m_tailX, m_bubbleSize.width() - kRadius) - kTailWidth;
+    const int baseX = leftHalf ? std::max(m_tailX, kRadius)
+                               : std::min(m_tailX, m_bubbleSize.width() - kRadius) - kTailWidth;
     const qreal edgeY = m_tailDown ? bubble.bottom() - 0.5 : bubble.top() + 1.5;
     const qreal tipY = m_tailDown ? height() - 0.5 : 0.5;
     QPainterPath tail;
@@ -150,7 +149,9 @@ void CBalloonTip::paintEvent(QPaintEvent*) {
     painter.drawPath(Outline());
     const QPoint origin = Bubble().topLeft();
     if (!m_iconRect.isEmpty()) {
-        style()->standardIcon(StandardPixmap(m_icon), nullptr, this).paint(&painter, m_iconRect.translated(origin));
+        style()
+            ->standardIcon(StandardPixmap(m_icon), nullptr, this)
+            .paint(&painter, m_iconRect.translated(origin));
     }
     // drawText takes plain text: a title from outside is never read as markup.
     painter.setFont(BoldFont(font()));

@@ -18,8 +18,8 @@ public:
     enum class Icon { None, Information, Warning, Critical };
 
     // anchor in global (screen) coordinates; timeoutMs <= 0: no time-out.
-    static CBalloonTip* Launch(const QString& title, const QString& body, QPoint anchor, Icon icon, int options,
-                               QWidget* parent, int timeoutMs);
+    static CBalloonTip* Launch(const QString& title, const QString& body, QPoint anchor, Icon icon,
+                               int options, QWidget* parent, int timeoutMs);
     QString Title() const { return m_title; }
     QString Body() const { return m_body; }
     // True when the balloon sits above the anchor with its tail pointing down at it.

@@ -1,8 +1,8 @@
 #include "controls/FlatButton.h"
 
+#include <qdrawutil.h>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
-#include <qdrawutil.h>
 
 #include <algorithm>
 
@@ -67,8 +67,8 @@ void CFlatButton::paintEvent(QPaintEvent*) {
     if (sunken) {
         content.translate(1, 1);
     }
-    DrawContent(painter, content, isEnabled() ? m_colours[text] : palette().color(QPalette::Disabled,
-                                                                                      QPalette::ButtonText));
+    DrawContent(painter, content,
+                isEnabled() ? m_colours[text] : palette().color(QPalette::Disabled, QPalette::ButtonText));
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
@@ -84,7 +84,8 @@ void CFlatButton::DrawContent(QStylePainter& painter, const QRect& area, const Q
         const QPixmap pixmap = icon().pixmap(iconSize(), devicePixelRatio(), mode);
         const int textWidth = text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text()) + 4;
         const int left = area.left() + std::max(0, (area.width() - iconSize().width() - textWidth) / 2);
-        const QRect iconRect(QPoint(left, area.top() + (area.height() - iconSize().height()) / 2), iconSize());
+        const QRect iconRect(QPoint(left, area.top() + (area.height() - iconSize().height()) / 2),
+                             iconSize());
         painter.drawPixmap(iconRect, pixmap);
         textArea.setLeft(iconRect.right() + 5);
     }

@@ -99,6 +99,8 @@ bool SettingsStore::Contains(const QString& section, const QString& name) const 
     return m_settings->contains(Key(section, name));
 }
 
-void SettingsStore::Remove(const QString& section, const QString& name) { m_settings->remove(Key(section, name)); }
+void SettingsStore::Remove(const QString& section, const QString& name) {
+    m_settings->remove(Key(section, name));
+}
 
 void SettingsStore::Sync() { m_settings->sync(); }

@@ -132,8 +132,8 @@ TEST_P(BalloonPlaceTest, StaysOnTheScreen) {
     const QPoint anchor(area.left() + static_cast<int>(GetParam().x * (area.width() - 1)),
                         area.top() + static_cast<int>(GetParam().y * (area.height() - 1)));
     CBalloonTip* tip = CBalloonTip::Launch(QStringLiteral("Internet Address is Invalid."),
-                                           QStringLiteral("A longer body text that wraps\nonto lines"), anchor,
-                                           CBalloonTip::Icon::Warning, 0, nullptr, 0);
+                                           QStringLiteral("A longer body text that wraps\nonto lines"),
+                                           anchor, CBalloonTip::Icon::Warning, 0, nullptr, 0);
     ASSERT_NE(tip, nullptr);
     const QRect box = tip->geometry();
     EXPECT_TRUE(area.contains(box)) << GetParam().where;

@@ -31,14 +31,15 @@ TEST_P(AppendTextTest, AddsNoLineBreakOfItsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AppendTextTest,
-    testing::Values(AppendCase{"pieces join", {"abc", "def"}, "abcdef"},
-                    AppendCase{"CR LF lines", {"line 1\r\n", "line 2\r\n"}, "line 1\nline 2\n"},
-                    AppendCase{"CR LF split between chunks", {"line 1\r", "\nline 2\r", "", "\n"}, "line 1\nline 2\n"},
-                    AppendCase{"LF alone", {"a\n\nb"}, "a\n\nb"},
-                    AppendCase{"CR alone", {"a\rb\r", "c"}, "a\nb\nc"},
-                    AppendCase{"markup is text", {"<b>x</b> &amp;\t<a href=\"y\">"}, "<b>x</b> &amp;\t<a href=\"y\">"},
-                    AppendCase{"replacement characters kept", {QString::fromUtf8("\xEF\xBF\xBD caf\xC3\xA9")},
-                               QString::fromUtf8("\xEF\xBF\xBD caf\xC3\xA9")}));
+    testing::Values(
+        AppendCase{"pieces join", {"abc", "def"}, "abcdef"},
+        AppendCase{"CR LF lines", {"line 1\r\n", "line 2\r\n"}, "line 1\nline 2\n"},
+        AppendCase{"CR LF split between chunks", {"line 1\r", "\nline 2\r", "", "\n"}, "line 1\nline 2\n"},
+        AppendCase{"LF alone", {"a\n\nb"}, "a\n\nb"}, AppendCase{"CR alone", {"a\rb\r", "c"}, "a\nb\nc"},
+        AppendCase{"markup is text", {"<b>x</b> &amp;\t<a href=\"y\">"}, "<b>x</b> &amp;\t<a href=\"y\">"},
+        AppendCase{"replacement characters kept",
+                   {QString::fromUtf8("\xEF\xBF\xBD caf\xC3\xA9")},
+                   QString::fromUtf8("\xEF\xBF\xBD caf\xC3\xA9")}));
 
 TEST(ResultTextTest, LineFeedAfterClearIsNotTakenForAnOldCr) {
     CResultText text;

@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"a used entry moves to the top",
                  {Add("a.example"), Add("b.example"), Add("c.example"), Add("B.EXAMPLE")},
                  {"B.EXAMPLE", "c.example", "a.example"}},
-        RuleCase{"only whole texts are equal", {Add("host"), Add("host2"), Add("hos")}, {"hos", "host2", "host"}},
+        RuleCase{
+            "only whole texts are equal", {Add("host"), Add("host2"), Add("hos")}, {"hos", "host2", "host"}},
         RuleCase{"a blank text is not added", {Add("host"), Add("   ")}, {"host"}},
         RuleCase{"the 26th drops the oldest", std::vector<Step>{Limit(25)} + Adds(1, 26), NewestFirst(2, 26)},
         RuleCase{"10 before the limit is raised", Adds(1, 11), NewestFirst(2, 11)},

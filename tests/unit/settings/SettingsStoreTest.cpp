@@ -50,17 +50,15 @@ TEST_P(StoredNumberTest, ReadsOnlyWholeNumbersInThe32BitRange) {
     EXPECT_EQ(NumPings(store), GetParam().expected) << GetParam().stored;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StoredNumberTest,
-                         testing::Values(NumberCase{"42", 42}, NumberCase{"-7", -7},
-                                         NumberCase{"2147483647", INT32_MAX}, NumberCase{"-2147483648", INT32_MIN},
-                                         NumberCase{"2147483648", std::nullopt},
-                                         NumberCase{"-2147483649", std::nullopt},
-                                         NumberCase{"4294967295", std::nullopt},
-                                         NumberCase{"99999999999999999999", std::nullopt},
-                                         NumberCase{"four", std::nullopt}, NumberCase{"4x", std::nullopt},
-                                         NumberCase{"0x10", std::nullopt}, NumberCase{"", std::nullopt},
-                                         NumberCase{"1, 2", std::nullopt},
-                                         NumberCase{"@ByteArray(12)", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoredNumberTest,
+    testing::Values(NumberCase{"42", 42}, NumberCase{"-7", -7}, NumberCase{"2147483647", INT32_MAX},
+                    NumberCase{"-2147483648", INT32_MIN}, NumberCase{"2147483648", std::nullopt},
+                    NumberCase{"-2147483649", std::nullopt}, NumberCase{"4294967295", std::nullopt},
+                    NumberCase{"99999999999999999999", std::nullopt}, NumberCase{"four", std::nullopt},
+                    NumberCase{"4x", std::nullopt}, NumberCase{"0x10", std::nullopt},
+                    NumberCase{"", std::nullopt}, NumberCase{"1, 2", std::nullopt},
+                    NumberCase{"@ByteArray(12)", std::nullopt}));
 
 TEST_F(SettingsStoreTest, MissingValueKeepsTheDefault) {
     WriteFile(Path(), "[Ping]\nDelay=5\n");
@@ -94,7 +92,8 @@ TEST_P(StringCutTest, CutsOnACharacterBoundary) {
     }
     auto store = ReopenFromDisk(m_dir, Path());
     QString text;
-    ASSERT_TRUE(store->ReadString(QStringLiteral("Throughput"), QStringLiteral("User"), text, GetParam().maxBytes));
+    ASSERT_TRUE(
+        store->ReadString(QStringLiteral("Throughput"), QStringLiteral("User"), text, GetParam().maxBytes));
     EXPECT_EQ(text, GetParam().expected);
 }
 
@@ -103,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CutCase{QString(300, u'a'), SettingsStore::kMaxStringBytes, QString(255, u'a')},
                     CutCase{QString(255, u'a'), SettingsStore::kMaxStringBytes, QString(255, u'a')},
                     // two bytes each: 127 whole characters fit, the 128th would be split
-                    CutCase{QString(200, QChar(0xE9)), SettingsStore::kMaxStringBytes, QString(127, QChar(0xE9))},
+                    CutCase{QString(200, QChar(0xE9)), SettingsStore::kMaxStringBytes,
+                            QString(127, QChar(0xE9))},
                     CutCase{QString(300, u'a'), SettingsStore::kNoCut, QString(300, u'a')}));
 
 struct RoundTripCase {
@@ -205,8 +205,10 @@ const DamagedCase kDamaged[] = {
     {"garbage before a good section", QByteArray("\x01\x02=\xff\n[\n]]\n==\n[Ping]\nNumPings=9\n"), 9},
     {"invalid UTF-8", "\xff\xfe\xc3[Ping\xff]\nNumPings=\xc3\x28\n", std::nullopt},
     {"one long line", QByteArray(1 << 20, 'A'), std::nullopt},
-    {"garbage variant, list of 2^31", "[Ping]\nNumPings=@Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff)\n", std::nullopt},
-    {"garbage variant, variant list", "[Ping]\nNumPings=@Variant(\\0\\0\\0\\x9\\x7f\\xff\\xff\\xff)\n", std::nullopt},
+    {"garbage variant, list of 2^31", "[Ping]\nNumPings=@Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff)\n",
+     std::nullopt},
+    {"garbage variant, variant list", "[Ping]\nNumPings=@Variant(\\0\\0\\0\\x9\\x7f\\xff\\xff\\xff)\n",
+     std::nullopt},
     {"garbage variant, short", "[Ping]\nNumPings=@Variant(\\0\\0)\n", std::nullopt},
     {"unclosed quote", "[Ping]\nNumPings=\"9\nDelay=1\n", std::nullopt},
 };
@@ -241,7 +243,8 @@ TEST_F(SettingsStoreTest, FileCutOffAnywhereGivesDefaultsOrWhatWasWhole) {
     {
         SettingsStore writer(Path());
         writer.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 12345);
-        writer.WriteString(QStringLiteral("Ping"), QStringLiteral("Ping0"), QStringLiteral("host, with comma"));
+        writer.WriteString(QStringLiteral("Ping"), QStringLiteral("Ping0"),
+                           QStringLiteral("host, with comma"));
         writer.WriteString(QStringLiteral("Echo Plus"), QStringLiteral("Port"), QStringLiteral("7"));
     }
     const QByteArray whole = ReadFile(Path());

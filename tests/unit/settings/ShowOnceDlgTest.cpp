@@ -41,8 +41,8 @@ private:
                 continue;
             }
             m_timer.stop();
-            m_seen = SeenBox{box->windowTitle(), box->text(), box->checkBox() ? box->checkBox()->text() : QString(),
-                             box->icon()};
+            m_seen = SeenBox{box->windowTitle(), box->text(),
+                             box->checkBox() ? box->checkBox()->text() : QString(), box->icon()};
             if (box->checkBox()) {
                 box->checkBox()->setChecked(m_tick);
             }
@@ -61,8 +61,8 @@ protected:
     QString Path() const { return m_dir.filePath(QStringLiteral("Linkprober.ini")); }
     bool Show(SettingsStore& store, bool tick, unsigned number = 1) {
         BoxAnswerer answerer(tick);
-        const bool shown = CShowOnceDlg::ShowOnce(store, number, QStringLiteral("The <b>table</b> library is missing."),
-                                                  QMessageBox::Warning);
+        const bool shown = CShowOnceDlg::ShowOnce(
+            store, number, QStringLiteral("The <b>table</b> library is missing."), QMessageBox::Warning);
         EXPECT_EQ(shown, answerer.Seen().has_value());
         m_seen = answerer.Seen();
         return shown;
@@ -116,7 +116,8 @@ TEST_P(ShowOnceStoredTest, OnlyANonZeroNumberSuppresses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ShowOnceStoredTest,
-                         testing::Values(StoredCase{"1", false}, StoredCase{"-1", false}, StoredCase{"0", true},
-                                         StoredCase{"yes", true}, StoredCase{"", true}));
+                         testing::Values(StoredCase{"1", false}, StoredCase{"-1", false},
+                                         StoredCase{"0", true}, StoredCase{"yes", true},
+                                         StoredCase{"", true}));
 
 }  // namespace
