@@ -44,7 +44,9 @@ bool DatagramRefused(int error) {
     }
 }
 
-int OpenSocket(int type) { return ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP); }
+int OpenSocket(int type) {
+    return ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+}
 
 IcmpChannelOpen Failure(IcmpOpenStatus status, int error) {
     IcmpChannelOpen result;
@@ -116,7 +118,9 @@ IcmpChannel::IcmpChannel(int fd, IcmpSocketKind kind, std::uint16_t identifier, 
       m_buffer(kReceiveBufferSize),
       m_control(512) {}
 
-IcmpChannel::~IcmpChannel() { ::close(m_fd); }
+IcmpChannel::~IcmpChannel() {
+    ::close(m_fd);
+}
 
 void IcmpChannel::DropPending() {
     std::optional<IcmpAnswer> ignored;

@@ -79,8 +79,9 @@ std::optional<IcmpSocketKind> CIcmpEcho::Kind() const {
     return m_channel ? std::optional(m_channel->Kind()) : std::nullopt;
 }
 
-unsigned CIcmpEcho::SendEcho(Ipv4 destination, std::span<const std::uint8_t> data, const IcmpEchoOptions& options,
-                             IcmpEchoReply& reply, std::uint32_t timeoutMs, const CancelToken& cancel) {
+unsigned CIcmpEcho::SendEcho(Ipv4 destination, std::span<const std::uint8_t> data,
+                             const IcmpEchoOptions& options, IcmpEchoReply& reply, std::uint32_t timeoutMs,
+                             const CancelToken& cancel) {
     IcmpChannel* channel = BeginRequest();
     if (channel == nullptr) {
         return 0;

@@ -15,9 +15,9 @@ namespace lp {
 
 // What answered: the destination itself, or a router on the way that reports why the request died.
 enum class IcmpEchoStatus {
-    Success,           // echo reply
-    TimeExceeded,      // time-to-live ran out on the way (code 0) or fragments timed out (code 1)
-    Unreachable,       // see the ICMP code: net, host, protocol, port, fragmentation needed, prohibited ...
+    Success,       // echo reply
+    TimeExceeded,  // time-to-live ran out on the way (code 0) or fragments timed out (code 1)
+    Unreachable,   // see the ICMP code: net, host, protocol, port, fragmentation needed, prohibited ...
     ParameterProblem,
 };
 
@@ -27,7 +27,9 @@ struct IcmpEchoReply {
     std::uint8_t icmpType = 0;
     std::uint8_t icmpCode = 0;
     std::chrono::microseconds roundTrip{0};  // monotonic clock, from the send to the answer's arrival
-    std::uint32_t RoundTripMs() const noexcept { return static_cast<std::uint32_t>(roundTrip.count() / 1000); }
+    std::uint32_t RoundTripMs() const noexcept {
+        return static_cast<std::uint32_t>(roundTrip.count() / 1000);
+    }
 };
 
 // A tool page's ICMP echo service. The page's worker opens it at the start of a run, sends one request at

@@ -72,7 +72,8 @@ bool ReadQuotedDatagram(WireReader& r, IcmpAnswer& answer) {
     return ReadQuotedEcho(r, answer);
 }
 
-std::optional<IcmpAnswer> ReadIcmpMessage(std::span<const std::uint8_t> message, Ipv4 from, bool allowErrors) {
+std::optional<IcmpAnswer> ReadIcmpMessage(std::span<const std::uint8_t> message, Ipv4 from,
+                                          bool allowErrors) {
     WireReader r(message);
     IcmpAnswer answer;
     answer.from = from;
@@ -174,7 +175,8 @@ std::optional<IcmpAnswer> ParseErrorQueueEntry(std::span<const std::uint8_t> ext
 }
 
 bool AnswersRequest(const IcmpAnswer& answer, const EchoRequestKey& request) noexcept {
-    if (!answer.checksumOk || answer.identifier != request.identifier || answer.sequence != request.sequence) {
+    if (!answer.checksumOk || answer.identifier != request.identifier ||
+        answer.sequence != request.sequence) {
         return false;
     }
     return !answer.IsError() || answer.quotedDestination == request.destination;

@@ -11,7 +11,9 @@ namespace {
 
 constexpr lp::Ipv4 kPeer = 0xC6336402;  // 198.51.100.2
 
-bool IsErrorType(std::uint8_t type) { return type == 3 || type == 11 || type == 12; }
+bool IsErrorType(std::uint8_t type) {
+    return type == 3 || type == 11 || type == 12;
+}
 
 // An answer always matches the request it names, unless its checksum failed or, for an error, the
 // destination of the quoted request is unknown.

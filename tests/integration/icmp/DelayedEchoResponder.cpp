@@ -59,7 +59,8 @@ void DelayedEchoResponder::AnswerOne() {
     std::vector<std::uint8_t> packet(65536);
     sockaddr_in from{};
     socklen_t length = sizeof from;
-    const ssize_t n = ::recvfrom(m_fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
+    const ssize_t n =
+        ::recvfrom(m_fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
     if (n < 20) {
         return;
     }

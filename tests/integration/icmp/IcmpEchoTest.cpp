@@ -45,7 +45,8 @@ protected:
 
     unsigned Send(const char* destination, IcmpEchoReply& reply, std::uint8_t ttl = 255,
                   std::uint32_t timeoutMs = 2000) {
-        return m_echo.SendEcho(Address(destination), kPayload, IcmpEchoOptions{ttl, 0}, reply, timeoutMs, m_never);
+        return m_echo.SendEcho(Address(destination), kPayload, IcmpEchoOptions{ttl, 0}, reply, timeoutMs,
+                               m_never);
     }
 
     IcmpNetwork* m_net = nullptr;
@@ -65,7 +66,7 @@ TEST_P(IcmpEchoTest, EachAnswerComesFromTheRightHost) {
         {"127.0.0.1", 255, "127.0.0.1", IcmpEchoStatus::Success, 0},
         {IcmpNetwork::kFar, 255, IcmpNetwork::kFar, IcmpEchoStatus::Success, 0},
         {IcmpNetwork::kFar, 2, IcmpNetwork::kFar, IcmpEchoStatus::Success, 0},
-        {IcmpNetwork::kFar, 1, IcmpNetwork::kRouter, IcmpEchoStatus::TimeExceeded, 0},  // in transit
+        {IcmpNetwork::kFar, 1, IcmpNetwork::kRouter, IcmpEchoStatus::TimeExceeded, 0},          // in transit
         {IcmpNetwork::kUnroutable, 255, IcmpNetwork::kRouter, IcmpEchoStatus::Unreachable, 0},  // net
     };
     for (const auto& c : cases) {
@@ -152,13 +153,13 @@ TEST_P(IcmpEchoTest, TwoServicesOnTwoThreadsNeverSeeEachOthersAnswers) {
     for (int i = 0; i < kRequests; ++i) {
         IcmpEchoReply reply;
         if (i % 2 == 0) {
-            const unsigned n = other.SendEcho(Address(IcmpNetwork::kFar), kPayload, IcmpEchoOptions{1, 0}, reply,
-                                              1000, m_never);
+            const unsigned n = other.SendEcho(Address(IcmpNetwork::kFar), kPayload, IcmpEchoOptions{1, 0},
+                                              reply, 1000, m_never);
             otherWrong += n != 1 || reply.address != Address(IcmpNetwork::kRouter) ||
                           reply.status != IcmpEchoStatus::TimeExceeded;
         } else {
-            otherWrong +=
-                other.SendEcho(Address(IcmpNetwork::kSilent), kPayload, IcmpEchoOptions{}, reply, 50, m_never) != 0;
+            otherWrong += other.SendEcho(Address(IcmpNetwork::kSilent), kPayload, IcmpEchoOptions{}, reply,
+                                         50, m_never) != 0;
         }
     }
     ping.join();
@@ -220,7 +221,8 @@ TEST_P(IcmpEchoTest, PayloadTimeToLiveAndTypeOfServiceGoOutAsGiven) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sockets, IcmpEchoTest, testing::Values(IcmpSocketKind::Datagram, IcmpSocketKind::Raw),
+INSTANTIATE_TEST_SUITE_P(Sockets, IcmpEchoTest,
+                         testing::Values(IcmpSocketKind::Datagram, IcmpSocketKind::Raw),
                          [](const auto& p) { return p.param == IcmpSocketKind::Raw ? "Raw" : "Datagram"; });
 
 // An ordinary user, through the program run under setpriv in the client namespace.
@@ -238,8 +240,8 @@ protected:
 
     std::string RunAsNobody(const char* pingGroupRange, const char* destination) {
         EXPECT_TRUE(m_net->client.SetSysctl("net.ipv4.ping_group_range", pingGroupRange));
-        const std::vector<std::string> argv = {
-            "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", m_probe, destination};
+        const std::vector<std::string> argv = {"setpriv",        "--reuid=nobody", "--regid=nogroup",
+                                               "--clear-groups", m_probe,          destination};
         const CommandResult result = m_net->client.RunIn(argv);
         EXPECT_TRUE(result.Succeeded()) << result.Describe(argv);
         return result.output;
@@ -251,14 +253,16 @@ protected:
 };
 
 TEST_F(UnprivilegedEchoTest, DatagramSocketWhereThePingGroupRangeAllows) {
-    EXPECT_EQ(RunAsNobody("0 2147483647", "127.0.0.1"), "open=ok kind=datagram\nreplies=1 from=127.0.0.1 type=0\n");
+    EXPECT_EQ(RunAsNobody("0 2147483647", "127.0.0.1"),
+              "open=ok kind=datagram\nreplies=1 from=127.0.0.1 type=0\n");
     EXPECT_EQ(RunAsNobody("0 2147483647", IcmpNetwork::kUnroutable),
               "open=ok kind=datagram\nreplies=1 from=192.0.2.1 type=3\n");
 }
 
 TEST_F(UnprivilegedEchoTest, NotPermittedWhenNeitherSocketKindIsAllowed) {
     const std::string output = RunAsNobody("1 0", "127.0.0.1");
-    EXPECT_EQ(output.rfind("open=not-permitted errno=1\nICMP is not permitted for this user", 0), 0U) << output;
+    EXPECT_EQ(output.rfind("open=not-permitted errno=1\nICMP is not permitted for this user", 0), 0U)
+        << output;
     EXPECT_NE(output.find("setcap cap_net_raw+ep " + m_probe + "\n"), std::string::npos) << output;
 }
 

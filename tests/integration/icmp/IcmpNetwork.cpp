@@ -27,9 +27,13 @@ public:
 
 }  // namespace
 
-IcmpNetwork* Network() { return g_network.get(); }
+IcmpNetwork* Network() {
+    return g_network.get();
+}
 
-Ipv4 Address(const char* dotted) { return ParseDottedIpv4(dotted).value_or(0); }
+Ipv4 Address(const char* dotted) {
+    return ParseDottedIpv4(dotted).value_or(0);
+}
 
 testing::AssertionResult IcmpNetwork::Build() {
     for (NetNamespace* ns : {&client, &router, &far, &slow}) {

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "icmp/IcmpPacket.h"
 #include "PacketBuilder.h"
+#include "icmp/IcmpPacket.h"
 
 namespace lp {
 namespace {
@@ -72,7 +72,8 @@ TEST(ErrorQueue, EntriesThatAnswerNothing) {
         {"not an error type", ExtendedError(SO_EE_ORIGIN_ICMP, 5, 0, kRouter), kQuotedRequest},
         {"control data cut before the offender address", Bytes(icmpError.begin(), icmpError.begin() + 20),
          kQuotedRequest},
-        {"payload shorter than an ICMP header", icmpError, Bytes(kQuotedRequest.begin(), kQuotedRequest.begin() + 7)},
+        {"payload shorter than an ICMP header", icmpError,
+         Bytes(kQuotedRequest.begin(), kQuotedRequest.begin() + 7)},
         {"payload is not an echo request", icmpError, test::EchoReply(kId, kSeq, {})},
         {"nothing at all", {}, {}},
     };

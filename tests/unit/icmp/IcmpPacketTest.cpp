@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string>
 
-#include "icmp/IcmpPacket.h"
 #include "PacketBuilder.h"
+#include "icmp/IcmpPacket.h"
 
 namespace lp {
 namespace {
@@ -31,8 +31,9 @@ const Bytes kPayload(32, 0xFF);
 Bytes RouterError(std::uint8_t type, std::uint8_t code, Bytes quotedOptions = {}, Bytes outerOptions = {},
                   Ipv4 quotedDestination = kFar, std::uint16_t seq = kSeq, std::size_t quotedPayload = 8) {
     const Bytes request = EchoRequest(kId, seq, kPayload);
-    const Bytes quotedIp = Concat(IpHeader(kClient, quotedDestination, request.size(), std::move(quotedOptions)),
-                                  Bytes(request.begin(), request.begin() + quotedPayload));
+    const Bytes quotedIp =
+        Concat(IpHeader(kClient, quotedDestination, request.size(), std::move(quotedOptions)),
+               Bytes(request.begin(), request.begin() + quotedPayload));
     return IpPacket(kRouter, kClient, IcmpError(type, code, quotedIp), std::move(outerOptions));
 }
 
@@ -44,7 +45,9 @@ struct RawCase {
     Ipv4 from;
 };
 
-void PrintTo(const RawCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RawCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RawAnswerTest : public testing::TestWithParam<RawCase> {};
 
@@ -65,12 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RawCase{"EchoReply", IpPacket(kFar, kClient, EchoReply(kId, kSeq, kPayload)), 0, 0, kFar},
         RawCase{"EchoReplyWithIpOptions",
-                IpPacket(kFar, kClient, EchoReply(kId, kSeq, kPayload), test::RecordRouteOption()), 0, 0, kFar},
+                IpPacket(kFar, kClient, EchoReply(kId, kSeq, kPayload), test::RecordRouteOption()), 0, 0,
+                kFar},
         RawCase{"TimeExceeded", RouterError(11, 0), 11, 0, kRouter},
-        RawCase{"TimeExceededQuotingIpOptions", RouterError(11, 0, test::RecordRouteOption()), 11, 0, kRouter},
+        RawCase{"TimeExceededQuotingIpOptions", RouterError(11, 0, test::RecordRouteOption()), 11, 0,
+                kRouter},
         RawCase{"TimeExceededWithOptionsOnBothHeaders",
                 RouterError(11, 0, test::RecordRouteOption(), test::RecordRouteOption()), 11, 0, kRouter},
-        RawCase{"TimeExceededQuotingWholeRequest", RouterError(11, 0, {}, {}, kFar, kSeq, 40), 11, 0, kRouter},
+        RawCase{"TimeExceededQuotingWholeRequest", RouterError(11, 0, {}, {}, kFar, kSeq, 40), 11, 0,
+                kRouter},
         RawCase{"NetUnreachable", RouterError(3, 0), 3, 0, kRouter},
         RawCase{"HostUnreachable", RouterError(3, 1), 3, 1, kRouter},
         RawCase{"ParameterProblem", RouterError(12, 0), 12, 0, kRouter},
@@ -83,11 +89,15 @@ struct RejectCase {
     Bytes packet;
 };
 
-void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RejectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RawRejectTest : public testing::TestWithParam<RejectCase> {};
 
-TEST_P(RawRejectTest, NoAnswer) { EXPECT_FALSE(ParseRawPacket(GetParam().packet).has_value()); }
+TEST_P(RawRejectTest, NoAnswer) {
+    EXPECT_FALSE(ParseRawPacket(GetParam().packet).has_value());
+}
 
 Bytes WithByte(Bytes b, std::size_t index, std::uint8_t value) {
     b.at(index) = value;
@@ -99,8 +109,7 @@ const Bytes kEchoReplyPacket = IpPacket(kFar, kClient, EchoReply(kId, kSeq, kPay
 INSTANTIATE_TEST_SUITE_P(
     Garbage, RawRejectTest,
     testing::Values(
-        RejectCase{"Empty", {}},
-        RejectCase{"IpVersion6", WithByte(kEchoReplyPacket, 0, 0x65)},
+        RejectCase{"Empty", {}}, RejectCase{"IpVersion6", WithByte(kEchoReplyPacket, 0, 0x65)},
         RejectCase{"HeaderLengthBelowFiveWords", WithByte(kEchoReplyPacket, 0, 0x44)},
         RejectCase{"HeaderLengthPastThePacket",
                    WithByte(Bytes(kEchoReplyPacket.begin(), kEchoReplyPacket.begin() + 24), 0, 0x4F)},
@@ -109,11 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"NotIcmp", IpPacket(kFar, kClient, EchoReply(kId, kSeq, kPayload), {}, 17)},
         RejectCase{"OurOwnEchoRequest", IpPacket(kClient, kFar, EchoRequest(kId, kSeq, kPayload))},
         RejectCase{"Redirect", IpPacket(kRouter, kClient, test::Icmp(5, 1, kRouter, {}))},
-        RejectCase{"ErrorQuotingUdp",
-                   IpPacket(kRouter, kClient,
-                            IcmpError(11, 0, IpPacket(kClient, kFar, Bytes(8, 0), {}, 17)))},
-        RejectCase{"ErrorAboutAnEchoReply",
-                   IpPacket(kRouter, kClient, IcmpError(3, 3, IpPacket(kClient, kFar, EchoReply(kId, kSeq, {}))))},
+        RejectCase{
+            "ErrorQuotingUdp",
+            IpPacket(kRouter, kClient, IcmpError(11, 0, IpPacket(kClient, kFar, Bytes(8, 0), {}, 17)))},
+        RejectCase{
+            "ErrorAboutAnEchoReply",
+            IpPacket(kRouter, kClient, IcmpError(3, 3, IpPacket(kClient, kFar, EchoReply(kId, kSeq, {}))))},
         RejectCase{"ErrorQuotingFewerThan8Bytes", RouterError(11, 0, {}, {}, kFar, kSeq, 6)},
         // The quoted header announces 60 bytes of header, more than the error carries.
         RejectCase{"QuotedHeaderLengthPastTheError", WithByte(RouterError(11, 0), 28, 0x4F)}),
@@ -161,8 +171,8 @@ TEST(DatagramPacket, OnlyWholeEchoRepliesAreAnswers) {
         EXPECT_FALSE(ParseDatagramPacket(Bytes(reply.begin(), reply.begin() + size), kFar).has_value());
     }
     // Errors never come this way on a datagram socket; if bytes looked like one, they are not trusted.
-    EXPECT_FALSE(ParseDatagramPacket(test::Icmp(11, 0, 0, IpPacket(kClient, kFar, EchoRequest(kId, kSeq, {}))),
-                                     kRouter)
+    EXPECT_FALSE(ParseDatagramPacket(
+                     test::Icmp(11, 0, 0, IpPacket(kClient, kFar, EchoRequest(kId, kSeq, {}))), kRouter)
                      .has_value());
 }
 

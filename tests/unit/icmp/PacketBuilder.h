@@ -89,6 +89,8 @@ inline Bytes IcmpError(std::uint8_t type, std::uint8_t code, const Bytes& quoted
 }
 
 // Record route, 3 slots: an option a router copies into the header it quotes.
-inline Bytes RecordRouteOption() { return {7, 15, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}; }
+inline Bytes RecordRouteOption() {
+    return {7, 15, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+}
 
 }  // namespace lp::test
