@@ -1,0 +1,43 @@
+#include "tools/finger/engine/FingerCommand.h"
+
+#include <ostream>
+
+#include "cli/CliArgs.h"
+#include "core/MessageFormat.h"
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "tools/finger/engine/FingerEngine.h"
+
+namespace lp::finger {
+namespace {
+
+int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& cancel) {
+    cli::Args args({}, {});
+    if (!args.Parse(argv) || args.Operands().size() != 1) {
+        io.err << (args.Error().empty() ? "Give one USER@HOST" : args.Error()) << "\n";
+        return cli::kExitBadInput;
+    }
+    const std::string field = Trim(args.Operands().front());
+    const std::optional<Query> query = SplitQuery(field);
+    if (!query) {
+        io.err << kFieldRequired << "\n";
+        return cli::kExitBadInput;
+    }
+    const StreamReply reply = Finger({*query}, cancel);
+    if (!reply.connected) {
+        io.err << FormatMessage(msg::kUnableToConnect, {ConnectHost(*query)}) << "\n";
+        return cli::kExitRunFailed;
+    }
+    io.out << Report(field, StreamReplyText(reply));
+    return cli::kExitOk;
+}
+
+}  // namespace
+
+const cli::Command& CliCommand() {
+    static const cli::Command command{"finger", "Finger: what a finger server tells about a user or its users",
+                                      "USER@HOST | HOST | USER@", &Run};
+    return command;
+}
+
+}  // namespace lp::finger
