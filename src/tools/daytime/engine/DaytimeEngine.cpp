@@ -1,0 +1,77 @@
+#include "tools/daytime/engine/DaytimeEngine.h"
+
+#include <cerrno>
+
+#include "core/HostLookup.h"
+#include "core/Socket.h"
+
+namespace lp::daytime {
+namespace {
+
+// A UDP port that is closed answers with ICMP port unreachable, which a connected socket reports.
+Outcome ReceiveFailure(IoStatus status, const Socket& socket) {
+    if (status == IoStatus::TimedOut) {
+        return Outcome::TimedOut;
+    }
+    if (status == IoStatus::Error && socket.LastError() == ECONNREFUSED) {
+        return Outcome::NotConnected;
+    }
+    return Outcome::NoReply;
+}
+
+}  // namespace
+
+const std::vector<std::string>& PublicDaytimeServers() {
+    static const std::vector<std::string> servers{
+        "time.nist.gov",       "time-a-g.nist.gov",   "time-b-g.nist.gov",   "time-c-g.nist.gov",
+        "time-d-g.nist.gov",   "time-a-wwv.nist.gov", "time-b-wwv.nist.gov", "time-c-wwv.nist.gov",
+        "time-d-wwv.nist.gov", "time-a-b.nist.gov",   "time-b-b.nist.gov",   "time-c-b.nist.gov",
+        "time-d-b.nist.gov",   "utcnist.colorado.edu", "utcnist2.colorado.edu",
+    };
+    return servers;
+}
+
+Result AskDaytime(const Options& options, const CancelToken& cancel) {
+    Result result;
+    const std::string host = options.host.empty() ? std::string("localhost") : options.host;
+    const AddressLookup lookup = LookupIPv4(host, cancel);
+    if (lookup.status != LookupStatus::Ok) {
+        return result;
+    }
+    const bool udp = options.transport == Transport::Udp;
+    Socket socket = udp ? Socket::Udp() : Socket::Tcp();
+    if (socket.Connect(lookup.address, options.port, cancel) != IoStatus::Ok) {
+        return result;
+    }
+    if (udp && socket.SendTo(std::string_view("\0", 1), lookup.address, options.port) != IoStatus::Ok) {
+        result.outcome = ReceiveFailure(IoStatus::Error, socket);
+        return result;
+    }
+    char block[512];
+    std::size_t received = 0;
+    const IoStatus status =
+        socket.Receive(block, sizeof block, received, cancel, udp ? options.udpTimeoutMs : kNoTimeout);
+    if (status != IoStatus::Ok) {
+        result.outcome = ReceiveFailure(status, socket);
+        return result;
+    }
+    result.outcome = Outcome::Replied;
+    result.text = StripLineEnd(std::string_view(block, received));
+    return result;
+}
+
+std::string StripLineEnd(std::string_view block) {
+    if (!block.empty() && block.back() == '\n') {
+        block.remove_suffix(1);
+    }
+    if (!block.empty() && block.back() == '\r') {
+        block.remove_suffix(1);
+    }
+    return std::string(block);
+}
+
+std::string Report(const std::string& server, const std::string& resultText) {
+    return "Daytime\r\nDaytime Server: " + server + "\r\n\r\n" + resultText + "\r\n";
+}
+
+}  // namespace lp::daytime

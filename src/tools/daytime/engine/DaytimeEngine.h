@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/CancelToken.h"
+
+namespace lp::daytime {
+
+inline constexpr std::uint16_t kPort = 13;
+// A datagram may be lost and the service sends nothing else: give up rather than wait for ever.
+inline constexpr int kUdpTimeoutMs = 5000;
+inline constexpr const char* kNoReply = "No reply from: %1!s!";
+
+// The values of the "SocketType" setting.
+enum class Transport : std::int32_t { Tcp = 1, Udp = 2 };
+
+// Public daytime servers offered in an empty "Daytime Server:" box, only as a first choice.
+const std::vector<std::string>& PublicDaytimeServers();
+
+struct Options {
+    std::string host;  // empty means "localhost"
+    Transport transport = Transport::Tcp;
+    std::uint16_t port = kPort;
+    int udpTimeoutMs = kUdpTimeoutMs;
+};
+
+enum class Outcome {
+    Replied,
+    NotConnected,  // unresolvable, refused (also a UDP port that is refused), or Stop during the connect
+    NoReply,       // closed without data, a failed receive, or Stop while waiting
+    TimedOut,      // UDP: nothing within udpTimeoutMs
+};
+
+struct Result {
+    Outcome outcome = Outcome::NotConnected;
+    std::string text;  // the first block that arrived, its final line end removed
+};
+
+// RFC 867: over TCP the server sends its text on connection; over UDP a datagram of one zero octet asks.
+// Only the first block that arrives is taken.
+Result AskDaytime(const Options& options, const CancelToken& cancel);
+
+// The block without its line end: a final LF is removed, then a CR that ends what is left.
+std::string StripLineEnd(std::string_view block);
+
+// "Daytime", the "Daytime Server:" line, an empty line, the result text and a line end.
+std::string Report(const std::string& server, const std::string& resultText);
+
+}  // namespace lp::daytime

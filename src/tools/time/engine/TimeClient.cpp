@@ -1,0 +1,123 @@
+#include "tools/time/engine/TimeClient.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <optional>
+#include <span>
+
+#include "core/HostLookup.h"
+#include "core/Socket.h"
+
+namespace lp::time {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MsUntil(Clock::time_point when) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+Outcome FromStatus(IoStatus status) {
+    switch (status) {
+        case IoStatus::Cancelled:
+            return Outcome::Cancelled;
+        case IoStatus::TimedOut:
+            return Outcome::TimedOut;
+        default:
+            return Outcome::Failed;
+    }
+}
+
+std::optional<ServerTime> ParseDatagram(Protocol protocol, const char* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data), size);
+    return protocol == Protocol::Sntp ? ParseSntpReply(bytes) : ParseTimeReply(bytes);
+}
+
+// Waits for a usable datagram until `until`; replies that are no answer are passed over.
+Outcome AwaitDatagram(Socket& socket, Protocol protocol, Clock::time_point until, const CancelToken& cancel,
+                      Result& result) {
+    std::array<char, 512> buffer{};
+    for (;;) {
+        std::size_t received = 0;
+        const IoStatus status = socket.Receive(buffer.data(), buffer.size(), received, cancel, MsUntil(until));
+        if (status == IoStatus::Closed) {
+            continue;  // an empty datagram
+        }
+        if (status != IoStatus::Ok) {
+            return FromStatus(status);
+        }
+        if (auto time = ParseDatagram(protocol, buffer.data(), received)) {
+            result.time = *time;
+            return Outcome::Ok;
+        }
+    }
+}
+
+// RFC 868 over UDP: an empty datagram asks; SNTP: the 48-octet request. Sent again at most once per
+// resend interval until an answer, the time-out, a refusal or Stop.
+Outcome AskOverUdp(Socket& socket, Ipv4 address, std::uint16_t port, const Options& options,
+                   const CancelToken& cancel, Result& result) {
+    const std::string request = options.protocol == Protocol::Sntp ? SntpRequest() : std::string();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(options.timeoutMs);
+    while (Clock::now() < deadline) {
+        // SendTo rather than SendAll: the RFC 868 request is an empty datagram.
+        const IoStatus sent = socket.SendTo(request, address, port);
+        if (sent != IoStatus::Ok) {
+            return Outcome::Failed;
+        }
+        ++result.requestsSent;
+        const auto resendAt = std::min(deadline, Clock::now() + std::chrono::milliseconds(options.resendMs));
+        const Outcome outcome = AwaitDatagram(socket, options.protocol, resendAt, cancel, result);
+        if (outcome != Outcome::TimedOut) {
+            return outcome;
+        }
+    }
+    return Outcome::TimedOut;
+}
+
+// RFC 868 over TCP: the server sends 4 octets on connection and closes; they may come in pieces.
+Outcome ReadOverTcp(Socket& socket, const Options& options, const CancelToken& cancel, Result& result) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(options.timeoutMs);
+    std::array<char, 4> seconds{};
+    std::size_t got = 0;
+    while (got < seconds.size()) {
+        std::size_t received = 0;
+        const IoStatus status =
+            socket.Receive(seconds.data() + got, seconds.size() - got, received, cancel, MsUntil(deadline));
+        if (status != IoStatus::Ok) {
+            return FromStatus(status);
+        }
+        got += received;
+    }
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(seconds.data()), got);
+    result.time = ParseTimeReply(bytes).value_or(ServerTime{});
+    return Outcome::Ok;
+}
+
+}  // namespace
+
+std::uint16_t DefaultPort(Protocol protocol) { return protocol == Protocol::Sntp ? 123 : 37; }
+
+Result GetTime(const Options& options, const CancelToken& cancel) {
+    Result result;
+    const AddressLookup lookup = LookupIPv4(options.host, cancel);
+    if (lookup.status != LookupStatus::Ok) {
+        result.outcome = lookup.status == LookupStatus::Cancelled ? Outcome::Cancelled : Outcome::NoHost;
+        return result;
+    }
+    const std::uint16_t port = options.port != 0 ? options.port : DefaultPort(options.protocol);
+    const bool tcp = options.protocol == Protocol::TcpTime;
+    Socket socket = tcp ? Socket::Tcp() : Socket::Udp();
+    const IoStatus connected = socket.Connect(lookup.address, port, cancel, options.timeoutMs);
+    if (connected != IoStatus::Ok) {
+        result.outcome = FromStatus(connected);
+        return result;
+    }
+    result.outcome = tcp ? ReadOverTcp(socket, options, cancel, result)
+                         : AskOverUdp(socket, lookup.address, port, options, cancel, result);
+    return result;
+}
+
+}  // namespace lp::time

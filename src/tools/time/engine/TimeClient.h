@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/CancelToken.h"
+#include "tools/time/engine/TimeWire.h"
+
+namespace lp::time {
+
+// The values of the "Protocol" setting.
+enum class Protocol : std::int32_t {
+    UdpTime = 0,  // RFC 868 over UDP, port 37
+    TcpTime = 1,  // RFC 868 over TCP, port 37
+    Sntp = 2,     // RFC 4330 over UDP, port 123
+};
+
+std::uint16_t DefaultPort(Protocol protocol);
+
+inline constexpr int kTimeoutMs = 10000;
+inline constexpr int kResendMs = 1000;
+
+struct Options {
+    std::string host;  // name or dotted address
+    Protocol protocol = Protocol::Sntp;
+    std::uint16_t port = 0;  // 0: the protocol's own
+    int timeoutMs = kTimeoutMs;
+    // A datagram request is sent again when no answer came within this time, never more often.
+    int resendMs = kResendMs;
+};
+
+enum class Outcome {
+    Ok,
+    NoHost,     // the name could not be resolved
+    Failed,     // refused, unreachable, closed before a whole answer
+    TimedOut,   // no answer within timeoutMs
+    Cancelled,  // Stop
+};
+
+struct Result {
+    Outcome outcome = Outcome::Failed;
+    ServerTime time;
+    int requestsSent = 0;  // datagrams sent (0 over TCP)
+};
+
+// Asks the server for its time. Every wait is a poll that a Stop ends at once.
+Result GetTime(const Options& options, const CancelToken& cancel);
+
+}  // namespace lp::time
