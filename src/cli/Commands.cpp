@@ -1,11 +1,19 @@
 #include "cli/Commands.h"
 
+#include "tools/daytime/engine/DaytimeCommand.h"
+#include "tools/finger/engine/FingerCommand.h"
 #include "tools/qotd/engine/QotdCommand.h"
+#include "tools/time/engine/TimeCommand.h"
+#include "tools/whois/engine/WhoisCommand.h"
 
 namespace lp::cli {
 
 const std::vector<const Command*>& AllCommands() {
     static const std::vector<const Command*> commands{
+        &whois::CliCommand(),
+        &time::CliCommand(),
+        &daytime::CliCommand(),
+        &finger::CliCommand(),
         &qotd::CliCommand(),
     };
     return commands;
