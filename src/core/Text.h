@@ -23,6 +23,8 @@ bool ParseTarget(std::string& text, std::string* object = nullptr, std::uint16_t
 
 // Every LF not already preceded by CR gets one.
 std::string ToCrLf(std::string_view text);
+// CR LF, a lone CR and a lone LF each become CR LF: the line ends a result text shows for received bytes.
+std::string ToCrLfLines(std::string_view text);
 
 std::string Trim(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);

@@ -65,30 +65,36 @@ void CToolPage::Stop() {
     }
     m_worker.RequestStop();
     OnStop();
-    m_stop->SetCheck(true);
-    SetState(State::Stopping);
+    if (m_state == State::Running) {  // a run without a worker may have ended within OnStop
+        m_stop->SetCheck(true);
+        SetState(State::Stopping);
+    }
 }
 
 void CToolPage::Clear() {
-    if (m_state == State::Idle) {
+    if (m_state == State::Idle || m_clear->isEnabled()) {
         OnClear();
     }
 }
 
 bool CToolPage::StartWorker(PageWorker::Body body) {
-    if (!m_worker.Start(std::move(body), [this] { OnWorkerFinished(); })) {
+    if (!m_worker.Start(std::move(body), [this] { ReturnToIdle(); })) {
         return false;
     }
+    EnterRunning();
+    return true;
+}
+
+void CToolPage::EnterRunning(bool keepClear) {
     m_go->setEnabled(false);
-    m_clear->setEnabled(false);
+    m_clear->setEnabled(keepClear);
     SetInputsEnabled(false);
     m_stop->SetCheck(false);
     m_stop->setEnabled(true);
     SetState(State::Running);
-    return true;
 }
 
-void CToolPage::OnWorkerFinished() {
+void CToolPage::ReturnToIdle() {
     m_stop->SetCheck(false);
     m_stop->setEnabled(false);
     m_go->setEnabled(true);

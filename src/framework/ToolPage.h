@@ -54,6 +54,10 @@ protected:
     // Starts the worker; the page goes to Running and back to Idle after body has returned and
     // everything it posted has been shown.
     bool StartWorker(PageWorker::Body body);
+    // For a page whose run lives on the user-interface thread instead of a worker: the same buttons and
+    // states as a worker's start and end. keepClear leaves Clear usable during the run.
+    void EnterRunning(bool keepClear = false);
+    void ReturnToIdle();
 
     AppSettings& Settings() { return m_settings; }
     SettingsStore& ToolSettings();
@@ -82,7 +86,6 @@ protected:
 
 private:
     void SetState(State state);
-    void OnWorkerFinished();
 
     QString m_title;
     AppSettings& m_settings;

@@ -105,6 +105,25 @@ TEST(ToCrLfTest, KeepsEmbeddedNulBytes) {
     EXPECT_EQ(ToCrLf(in), std::string("a\0\r\nb", 5));
 }
 
+TEST(ToCrLfLinesTest, MakesEveryKindOfLineEndCrLf) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"a\r\nb", "a\r\nb"},
+        {"a\nb\rc", "a\r\nb\r\nc"},
+        {"\r\r\n\n", "\r\n\r\n\r\n"},
+        {"\n\r", "\r\n\r\n"},
+        {"end\r", "end\r\n"},
+        {std::string("a\0\rb", 4), std::string("a\0\r\nb", 5)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ToCrLfLines(c.in), c.out) << testing::PrintToString(c.in);
+    }
+}
+
 TEST(TextTest, TrimRemovesWhiteSpaceOnBothSidesOnly) {
     EXPECT_EQ(Trim(""), "");
     EXPECT_EQ(Trim(" \t\r\n"), "");
