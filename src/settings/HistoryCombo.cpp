@@ -1,7 +1,5 @@
 #include "settings/HistoryCombo.h"
 
-#include <QLineEdit>
-
 #include "settings/SettingsStore.h"
 
 namespace {
