@@ -20,10 +20,6 @@ std::optional<Query> SplitQuery(const std::string& field) {
     return query;
 }
 
-std::string Combined(const Query& query) {
-    return query.host.empty() ? query.user : query.user + "@" + query.host;
-}
-
 std::string ConnectHost(const Query& query) { return query.host.empty() ? std::string("localhost") : query.host; }
 
 StreamReply Finger(const Options& options, const CancelToken& cancel) {

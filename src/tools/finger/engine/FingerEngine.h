@@ -23,8 +23,6 @@ struct Query {
 // user "@" host (brackets dropped) gives both parts; a text without "@" is a host alone; a URL gives its
 // host. nullopt when nothing is left to ask (an empty field, or "@" alone).
 std::optional<Query> SplitQuery(const std::string& field);
-// user "@" host, only the parts that are there, with "@" whenever there is a host.
-std::string Combined(const Query& query);
 // The host connected to: the query's host, or "localhost".
 std::string ConnectHost(const Query& query);
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "framework/ToolPage.h"
+#include "tools/daytime/engine/DaytimeEngine.h"
+
+class CHistoryCombo;
+class CValueLabel;
+class QRadioButton;
+
+class CDaytimeDlg final : public CToolPage {
+    Q_OBJECT
+public:
+    explicit CDaytimeDlg(AppSettings& settings, QWidget* parent = nullptr);
+
+    void GetReport(std::string& report) const override;
+    void SaveSettings() override;
+
+    CHistoryCombo* ServerBox() const { return m_server; }
+    CValueLabel* ResultField() const { return m_result; }
+    QRadioButton* TransportButton(lp::daytime::Transport transport) const;
+
+protected:
+    void OnGo() override;
+    void OnClear() override;
+    void SetInputsEnabled(bool enabled) override;
+
+private:
+    void BuildLayout();
+    void ShowOutcome(const lp::daytime::Result& result, const std::string& server);
+
+    lp::daytime::Transport m_transport = lp::daytime::Transport::Tcp;
+    CHistoryCombo* m_server;
+    QRadioButton* m_tcp;
+    QRadioButton* m_udp;
+    CValueLabel* m_result;
+};

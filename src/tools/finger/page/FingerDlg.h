@@ -1,0 +1,28 @@
+#pragma once
+
+#include "framework/ToolPage.h"
+
+class CHistoryCombo;
+class CResultText;
+
+class CFingerDlg final : public CToolPage {
+    Q_OBJECT
+public:
+    explicit CFingerDlg(AppSettings& settings, QWidget* parent = nullptr);
+
+    void GetReport(std::string& report) const override;
+    void SaveSettings() override;
+
+    CHistoryCombo* QueryBox() const { return m_query; }
+    CResultText* ResultTextControl() const { return m_result; }
+
+protected:
+    void OnGo() override;
+    void OnClear() override;
+    void SetInputsEnabled(bool enabled) override;
+    QWidget* ResultControl() const override;
+
+private:
+    CHistoryCombo* m_query;
+    CResultText* m_result;
+};
