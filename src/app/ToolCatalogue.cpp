@@ -1,7 +1,11 @@
 #include "app/ToolCatalogue.h"
 
 #include "settings/SettingsStore.h"
+#include "tools/daytime/page/DaytimeDlg.h"
+#include "tools/finger/page/FingerDlg.h"
 #include "tools/qotd/page/QotdDlg.h"
+#include "tools/time/page/TimeDlg.h"
+#include "tools/whois/page/WhoisDlg.h"
 
 namespace {
 
@@ -19,14 +23,14 @@ const std::vector<ToolInfo>& ToolCatalogue() {
         {3, "NS Lookup", "NS Lookup", "Name Service Lookup",
          "Find the DNS information about a domain name or IP address", false, nullptr},
         {4, "Whois", "Whois", "Whois", "Searches for information about a domain or user from a Whois database",
-         false, nullptr},
-        {5, "Time", "Time", "Time", "Retrieve the time from a Time server", false, nullptr},
+         false, &Create<CWhoisDlg>},
+        {5, "Time", "Time", "Time", "Retrieve the time from a Time server", false, &Create<CTimeDlg>},
         {6, "Daytime", "Daytime", "Daytime", "Obtain the current date and time from a Daytime server", false,
-         nullptr},
+         &Create<CDaytimeDlg>},
         {7, "Echo Plus", "Echo Plus", "Echo Plus", "Send data to a server and veiw any replies", false, nullptr},
         {8, "Email Verify", "Email Verify", "eMail Verify",
          "Attempts to verify an email address by connecting to the destination mail server", false, nullptr},
-        {9, "Finger", "Finger", "Finger", "Retrieves data from a finger server", false, nullptr},
+        {9, "Finger", "Finger", "Finger", "Retrieves data from a finger server", false, &Create<CFingerDlg>},
         {10, "Name Scan", "Name Scan", "Name Scan", "Obtains the domain or machine names for a range of IP addresses",
          false, nullptr},
         {11, "Ping Scan", "Ping Scan", "Ping Scan", "Test connections to a number of computers", false, nullptr},
