@@ -12,12 +12,14 @@
 #include "support/Command.h"
 #include "support/Environment.h"
 #include "support/ScriptedServer.h"
+#include "support/ServerProcess.h"
+#include "support/TempDir.h"
 
 namespace lp::test {
 namespace {
 
 class NetNamespaceTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override { LP_SKIP_UNLESS_ROOT(); }
 };
 
@@ -68,6 +70,29 @@ TEST_F(NetNamespaceTest, RoutesThroughARouterToAServerInAFarNamespace) {
     TestClient tcp;
     ASSERT_TRUE(tcp.Connect("198.51.100.2", server->Port())) << std::strerror(tcp.Error());
     EXPECT_EQ(tcp.Read(), "far\n");
+}
+
+// Readiness is read from the server's own namespace: its 127.0.0.1 is not the test's.
+TEST_F(NetNamespaceTest, ServerStartedInsideIsReadyAndReachableThere) {
+    NetNamespace ns("server");
+    ASSERT_TRUE(ns.Create());
+    TempDir dir;
+    ServerProcess server;
+    ServerOptions options;
+    options.argv = ns.Command({"/usr/bin/python3", "-c",
+                               "import socket, time\n"
+                               "t = socket.socket(); t.bind(('127.0.0.1', 4003)); t.listen()\n"
+                               "c, _ = t.accept(); c.sendall(b'inside\\n'); c.close()\n"
+                               "time.sleep(300)\n"});
+    options.logFile = dir.File("log");
+    options.ready = {{"127.0.0.1", 4003, Transport::Tcp}};
+    ASSERT_TRUE(server.Start(options));
+
+    NetNamespaceScope inside(ns);
+    ASSERT_TRUE(inside.Entered());
+    TestClient client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", 4003)) << std::strerror(client.Error());
+    EXPECT_EQ(client.Read(), "inside\n");
 }
 
 TEST_F(NetNamespaceTest, CreateRemovesNamespacesOfProcessesThatAreGone) {
