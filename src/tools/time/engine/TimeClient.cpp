@@ -15,7 +15,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int MsUntil(Clock::time_point when) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
+    // Rounded up, so that a wait never ends before its time and a resend never comes early.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -61,20 +62,20 @@ Outcome AskOverUdp(Socket& socket, Ipv4 address, std::uint16_t port, const Optio
                    const CancelToken& cancel, Result& result) {
     const std::string request = options.protocol == Protocol::Sntp ? SntpRequest() : std::string();
     const auto deadline = Clock::now() + std::chrono::milliseconds(options.timeoutMs);
-    while (Clock::now() < deadline) {
+    for (;;) {
         // SendTo rather than SendAll: the RFC 868 request is an empty datagram.
         const IoStatus sent = socket.SendTo(request, address, port);
         if (sent != IoStatus::Ok) {
             return Outcome::Failed;
         }
         ++result.requestsSent;
-        const auto resendAt = std::min(deadline, Clock::now() + std::chrono::milliseconds(options.resendMs));
-        const Outcome outcome = AwaitDatagram(socket, options.protocol, resendAt, cancel, result);
-        if (outcome != Outcome::TimedOut) {
+        const auto resendAt = Clock::now() + std::chrono::milliseconds(options.resendMs);
+        const bool last = resendAt >= deadline;
+        const Outcome outcome = AwaitDatagram(socket, options.protocol, last ? deadline : resendAt, cancel, result);
+        if (outcome != Outcome::TimedOut || last) {
             return outcome;
         }
     }
-    return Outcome::TimedOut;
 }
 
 // RFC 868 over TCP: the server sends 4 octets on connection and closes; they may come in pieces.
