@@ -12,8 +12,8 @@ constexpr std::size_t kRecordFixedSize = 10;
 constexpr std::size_t kQuestionFixedSize = 4;
 
 bool SkipName(std::span<const std::uint8_t> message, DnsReader& reader) {
-    const auto name = ExpandName(message, reader.Offset());
-    return name && reader.Skip(name->length);
+    const auto length = NameLength(message, reader.Offset());
+    return length && reader.Skip(*length);
 }
 
 bool SkipEntry(std::span<const std::uint8_t> message, DnsReader& reader, int section) {

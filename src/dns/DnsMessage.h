@@ -25,7 +25,7 @@ struct DnsRecord {
 // A received DNS message (RFC 1035 4.1). Nothing is parsed ahead: every read walks the bytes from the
 // header again, through the bounds-checked reader.
 class DnsMessage final {
-  public:
+public:
     // nullopt when the bytes cannot even hold a header.
     static std::optional<DnsMessage> FromBytes(std::vector<std::uint8_t> bytes);
 
@@ -48,7 +48,7 @@ class DnsMessage final {
     // The index-th (0-based) entry of a section; nullopt when it, or anything before it, cannot be read.
     std::optional<DnsRecord> GetRecord(int section, unsigned index) const;
 
-  private:
+private:
     explicit DnsMessage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}
 
     std::vector<std::uint8_t> m_bytes;

@@ -73,6 +73,66 @@ void AppendLabelText(std::string& text, const std::string& label) {
     }
 }
 
+// Follows the name at offset through its pointers, appending its text when asked. Returns the octets it
+// occupies at offset (through its first pointer), or nullopt when it is malformed.
+std::optional<std::size_t> WalkName(std::span<const std::uint8_t> message, std::size_t offset,
+                                    std::string* text) {
+    if (offset >= message.size()) {
+        return std::nullopt;
+    }
+    DnsReader reader(message, offset);
+    std::optional<std::size_t> occupied;  // known at the first pointer
+    std::size_t wireOctets = 1;           // the final zero octet
+    std::size_t segmentStart = offset;
+    int jumps = 0;
+    for (;;) {
+        std::uint8_t length = 0;
+        if (!reader.ReadU8(length)) {
+            return std::nullopt;
+        }
+        if (length == 0) {
+            return occupied.value_or(reader.Offset() - offset);
+        }
+        const std::uint8_t type = length & kLabelTypeMask;
+        if (type == kPointerType) {
+            std::uint8_t low = 0;
+            if (!reader.ReadU8(low)) {
+                return std::nullopt;
+            }
+            if (!occupied) {
+                occupied = reader.Offset() - offset;
+            }
+            // RFC 1035 4.1.4: a pointer replaces the name's tail with a *prior* occurrence. Demanding
+            // that each jump lands before the labels just read makes every loop impossible.
+            const std::size_t target = static_cast<std::size_t>(length & ~kLabelTypeMask) << 8 | low;
+            if (target >= segmentStart || ++jumps > kMaxPointerJumps || !reader.Seek(target)) {
+                return std::nullopt;
+            }
+            segmentStart = target;
+            continue;
+        }
+        if (type != 0) {
+            return std::nullopt;  // RFC 1035 4.1.4: 01 and 10 are reserved
+        }
+        // RFC 1035 3.1: the whole name, length octets included, is at most 255 octets.
+        wireOctets += length + 1u;
+        if (wireOctets > kMaxNameOctets) {
+            return std::nullopt;
+        }
+        if (text == nullptr) {
+            if (!reader.Skip(length)) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        std::string label;
+        if (!reader.ReadBytes(length, label)) {
+            return std::nullopt;
+        }
+        AppendLabelText(*text, label);
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> PackName(std::string_view text) {
@@ -107,54 +167,17 @@ std::optional<std::string> PackName(std::string_view text) {
 }
 
 std::optional<ExpandedName> ExpandName(std::span<const std::uint8_t> message, std::size_t offset) {
-    if (offset >= message.size()) {
+    ExpandedName name{{}, 0};
+    const auto length = WalkName(message, offset, &name.text);
+    if (!length) {
         return std::nullopt;
     }
-    DnsReader reader(message, offset);
-    ExpandedName name{{}, 0};
-    std::size_t wireOctets = 1;  // the final zero octet
-    std::size_t segmentStart = offset;
-    int jumps = 0;
-    for (;;) {
-        std::uint8_t length = 0;
-        if (!reader.ReadU8(length)) {
-            return std::nullopt;
-        }
-        if (length == 0) {
-            if (jumps == 0) {
-                name.length = reader.Offset() - offset;
-            }
-            return name;
-        }
-        const std::uint8_t type = length & kLabelTypeMask;
-        if (type == kPointerType) {
-            std::uint8_t low = 0;
-            if (!reader.ReadU8(low)) {
-                return std::nullopt;
-            }
-            if (jumps == 0) {
-                name.length = reader.Offset() - offset;
-            }
-            // RFC 1035 4.1.4: a pointer replaces the name's tail with a *prior* occurrence. Demanding
-            // that each jump lands before the labels just read makes every loop impossible.
-            const std::size_t target = static_cast<std::size_t>(length & ~kLabelTypeMask) << 8 | low;
-            if (target >= segmentStart || ++jumps > kMaxPointerJumps || !reader.Seek(target)) {
-                return std::nullopt;
-            }
-            segmentStart = target;
-            continue;
-        }
-        if (type != 0) {
-            return std::nullopt;  // RFC 1035 4.1.4: 01 and 10 are reserved
-        }
-        // RFC 1035 3.1: the whole name, length octets included, is at most 255 octets.
-        wireOctets += length + 1u;
-        std::string label;
-        if (wireOctets > kMaxNameOctets || !reader.ReadBytes(length, label)) {
-            return std::nullopt;
-        }
-        AppendLabelText(name.text, label);
-    }
+    name.length = *length;
+    return name;
+}
+
+std::optional<std::size_t> NameLength(std::span<const std::uint8_t> message, std::size_t offset) {
+    return WalkName(message, offset, nullptr);
 }
 
 }  // namespace lp

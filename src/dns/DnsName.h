@@ -27,5 +27,7 @@ struct ExpandedName {
 // a field past the end, reserved label types, a pointer that does not point back, too many jumps,
 // or a name over 255 octets.
 std::optional<ExpandedName> ExpandName(std::span<const std::uint8_t> message, std::size_t offset);
+// The octets the name at offset occupies there, checked as ExpandName checks it, without its text.
+std::optional<std::size_t> NameLength(std::span<const std::uint8_t> message, std::size_t offset);
 
 }  // namespace lp

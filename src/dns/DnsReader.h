@@ -10,7 +10,7 @@ namespace lp {
 // Reads big-endian fields out of a DNS message. Every read checks the bounds first and fails without
 // moving when the field would run past the end, so a short or hostile message can never be over-read.
 class DnsReader final {
-  public:
+public:
     explicit DnsReader(std::span<const std::uint8_t> data, std::size_t offset = 0);
 
     std::size_t Offset() const noexcept { return m_offset; }
@@ -24,7 +24,7 @@ class DnsReader final {
     bool ReadU32(std::uint32_t& value) noexcept;
     bool ReadBytes(std::size_t count, std::string& out);
 
-  private:
+private:
     std::span<const std::uint8_t> m_data;
     std::size_t m_offset;
 };

@@ -10,7 +10,7 @@ namespace {
 
 // Reads the fields of one record's data; nothing past its RDLENGTH octets.
 class RdataCursor final {
-  public:
+public:
     RdataCursor(const DnsMessage& message, const DnsRecord& record)
         : m_message(message.Bytes()),
           m_reader(m_message.first(record.rdata + record.rdlength), record.rdata) {}
@@ -35,7 +35,7 @@ class RdataCursor final {
         return m_reader.ReadU8(length) && m_reader.ReadBytes(length, out);
     }
 
-  private:
+private:
     std::span<const std::uint8_t> m_message;
     DnsReader m_reader;
 };

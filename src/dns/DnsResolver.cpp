@@ -9,6 +9,23 @@
 #include "dns/DnsTypes.h"
 
 namespace lp {
+namespace {
+
+std::optional<Ipv4> ServerAddress(const std::string& server, const CancelToken& cancel) {
+    if (const auto address = ParseDottedIpv4(server)) {
+        return address;
+    }
+    if (server.empty()) {
+        return std::nullopt;
+    }
+    const AddressLookup found = LookupIPv4(server, cancel);
+    if (found.status != LookupStatus::Ok) {
+        return std::nullopt;
+    }
+    return found.address;
+}
+
+}  // namespace
 
 CDnsResolver::CDnsResolver(DnsPaths paths) : m_paths(std::move(paths)), m_servers(DiscoverServers(m_paths)) {
     if (!m_servers.empty()) {
@@ -17,15 +34,11 @@ CDnsResolver::CDnsResolver(DnsPaths paths) : m_paths(std::move(paths)), m_server
 }
 
 bool CDnsResolver::SetServer(const std::string& server, const CancelToken& cancel) {
-    if (const auto address = ParseDottedIpv4(server)) {
-        m_server = ToDotted(*address);
-        return true;
-    }
-    const AddressLookup found = LookupIPv4(server, cancel);
-    if (found.status != LookupStatus::Ok) {
+    const auto address = ServerAddress(server, cancel);
+    if (!address) {
         return false;
     }
-    m_server = ToDotted(found.address);
+    m_server = ToDotted(*address);
     return true;
 }
 
@@ -39,7 +52,7 @@ bool CDnsResolver::QueryConfigured(const std::string& name, std::uint16_t type, 
     }
     for (const std::string& server : m_servers) {
         if (cancel.IsCancelled()) {
-            m_lastStatus = DnsExchangeStatus::Cancelled;
+            m_lastStatus = DnsQueryStatus::Cancelled;
             return false;
         }
         if (QueryServer(server, name, type, cancel)) {
@@ -52,25 +65,19 @@ bool CDnsResolver::QueryConfigured(const std::string& name, std::uint16_t type, 
 bool CDnsResolver::QueryServer(const std::string& server, const std::string& name, std::uint16_t type,
                                const CancelToken& cancel) {
     m_reply.reset();
-    m_lastStatus = DnsExchangeStatus::SocketError;
     const auto query = BuildQuery(name, type, m_recursionDesired);
     if (!query) {
+        m_lastStatus = DnsQueryStatus::BadName;
         return false;
     }
-    std::optional<Ipv4> address = ParseDottedIpv4(server);
-    if (!address && server.empty()) {
-        return false;  // no server known at all
-    }
+    const auto address = ServerAddress(server, cancel);
     if (!address) {
-        const AddressLookup found = LookupIPv4(server, cancel);
-        if (found.status != LookupStatus::Ok) {
-            return false;
-        }
-        address = found.address;
+        m_lastStatus = cancel.IsCancelled() ? DnsQueryStatus::Cancelled : DnsQueryStatus::NoServer;
+        return false;
     }
     std::vector<std::uint8_t> reply;
     m_lastStatus = ExchangeUdp(*address, kDnsPort, *query, m_limits, cancel, reply);
-    if (m_lastStatus == DnsExchangeStatus::Ok) {
+    if (m_lastStatus == DnsQueryStatus::Ok) {
         m_reply = DnsMessage::FromBytes(std::move(reply));
     }
     return m_reply.has_value();

@@ -17,7 +17,7 @@ namespace lp {
 // read access to the last accepted reply. Used by one worker thread at a time; every wait ends at once
 // when the caller's CancelToken is cancelled.
 class CDnsResolver final {
-  public:
+public:
     explicit CDnsResolver(DnsPaths paths = DnsPaths());
 
     // A dotted address, or a host name looked up with the system resolver. false (and the current
@@ -37,12 +37,12 @@ class CDnsResolver final {
     const DnsMessage* Reply() const noexcept { return m_reply ? &*m_reply : nullptr; }
     std::optional<DnsRecord> GetRecord(int section, unsigned index) const;
     // The outcome of the last exchange, for a caller that wants to say why a query failed.
-    DnsExchangeStatus LastStatus() const noexcept { return m_lastStatus; }
+    DnsQueryStatus LastStatus() const noexcept { return m_lastStatus; }
 
     void SetLimits(const DnsQueryLimits& limits) { m_limits = limits; }
     const DnsQueryLimits& Limits() const noexcept { return m_limits; }
 
-  private:
+private:
     bool QueryServer(const std::string& server, const std::string& name, std::uint16_t type,
                      const CancelToken& cancel);
     HostEntry CollectAnswers() const;
@@ -51,7 +51,7 @@ class CDnsResolver final {
     std::vector<std::string> m_servers;
     std::string m_server;
     std::optional<DnsMessage> m_reply;
-    DnsExchangeStatus m_lastStatus = DnsExchangeStatus::NoReply;
+    DnsQueryStatus m_lastStatus = DnsQueryStatus::NoServer;
     DnsQueryLimits m_limits;
     bool m_recursionDesired = true;
 };

@@ -18,12 +18,12 @@ constexpr int kWouldBlockPauseMs = 100;
 
 enum class Outcome { Accepted, Truncated, Silent, Stray };
 
-DnsExchangeStatus FromIo(IoStatus status) {
-    return status == IoStatus::Cancelled ? DnsExchangeStatus::Cancelled : DnsExchangeStatus::SocketError;
+DnsQueryStatus FromIo(IoStatus status) {
+    return status == IoStatus::Cancelled ? DnsQueryStatus::Cancelled : DnsQueryStatus::SocketError;
 }
 
 class UdpExchange final {
-  public:
+public:
     UdpExchange(std::string_view query, const DnsQueryLimits& limits, const CancelToken& cancel)
         : m_query(query), m_limits(limits), m_cancel(cancel), m_budgetLeft(limits.budget) {
         if (query.size() >= 2) {
@@ -32,12 +32,12 @@ class UdpExchange final {
         }
     }
 
-    DnsExchangeStatus Run(Ipv4 server, std::uint16_t port, std::vector<std::uint8_t>& reply);
+    DnsQueryStatus Run(Ipv4 server, std::uint16_t port, std::vector<std::uint8_t>& reply);
 
-  private:
-    DnsExchangeStatus Send();
-    DnsExchangeStatus AwaitReply(std::vector<std::uint8_t>& reply, Outcome& outcome);
-    DnsExchangeStatus ReceiveOne(std::vector<std::uint8_t>& reply, Outcome& outcome);
+private:
+    DnsQueryStatus Send();
+    DnsQueryStatus AwaitReply(std::vector<std::uint8_t>& reply, Outcome& outcome);
+    DnsQueryStatus ReceiveOne(std::vector<std::uint8_t>& reply, Outcome& outcome);
     bool Charge() { return --m_budgetLeft > 0; }
 
     std::string_view m_query;
@@ -48,7 +48,7 @@ class UdpExchange final {
     Socket m_socket = Socket::Udp();
 };
 
-DnsExchangeStatus UdpExchange::Run(Ipv4 server, std::uint16_t port, std::vector<std::uint8_t>& reply) {
+DnsQueryStatus UdpExchange::Run(Ipv4 server, std::uint16_t port, std::vector<std::uint8_t>& reply) {
     // Connected, so the kernel drops datagrams from anyone but the server and reports a refused port.
     const IoStatus connected =
         m_socket.IsOpen() ? m_socket.Connect(server, port, m_cancel, 0) : IoStatus::Error;
@@ -59,23 +59,23 @@ DnsExchangeStatus UdpExchange::Run(Ipv4 server, std::uint16_t port, std::vector<
     int truncated = 0;
     for (;;) {
         Outcome outcome = Outcome::Silent;
-        DnsExchangeStatus status = Send();
-        if (status == DnsExchangeStatus::Ok) {
+        DnsQueryStatus status = Send();
+        if (status == DnsQueryStatus::Ok) {
             status = AwaitReply(reply, outcome);
         }
-        if (status != DnsExchangeStatus::Ok || outcome == Outcome::Accepted) {
+        if (status != DnsQueryStatus::Ok || outcome == Outcome::Accepted) {
             return status;
         }
         if (outcome == Outcome::Truncated && ++truncated >= m_limits.truncatedReplies) {
-            return DnsExchangeStatus::Truncated;
+            return DnsQueryStatus::Truncated;
         }
         if (outcome == Outcome::Silent && --attemptsLeft <= 0) {
-            return DnsExchangeStatus::NoReply;
+            return DnsQueryStatus::NoReply;
         }
     }
 }
 
-DnsExchangeStatus UdpExchange::Send() {
+DnsQueryStatus UdpExchange::Send() {
     for (;;) {
         const IoStatus writable = WaitFor(m_socket.Fd(), POLLOUT, m_cancel, m_limits.pollMs);
         if (writable == IoStatus::Ok) {
@@ -85,59 +85,59 @@ DnsExchangeStatus UdpExchange::Send() {
             return FromIo(writable);
         }
         if (!Charge()) {
-            return DnsExchangeStatus::BudgetSpent;
+            return DnsQueryStatus::BudgetSpent;
         }
     }
     for (;;) {
         const IoStatus sent = m_socket.SendAll(m_query, m_cancel, 0);
         if (sent != IoStatus::TimedOut) {
-            return sent == IoStatus::Ok ? DnsExchangeStatus::Ok : FromIo(sent);
+            return sent == IoStatus::Ok ? DnsQueryStatus::Ok : FromIo(sent);
         }
         // The send buffer is full: pause and try again.
         if (!SleepFor(kWouldBlockPauseMs, m_cancel)) {
-            return DnsExchangeStatus::Cancelled;
+            return DnsQueryStatus::Cancelled;
         }
         if (!Charge()) {
-            return DnsExchangeStatus::BudgetSpent;
+            return DnsQueryStatus::BudgetSpent;
         }
     }
 }
 
-DnsExchangeStatus UdpExchange::AwaitReply(std::vector<std::uint8_t>& reply, Outcome& outcome) {
+DnsQueryStatus UdpExchange::AwaitReply(std::vector<std::uint8_t>& reply, Outcome& outcome) {
     // A datagram that is not our reply uses up a poll, so a flood of them cannot hold the query forever.
     for (int poll = 0; poll < m_limits.pollsPerAttempt; ++poll) {
         const IoStatus readable = WaitFor(m_socket.Fd(), POLLIN, m_cancel, m_limits.pollMs);
         if (readable == IoStatus::TimedOut) {
             if (!Charge()) {
-                return DnsExchangeStatus::BudgetSpent;
+                return DnsQueryStatus::BudgetSpent;
             }
             continue;
         }
         if (readable != IoStatus::Ok) {
             return FromIo(readable);
         }
-        const DnsExchangeStatus status = ReceiveOne(reply, outcome);
-        if (status != DnsExchangeStatus::Ok || outcome != Outcome::Stray) {
+        const DnsQueryStatus status = ReceiveOne(reply, outcome);
+        if (status != DnsQueryStatus::Ok || outcome != Outcome::Stray) {
             return status;
         }
     }
     outcome = Outcome::Silent;
-    return DnsExchangeStatus::Ok;
+    return DnsQueryStatus::Ok;
 }
 
-DnsExchangeStatus UdpExchange::ReceiveOne(std::vector<std::uint8_t>& reply, Outcome& outcome) {
+DnsQueryStatus UdpExchange::ReceiveOne(std::vector<std::uint8_t>& reply, Outcome& outcome) {
     std::array<char, kMaxUdpMessage + 1> datagram{};  // the extra octet shows an oversize datagram
     std::size_t size = 0;
     const IoStatus received = m_socket.Receive(datagram.data(), datagram.size(), size, m_cancel, 0);
     outcome = Outcome::Stray;
     if (received == IoStatus::Closed || received == IoStatus::TimedOut) {
-        return DnsExchangeStatus::Ok;  // an empty datagram, or a wake-up without one
+        return DnsQueryStatus::Ok;  // an empty datagram, or a wake-up without one
     }
     if (received != IoStatus::Ok) {
         return FromIo(received);  // a refused port comes here as ECONNREFUSED
     }
     if (size > kMaxUdpMessage) {
-        return DnsExchangeStatus::Oversize;
+        return DnsQueryStatus::Oversize;
     }
     std::vector<std::uint8_t> bytes(datagram.begin(), datagram.begin() + static_cast<std::ptrdiff_t>(size));
     DnsReader header(bytes);
@@ -146,21 +146,21 @@ DnsExchangeStatus UdpExchange::ReceiveOne(std::vector<std::uint8_t>& reply, Outc
     // RFC 1035 4.1.1: a response has QR set and copies the ID of its query.
     if (size < kDnsHeaderSize || !header.ReadU16(id) || !header.ReadU8(flags) || id != m_queryId ||
         (flags & 0x80) == 0) {
-        return DnsExchangeStatus::Ok;
+        return DnsQueryStatus::Ok;
     }
     // RFC 1035 4.1.1: TC, the message was cut to fit; it is never taken as the answer.
     outcome = (flags & 0x02) != 0 ? Outcome::Truncated : Outcome::Accepted;
     if (outcome == Outcome::Accepted) {
         reply = std::move(bytes);
     }
-    return DnsExchangeStatus::Ok;
+    return DnsQueryStatus::Ok;
 }
 
 }  // namespace
 
-DnsExchangeStatus ExchangeUdp(Ipv4 server, std::uint16_t port, std::string_view query,
-                              const DnsQueryLimits& limits, const CancelToken& cancel,
-                              std::vector<std::uint8_t>& reply) {
+DnsQueryStatus ExchangeUdp(Ipv4 server, std::uint16_t port, std::string_view query,
+                           const DnsQueryLimits& limits, const CancelToken& cancel,
+                           std::vector<std::uint8_t>& reply) {
     UdpExchange exchange(query, limits, cancel);
     return exchange.Run(server, port, reply);
 }

@@ -20,7 +20,7 @@ struct DnsQueryLimits {
     int truncatedReplies = 3;
 };
 
-enum class DnsExchangeStatus {
+enum class DnsQueryStatus {
     Ok,
     Cancelled,
     NoReply,      // every attempt waited in silence
@@ -28,13 +28,15 @@ enum class DnsExchangeStatus {
     Truncated,    // only truncated replies came
     Oversize,     // a datagram longer than 512 octets
     SocketError,  // socket, connect, send or receive failed (a refused port among them)
+    BadName,      // the name cannot be put in a query; nothing was sent
+    NoServer,     // no server, or its name did not resolve; nothing was sent
 };
 
 // Sends one query over UDP and waits for its reply (RFC 1035 4.2.1: at most 512 octets). Datagrams that
 // are not a reply to it (too short, a query, another ID) are ignored; a reply with TC set is not
 // accepted and the query is sent again.
-DnsExchangeStatus ExchangeUdp(Ipv4 server, std::uint16_t port, std::string_view query,
-                              const DnsQueryLimits& limits, const CancelToken& cancel,
-                              std::vector<std::uint8_t>& reply);
+DnsQueryStatus ExchangeUdp(Ipv4 server, std::uint16_t port, std::string_view query,
+                           const DnsQueryLimits& limits, const CancelToken& cancel,
+                           std::vector<std::uint8_t>& reply);
 
 }  // namespace lp

@@ -214,7 +214,7 @@ TEST_F(NsdTest, QueryConfiguredMovesPastADeadServer) {
     EXPECT_EQ(resolver.Reply()->Count(kDnsAnswer), 1u);
     EXPECT_EQ(resolver.CurrentServer(), "127.0.53.9");  // QueryConfigured leaves it alone
     EXPECT_FALSE(resolver.Query("lp.test", kDnsMx, m_cancel));
-    EXPECT_EQ(resolver.LastStatus(), DnsExchangeStatus::SocketError);
+    EXPECT_EQ(resolver.LastStatus(), DnsQueryStatus::SocketError);
     EXPECT_EQ(resolver.Reply(), nullptr);
 }
 

@@ -141,7 +141,7 @@ TEST_F(ScriptedDnsTest, TruncatedReplyIsAskedAgain) {
 TEST_F(ScriptedDnsTest, OnlyTruncatedRepliesEndTheQuery) {
     Serve({{{MxReply("cut", 1, 0x83)}}});
     EXPECT_FALSE(m_resolver->Query("lp.test", kDnsMx, m_cancel));
-    EXPECT_EQ(m_resolver->LastStatus(), DnsExchangeStatus::Truncated);
+    EXPECT_EQ(m_resolver->LastStatus(), DnsQueryStatus::Truncated);
     EXPECT_EQ(m_resolver->Reply(), nullptr);
     EXPECT_EQ(FormatReply(*m_resolver, true), "Unable to lookup domain");
     EXPECT_EQ(m_server->Queries().size(), 3u);
@@ -174,7 +174,7 @@ TEST_F(ScriptedDnsTest, WrongIdOnlyIsNoReply) {
     Serve({{{MxReply("wrong", 0x1234)}}});
     m_resolver->SetLimits(Quick());
     EXPECT_FALSE(m_resolver->Query("lp.test", kDnsMx, m_cancel));
-    EXPECT_EQ(m_resolver->LastStatus(), DnsExchangeStatus::NoReply);
+    EXPECT_EQ(m_resolver->LastStatus(), DnsQueryStatus::NoReply);
     EXPECT_EQ(m_server->Queries().size(), 5u);
 }
 
@@ -182,7 +182,7 @@ TEST_F(ScriptedDnsTest, SilentServerIsAskedFiveTimes) {
     Serve({});
     m_resolver->SetLimits(Quick());
     EXPECT_FALSE(m_resolver->Query("lp.test", kDnsMx, m_cancel));
-    EXPECT_EQ(m_resolver->LastStatus(), DnsExchangeStatus::NoReply);
+    EXPECT_EQ(m_resolver->LastStatus(), DnsQueryStatus::NoReply);
     EXPECT_EQ(m_server->Queries(), std::vector<DnsBytes>(5, MxQuery()));
 }
 
@@ -193,7 +193,7 @@ TEST_F(ScriptedDnsTest, TimeOutBudgetEndsTheQuery) {
     limits.budget = 12;  // one whole attempt and two polls of the next
     m_resolver->SetLimits(limits);
     EXPECT_FALSE(m_resolver->Query("lp.test", kDnsMx, m_cancel));
-    EXPECT_EQ(m_resolver->LastStatus(), DnsExchangeStatus::BudgetSpent);
+    EXPECT_EQ(m_resolver->LastStatus(), DnsQueryStatus::BudgetSpent);
     EXPECT_EQ(m_server->Queries().size(), 2u);
 }
 
@@ -208,7 +208,7 @@ TEST_F(ScriptedDnsTest, StopEndsTheWaitAtOnce) {
     ASSERT_EQ(query.wait_for(5s), std::future_status::ready);
     const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopped);
     EXPECT_FALSE(query.get());
-    EXPECT_EQ(m_resolver->LastStatus(), DnsExchangeStatus::Cancelled);
+    EXPECT_EQ(m_resolver->LastStatus(), DnsQueryStatus::Cancelled);
     std::printf("Stop to end of query: %.2f ms\n", took.count());
     EXPECT_LT(took.count(), 500.0);
 }
@@ -218,7 +218,7 @@ TEST_F(ScriptedDnsTest, OversizeDatagramFailsTheQuery) {
     big.resize(600, 0);
     Serve({{{big}}});
     EXPECT_FALSE(m_resolver->Query("lp.test", kDnsMx, m_cancel));
-    EXPECT_EQ(m_resolver->LastStatus(), DnsExchangeStatus::Oversize);
+    EXPECT_EQ(m_resolver->LastStatus(), DnsQueryStatus::Oversize);
 }
 
 TEST_F(ScriptedDnsTest, ReplyOfExactly512OctetsIsAccepted) {

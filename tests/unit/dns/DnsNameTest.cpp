@@ -87,6 +87,7 @@ TEST(ExpandName, ReadsPlainAndCompressedNames) {
     ASSERT_TRUE(prefixed.has_value());
     EXPECT_EQ(prefixed->text, "www.example.com");
     EXPECT_EQ(prefixed->length, 6u);  // the label and the pointer, not what the pointer leads to
+    EXPECT_EQ(NameLength(message, 25), 6u);
 
     const auto pointer = ExpandName(message, 31);
     ASSERT_TRUE(pointer.has_value());
@@ -141,6 +142,7 @@ class ExpandNameInvalid : public testing::TestWithParam<BadName> {};
 TEST_P(ExpandNameInvalid, FailsWithoutReadingPastTheMessage) {
     const DnsBytes message = Message(GetParam().tail);
     EXPECT_FALSE(ExpandName(message, 12).has_value()) << GetParam().what;
+    EXPECT_FALSE(NameLength(message, 12).has_value()) << GetParam().what;
 }
 
 DnsBytes LongName(int labels, int lastLength) {

@@ -43,12 +43,14 @@ TEST_F(ResolverTest, WithoutAnyServerAQueryFails) {
     CDnsResolver resolver = Make("");
     EXPECT_FALSE(resolver.Query("lp.test", kDnsA, m_cancel));
     EXPECT_FALSE(resolver.QueryConfigured("lp.test", kDnsA, m_cancel));
+    EXPECT_EQ(resolver.LastStatus(), DnsQueryStatus::NoServer);
     EXPECT_EQ(resolver.Reply(), nullptr);
 }
 
 TEST_F(ResolverTest, NameThatCannotBePackedFailsBeforeSending) {
     CDnsResolver resolver = Make("nameserver 127.0.53.204\n");
     EXPECT_FALSE(resolver.Query("a..b", kDnsA, m_cancel));
+    EXPECT_EQ(resolver.LastStatus(), DnsQueryStatus::BadName);
     EXPECT_EQ(resolver.Reply(), nullptr);
 }
 
@@ -56,7 +58,7 @@ TEST_F(ResolverTest, StoppedBeforeAServerIsTriedQueriesNone) {
     CDnsResolver resolver = Make("nameserver 127.0.53.205\n");
     m_cancel.Cancel();
     EXPECT_FALSE(resolver.QueryConfigured("lp.test", kDnsA, m_cancel));
-    EXPECT_EQ(resolver.LastStatus(), DnsExchangeStatus::Cancelled);
+    EXPECT_EQ(resolver.LastStatus(), DnsQueryStatus::Cancelled);
 }
 
 TEST_F(ResolverTest, HostsFileAnswersBeforeAnyQuery) {
