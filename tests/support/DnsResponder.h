@@ -25,7 +25,7 @@ struct DnsResponderStep {
 // replies built by hand). Query i is answered by steps[i], the last step answering every later query;
 // every query is recorded byte for byte.
 class DnsResponder final {
-  public:
+public:
     DnsResponder(std::string address, std::vector<DnsResponderStep> steps, std::uint16_t port = 53);
     ~DnsResponder() { Stop(); }
     DnsResponder(const DnsResponder&) = delete;
@@ -38,7 +38,7 @@ class DnsResponder final {
     // Waits until `count` queries have come; false when the time runs out first.
     bool WaitForQueries(std::size_t count, std::chrono::milliseconds timeout) const;
 
-  private:
+private:
     void Serve();
 
     std::string m_address;

@@ -13,7 +13,7 @@ using DnsBytes = std::vector<std::uint8_t>;
 // Writes DNS wire data for tests. Deliberately its own small encoder, sharing nothing with src/dns, so
 // that a mistake in the codec cannot cancel itself out in the tests.
 class DnsWriter final {
-  public:
+public:
     DnsWriter& U8(unsigned value);
     DnsWriter& U16(unsigned value);
     DnsWriter& U32(std::uint32_t value);
@@ -31,7 +31,7 @@ class DnsWriter final {
     const DnsBytes& Bytes() const { return m_bytes; }
     std::size_t Size() const { return m_bytes.size(); }
 
-  private:
+private:
     DnsWriter& Labels(std::string_view dotted);
 
     DnsBytes m_bytes;
@@ -41,7 +41,7 @@ DnsBytes WireName(std::string_view dotted);
 
 // A whole message: header, then the sections in order, counts filled in unless set on purpose.
 class DnsMessageBuilder final {
-  public:
+public:
     DnsMessageBuilder& Id(unsigned id);
     // Defaults to a reply with RD and RA: 0x81, 0x80.
     DnsMessageBuilder& Flags(unsigned flags1, unsigned flags2);
@@ -56,7 +56,7 @@ class DnsMessageBuilder final {
     DnsMessageBuilder& Counts(unsigned qd, unsigned an, unsigned ns, unsigned ar);
     DnsBytes Build() const;
 
-  private:
+private:
     unsigned m_id = 1;
     unsigned m_flags1 = 0x81;
     unsigned m_flags2 = 0x80;
