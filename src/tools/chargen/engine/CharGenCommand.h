@@ -1,0 +1,7 @@
+#pragma once
+
+#include "cli/CliCommand.h"
+
+namespace lp::chargen {
+const cli::Command& CliCommand();
+}

@@ -1,0 +1,90 @@
+#include "tools/chargen/engine/CharGenEngine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "core/HostLookup.h"
+
+namespace lp::chargen {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::uint64_t MsSince(Clock::time_point start) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    return ms > 0 ? static_cast<std::uint64_t>(ms) : 0;
+}
+
+// The receive's time limit: none for an open-ended run, else what is left of the duration (0: done).
+int ReceiveTimeout(const Options& options, std::uint64_t elapsedMs) {
+    if (options.durationMs < 0) {
+        return kNoTimeout;
+    }
+    const auto duration = static_cast<std::uint64_t>(options.durationMs);
+    return elapsedMs >= duration ? 0 : static_cast<int>(duration - elapsedMs);
+}
+
+}  // namespace
+
+std::uint64_t BytesPerSecond(std::uint64_t totalBytes, std::uint64_t elapsedMs) {
+    if (elapsedMs == 0) {
+        elapsedMs = 1;
+    }
+    return totalBytes / elapsedMs * 1000 + totalBytes % elapsedMs * 1000 / elapsedMs;
+}
+
+void AddReceive(Figures& figures, std::size_t bytes, std::uint64_t elapsedMs) {
+    figures.elapsedMs = std::max<std::uint64_t>(elapsedMs, 1);
+    figures.totalBytes += bytes;
+    figures.averageRate = BytesPerSecond(figures.totalBytes, figures.elapsedMs);
+    figures.highestRate = std::max(figures.highestRate, figures.averageRate);
+    figures.lowestRate = std::min(figures.lowestRate, figures.averageRate);
+}
+
+Result Run(const Options& options, const CancelToken& cancel, Listener* listener) {
+    Result result;
+    const std::string host = options.host.empty() ? std::string("localhost") : options.host;
+    const AddressLookup lookup = LookupIPv4(host, cancel);
+    if (lookup.status != LookupStatus::Ok) {
+        result.cancelled = lookup.status == LookupStatus::Cancelled;
+        return result;
+    }
+    Socket socket = Socket::Tcp();
+    const IoStatus connected = socket.Connect(lookup.address, options.port, cancel);
+    if (connected != IoStatus::Ok) {
+        result.cancelled = connected == IoStatus::Cancelled;
+        return result;
+    }
+    result.connected = true;
+    const Clock::time_point start = Clock::now();
+    int chunksLeft = kShownChunks;
+    char chunk[kChunkBytes];
+    for (;;) {
+        const int timeoutMs = ReceiveTimeout(options, MsSince(start));
+        if (timeoutMs == 0) {
+            break;
+        }
+        std::size_t received = 0;
+        const IoStatus status = socket.Receive(chunk, sizeof chunk, received, cancel, timeoutMs);
+        if (status != IoStatus::Ok) {
+            result.cancelled = status == IoStatus::Cancelled;
+            break;
+        }
+        AddReceive(result.figures, received, MsSince(start));
+        if (chunksLeft > 0) {
+            --chunksLeft;
+            const std::string_view text(chunk, ::strnlen(chunk, received));
+            result.shownText += text;
+            if (listener != nullptr) {
+                listener->OnChunk(text);
+            }
+        }
+        if (listener != nullptr) {
+            listener->OnFigures(result.figures);
+        }
+    }
+    return result;
+}
+
+}  // namespace lp::chargen

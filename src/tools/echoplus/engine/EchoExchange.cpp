@@ -1,0 +1,99 @@
+#include "tools/echoplus/engine/EchoExchange.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/Text.h"
+#include "tools/echoplus/engine/ReceivedFormat.h"
+#include "tools/echoplus/engine/TypingEncoder.h"
+
+namespace lp::echoplus {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MsUntil(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+ExchangeEnd EndOf(ChannelStatus status) {
+    switch (status) {
+        case ChannelStatus::Closed:
+            return ExchangeEnd::ClosedByServer;
+        case ChannelStatus::Refused:
+            return ExchangeEnd::Refused;
+        default:
+            return ExchangeEnd::Error;
+    }
+}
+
+// Sends the text and Enter as the line mode would, waiting for room in the socket as needed.
+ChannelStatus SendLine(EchoChannel& channel, const ExchangeOptions& options, const CancelToken& cancel,
+                       Clock::time_point deadline) {
+    TypingEncoder encoder(SendMode::OnEnter, options.crlf);
+    std::vector<std::string> writes;
+    for (const char c : options.text) {
+        for (std::string& write : encoder.Type(std::string_view(&c, 1))) {
+            writes.push_back(std::move(write));
+        }
+    }
+    for (std::string& write : encoder.Type(std::string_view(&TypingEncoder::kEnter, 1))) {
+        writes.push_back(std::move(write));
+    }
+    for (std::string& write : writes) {
+        const ChannelStatus status = channel.Send(std::move(write));
+        if (status != ChannelStatus::Ok) {
+            return status;
+        }
+    }
+    while (channel.HasQueued()) {
+        if (WaitFor(channel.Fd(), POLLOUT, cancel, MsUntil(deadline)) != IoStatus::Ok) {
+            return ChannelStatus::Ok;  // what could not go out in time is left unsent
+        }
+        const ChannelStatus status = channel.Flush();
+        if (status != ChannelStatus::Ok) {
+            return status;
+        }
+    }
+    return ChannelStatus::Ok;
+}
+
+}  // namespace
+
+ExchangeResult Exchange(const ExchangeOptions& options, const CancelToken& cancel) {
+    ExchangeResult result;
+    Connection connection = Connect(options.target, cancel);
+    if (!connection.connected) {
+        result.end = connection.cancelled ? ExchangeEnd::Cancelled : ExchangeEnd::Error;
+        return result;
+    }
+    result.connected = true;
+    result.sentText = ToCrLfLines(options.text + "\n");
+    EchoChannel channel(std::move(connection.socket), options.target.udp);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(options.mostMs);
+    BoundedText received(kMaxReceivedBytes);
+    ChannelStatus status = SendLine(channel, options, cancel, deadline);
+    while (status == ChannelStatus::Ok) {
+        const IoStatus waited =
+            WaitFor(channel.Fd(), POLLIN, cancel, std::min(options.quietMs, MsUntil(deadline)));
+        if (waited != IoStatus::Ok) {
+            result.end = waited == IoStatus::Cancelled  ? ExchangeEnd::Cancelled
+                         : waited == IoStatus::TimedOut ? ExchangeEnd::Quiet
+                                                        : ExchangeEnd::Error;
+            break;
+        }
+        std::string data;
+        status = channel.Read(data);
+        received.Append(FormatRead(data, options.hex));
+    }
+    if (status != ChannelStatus::Ok) {
+        result.end = EndOf(status);
+    }
+    result.receivedText = ToCrLfLines(received.Text());
+    return result;
+}
+
+}  // namespace lp::echoplus

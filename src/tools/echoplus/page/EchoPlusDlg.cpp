@@ -1,0 +1,378 @@
+#include "tools/echoplus/page/EchoPlusDlg.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTextCursor>
+
+#include "controls/FlatButton.h"
+#include "controls/ResultText.h"
+#include "core/MessageFormat.h"
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "framework/TextConvert.h"
+#include "settings/HistoryCombo.h"
+#include "settings/SettingsStore.h"
+#include "tools/echoplus/engine/EchoMessages.h"
+#include "tools/echoplus/engine/EchoReport.h"
+#include "tools/echoplus/engine/ReceivedFormat.h"
+#include "tools/echoplus/page/EchoSendEdit.h"
+#include "tools/echoplus/page/EchoSession.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("Echo Plus");
+const QString kHistorySection = QStringLiteral("Echo Plus");
+const QString kHistoryPrefix = QStringLiteral("Server");
+constexpr int kMaxEnterEvery = 9999;
+// Both text fields keep at most this many characters: the oldest go first.
+constexpr int kMaxShownCharacters = static_cast<int>(lp::echoplus::kMaxReceivedBytes);
+
+void KeepLatest(QPlainTextEdit* edit) {
+    QTextDocument* document = edit->document();
+    const int count = document->characterCount();
+    if (count <= kMaxShownCharacters) {
+        return;
+    }
+    QTextCursor cursor(document);
+    cursor.setPosition(count - kMaxShownCharacters / 4 * 3, QTextCursor::KeepAnchor);
+    cursor.insertText(QString::fromLatin1(lp::echoplus::BoundedText::kCutNote)
+                          .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+QRadioButton* Radio(const QString& text, QWidget* parent, QButtonGroup* group) {
+    auto* radio = new QRadioButton(text, parent);
+    group->addButton(radio);
+    return radio;
+}
+
+}  // namespace
+
+CEchoPlusDlg::CEchoPlusDlg(AppSettings& settings, QWidget* parent)
+    : CToolPage(tr("Echo Plus"), settings, parent),
+      m_server(new CHistoryCombo(Form())),
+      m_connector([this](std::function<void()> fn) {
+          QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+      }) {
+    auto* label = new QLabel(tr("Echo Server:"), Form());
+    label->setBuddy(m_server);
+    m_server->setMinimumWidth(160);
+    CFlatButton* clearHistory = MakeClearHistoryButton();
+    clearHistory->setParent(Form());
+    connect(clearHistory, &QPushButton::clicked, this, [this] { m_server->ClearHistory(true); });
+
+    auto* grid = new QGridLayout(Form());
+    grid->setContentsMargins(11, 11, 11, 6);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(m_server, 0, 1);
+    grid->addWidget(clearHistory, 0, 2);
+    grid->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    for (CFlatButton* button : {GoButton(), StopButton(), ClearButton()}) {
+        button->setParent(Form());
+        buttons->addWidget(button);
+    }
+    grid->addLayout(buttons, 0, 3);
+    grid->addWidget(BuildOptions(), 1, 0, 1, 4);
+    m_texts = BuildTexts();
+
+    m_server->LoadHistory(&Profile(), kHistorySection, kHistoryPrefix);
+    if (m_server->count() > 0) {
+        m_server->setCurrentIndex(0);
+    }
+    m_server->SetMaxHistoryItems(CHistoryCombo::kPageLimit);
+    LoadSettings();
+    setFocusProxy(m_server);
+}
+
+CEchoPlusDlg::~CEchoPlusDlg() {
+    if (m_session != nullptr) {
+        m_session->Stop();
+    }
+}
+
+QWidget* CEchoPlusDlg::BuildOptions() {
+    auto* options = new QWidget(Form());
+    auto* row = new QHBoxLayout(options);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    auto* service = new QGroupBox(tr("Send To Service"), options);
+    auto* serviceGroup = new QButtonGroup(service);
+    m_useEcho = Radio(tr("Echo"), service, serviceGroup);
+    m_usePort = Radio(tr("Port Test:"), service, serviceGroup);
+    m_port = new QLineEdit(service);
+    m_port->setMaxLength(SettingsStore::kMaxStringBytes);
+    m_port->setMaximumWidth(70);
+    auto* serviceGrid = new QGridLayout(service);
+    serviceGrid->addWidget(m_useEcho, 0, 0, 1, 2);
+    serviceGrid->addWidget(m_usePort, 1, 0);
+    serviceGrid->addWidget(m_port, 1, 1);
+
+    auto* protocol = new QGroupBox(tr("Protocol"), options);
+    auto* protocolGroup = new QButtonGroup(protocol);
+    m_tcp = Radio(tr("TCP"), protocol, protocolGroup);
+    m_udp = Radio(tr("UDP"), protocol, protocolGroup);
+    auto* protocolBox = new QVBoxLayout(protocol);
+    protocolBox->addWidget(m_tcp);
+    protocolBox->addWidget(m_udp);
+
+    auto* sendOn = new QGroupBox(tr("Send on"), options);
+    auto* sendOnGroup = new QButtonGroup(sendOn);
+    m_onEnter = Radio(tr("Enter"), sendOn, sendOnGroup);
+    m_eachCharacter = Radio(tr("Each Character"), sendOn, sendOnGroup);
+    m_autoGenerate = Radio(tr("Auto Generate"), sendOn, sendOnGroup);
+    m_sendEnterAt = new QCheckBox(tr("Send Enter at"), sendOn);
+    m_enterEvery = new QSpinBox(sendOn);
+    m_enterEvery->setRange(1, kMaxEnterEvery);
+    auto* sendOnGrid = new QGridLayout(sendOn);
+    sendOnGrid->addWidget(m_onEnter, 0, 0);
+    sendOnGrid->addWidget(m_eachCharacter, 0, 1, 1, 3);
+    sendOnGrid->addWidget(m_autoGenerate, 1, 0);
+    sendOnGrid->addWidget(m_sendEnterAt, 1, 1);
+    sendOnGrid->addWidget(m_enterEvery, 1, 2);
+    sendOnGrid->addWidget(new QLabel(tr("Characters"), sendOn), 1, 3);
+    connect(sendOnGroup, &QButtonGroup::buttonToggled, this, [this] { UpdateEnterAtEnabled(); });
+
+    auto* enterKey = new QGroupBox(tr("Enter Key is"), options);
+    auto* enterGroup = new QButtonGroup(enterKey);
+    m_lf = Radio(tr("LF"), enterKey, enterGroup);
+    m_crlf = Radio(tr("CRLF"), enterKey, enterGroup);
+    auto* enterBox = new QVBoxLayout(enterKey);
+    enterBox->addWidget(m_lf);
+    enterBox->addWidget(m_crlf);
+
+    auto* results = new QGroupBox(tr("Results"), options);
+    m_hex = new QCheckBox(tr("Show as Hex"), results);
+    auto* resultsBox = new QVBoxLayout(results);
+    resultsBox->addWidget(m_hex);
+    resultsBox->addStretch(1);
+
+    for (QGroupBox* group : {service, protocol, sendOn, enterKey, results}) {
+        row->addWidget(group);
+    }
+    row->addStretch(1);
+    return options;
+}
+
+QWidget* CEchoPlusDlg::BuildTexts() {
+    auto* texts = new QWidget(this);
+    m_send = new CEchoSendEdit(texts);
+    m_received = new CResultText(texts);
+    m_received->UseFixedPitchFont();
+    m_send->setFont(m_received->font());
+    auto* sendLabel = new QLabel(tr("Send:"), texts);
+    sendLabel->setBuddy(m_send);
+    auto* receivedLabel = new QLabel(tr("Recieved:"), texts);
+    auto* column = new QVBoxLayout(texts);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(sendLabel);
+    column->addWidget(m_send, 1);
+    column->addWidget(receivedLabel);
+    column->addWidget(m_received, 2);
+    connect(m_send, &CEchoSendEdit::typed, this, [this](const std::string& character, int repeat) {
+        if (m_session != nullptr) {
+            m_session->Type(character, repeat);
+        }
+        KeepLatest(m_send);
+    });
+    return texts;
+}
+
+void CEchoPlusDlg::LoadSettings() {
+    std::int32_t useEcho = 1;
+    std::int32_t useTcp = 1;
+    std::int32_t onEnter = 1;
+    std::int32_t autoGenerate = 0;
+    std::int32_t enterAt = 0;
+    std::int32_t enterEvery = 1;
+    std::int32_t crlf = 0;
+    std::int32_t hex = 0;
+    QString port;
+    SettingsStore& store = ToolSettings();
+    store.ReadNumber(kSection, QStringLiteral("UseEcho"), useEcho);
+    store.ReadString(kSection, QStringLiteral("Port"), port);
+    store.ReadNumber(kSection, QStringLiteral("UseTCP"), useTcp);
+    store.ReadNumber(kSection, QStringLiteral("OnEnter"), onEnter);
+    store.ReadNumber(kSection, QStringLiteral("AutoGenerate"), autoGenerate);
+    store.ReadNumber(kSection, QStringLiteral("AutoGenerateEnter"), enterAt);
+    store.ReadNumber(kSection, QStringLiteral("AutoGenerateTotal"), enterEvery);
+    store.ReadNumber(kSection, QStringLiteral("EnterCRLF"), crlf);
+    store.ReadNumber(kSection, QStringLiteral("ShowAsHex"), hex);
+
+    (useEcho != 0 ? m_useEcho : m_usePort)->setChecked(true);
+    m_port->setText(port);
+    (useTcp != 0 ? m_tcp : m_udp)->setChecked(true);
+    (autoGenerate != 0 ? m_autoGenerate : onEnter != 0 ? m_onEnter : m_eachCharacter)->setChecked(true);
+    m_sendEnterAt->setChecked(enterAt != 0);
+    m_enterEvery->setValue(enterEvery);
+    (crlf != 0 ? m_crlf : m_lf)->setChecked(true);
+    m_hex->setChecked(hex != 0);
+    UpdateEnterAtEnabled();
+}
+
+void CEchoPlusDlg::SaveSettings() {
+    SettingsStore& store = ToolSettings();
+    store.WriteNumber(kSection, QStringLiteral("UseEcho"), m_useEcho->isChecked() ? 1 : 0);
+    store.WriteString(kSection, QStringLiteral("Port"), m_port->text());
+    store.WriteNumber(kSection, QStringLiteral("UseTCP"), m_tcp->isChecked() ? 1 : 0);
+    store.WriteNumber(kSection, QStringLiteral("OnEnter"), m_onEnter->isChecked() ? 1 : 0);
+    store.WriteNumber(kSection, QStringLiteral("AutoGenerate"), m_autoGenerate->isChecked() ? 1 : 0);
+    store.WriteNumber(kSection, QStringLiteral("AutoGenerateEnter"), m_sendEnterAt->isChecked() ? 1 : 0);
+    store.WriteNumber(kSection, QStringLiteral("AutoGenerateTotal"), m_enterEvery->value());
+    store.WriteNumber(kSection, QStringLiteral("EnterCRLF"), m_crlf->isChecked() ? 1 : 0);
+    store.WriteNumber(kSection, QStringLiteral("ShowAsHex"), m_hex->isChecked() ? 1 : 0);
+    m_server->SaveHistory(true);
+}
+
+void CEchoPlusDlg::UpdateEnterAtEnabled() {
+    const bool enabled = m_autoGenerate->isChecked() && m_autoGenerate->isEnabled();
+    m_sendEnterAt->setEnabled(enabled);
+    m_enterEvery->setEnabled(enabled);
+}
+
+void CEchoPlusDlg::SetInputsEnabled(bool enabled) {
+    m_server->setEnabled(enabled);
+    for (QWidget* option :
+         std::initializer_list<QWidget*>{m_useEcho, m_usePort, m_port, m_tcp, m_udp, m_onEnter,
+                                         m_eachCharacter, m_autoGenerate, m_lf, m_crlf, m_hex}) {
+        option->setEnabled(enabled);
+    }
+    UpdateEnterAtEnabled();
+}
+
+void CEchoPlusDlg::OnGo() {
+    m_send->clear();
+    m_received->clear();
+    const QString serverText = m_server->currentText();
+    if (serverText.isEmpty()) {
+        ShowFieldWarning(QString::fromUtf8(lp::msg::kAddressRequired), m_server);
+        return;
+    }
+    std::string target = ToBytes(serverText);
+    if (!lp::ParseTarget(target)) {
+        ShowFieldWarning(QString::fromUtf8(lp::msg::kAddressInvalid), m_server);
+        return;
+    }
+    m_server->AddToHistory(ToQString(target));
+    std::uint16_t port = lp::echoplus::kEchoPort;
+    if (m_usePort->isChecked()) {
+        const std::optional<std::uint16_t> typed = lp::echoplus::ParsePort(ToBytes(m_port->text()));
+        if (!typed) {
+            QApplication::beep();
+            ShowAppMessage(QString::fromUtf8(lp::echoplus::kPortRequired));
+            return;
+        }
+        port = *typed;
+    }
+    m_target = target;
+    auto connection = std::make_shared<lp::echoplus::Connection>();
+    const lp::echoplus::Target where{target, port, m_udp->isChecked()};
+    const int attempt = ++m_connectAttempt;
+    const bool started = m_connector.Start(
+        [where, connection](WorkerLink& link) { *connection = lp::echoplus::Connect(where, link.Cancel()); },
+        [this, connection, attempt] {
+            if (attempt == m_connectAttempt) {
+                OnConnectFinished(std::move(*connection));
+            }
+        });
+    if (started) {
+        EnterRunning(true);
+    }
+}
+
+void CEchoPlusDlg::OnConnectFinished(lp::echoplus::Connection connection) {
+    if (!connection.connected) {
+        ShowUnableToConnect();
+        ReturnToIdle();
+        return;
+    }
+    CEchoSession::Mode mode;
+    mode.send = m_autoGenerate->isChecked()    ? lp::echoplus::SendMode::AutoGenerate
+                : m_eachCharacter->isChecked() ? lp::echoplus::SendMode::EachCharacter
+                                               : lp::echoplus::SendMode::OnEnter;
+    mode.crlf = m_crlf->isChecked();
+    mode.hex = m_hex->isChecked();
+    m_session = new CEchoSession(lp::echoplus::EchoChannel(std::move(connection.socket), m_udp->isChecked()),
+                                 mode, this);
+    connect(m_session, &CEchoSession::received, this, &CEchoPlusDlg::AppendReceived);
+    connect(m_session, &CEchoSession::generated, this, [this](const QString& text) {
+        m_send->AppendTyped(text);
+        KeepLatest(m_send);
+    });
+    connect(m_session, &CEchoSession::ended, this, &CEchoPlusDlg::OnSessionEnded);
+    m_send->SetSessionActive(true);
+    m_send->setFocus();
+    if (mode.send == lp::echoplus::SendMode::AutoGenerate) {
+        m_session->StartGenerator(m_sendEnterAt->isChecked() ? m_enterEvery->value() : 0);
+    }
+}
+
+void CEchoPlusDlg::OnStop() {
+    if (m_connector.IsRunning()) {
+        // A Stop during the connect ends it at once and counts as a failed connect, even when the
+        // connect's outcome is already on its way.
+        ++m_connectAttempt;
+        m_connector.StopAndWait(1000);
+        ShowUnableToConnect();
+        ReturnToIdle();
+        return;
+    }
+    EndSession();
+}
+
+void CEchoPlusDlg::OnSessionEnded(lp::echoplus::ChannelStatus status) {
+    EndSession();
+    if (status == lp::echoplus::ChannelStatus::Refused) {
+        ShowUnableToConnect();
+    } else {
+        ShowAppMessage(QString::fromUtf8(lp::echoplus::kClosedByServer));
+    }
+}
+
+void CEchoPlusDlg::EndSession() {
+    if (m_session != nullptr) {
+        m_session->Stop();
+        // Not deleted here: this may run inside one of the session's own signals.
+        m_session->deleteLater();
+        m_session = nullptr;
+    }
+    m_send->SetSessionActive(false);
+    if (GetState() != State::Idle) {
+        ReturnToIdle();
+    }
+}
+
+void CEchoPlusDlg::OnClear() {
+    m_send->clear();
+    m_received->clear();
+}
+
+void CEchoPlusDlg::AppendReceived(const QString& text) {
+    m_received->AppendText(text);
+    KeepLatest(m_received);
+}
+
+void CEchoPlusDlg::ShowUnableToConnect() {
+    ShowRunError(ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {m_target})));
+}
+
+void CEchoPlusDlg::ShowAppMessage(const QString& text) {
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Linkprober"), text, QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void CEchoPlusDlg::GetReport(std::string& report) const {
+    report +=
+        lp::echoplus::Report(ToBytes(m_server->currentText()), ToBytes(ToCrLfText(m_send->toPlainText())),
+                             ToBytes(ToCrLfText(m_received->toPlainText())));
+}

@@ -1,0 +1,135 @@
+#include "tools/echoplus/page/EchoSession.h"
+
+#include <QSocketNotifier>
+
+#include "tools/echoplus/engine/ReceivedFormat.h"
+
+namespace {
+
+// Reads per wake-up: enough to keep up with a fast server, few enough that typing and painting get
+// their turn between wake-ups.
+constexpr int kReadsPerWake = 64;
+
+}  // namespace
+
+CEchoSession::CEchoSession(lp::echoplus::EchoChannel channel, const Mode& mode, QObject* parent)
+    : QObject(parent),
+      m_channel(std::move(channel)),
+      m_encoder(mode.send, mode.crlf),
+      m_hex(mode.hex),
+      m_readable(new QSocketNotifier(m_channel.Fd(), QSocketNotifier::Read, this)),
+      m_writable(new QSocketNotifier(m_channel.Fd(), QSocketNotifier::Write, this)) {
+    m_writable->setEnabled(false);
+    connect(m_readable, &QSocketNotifier::activated, this, &CEchoSession::OnReadable);
+    connect(m_writable, &QSocketNotifier::activated, this, &CEchoSession::OnWritable);
+}
+
+CEchoSession::~CEchoSession() {
+    Stop();
+}
+
+void CEchoSession::StartGenerator(int enterEvery) {
+    if (m_stopped) {
+        return;
+    }
+    // Runs on the generator thread: only queues a call, so the generator never waits for this thread.
+    m_generator.Start(enterEvery, [this] {
+        QMetaObject::invokeMethod(this, &CEchoSession::DrainGenerator, Qt::QueuedConnection);
+    });
+}
+
+void CEchoSession::Stop() {
+    if (m_stopped) {
+        return;
+    }
+    m_stopped = true;
+    m_generator.Stop();
+    m_readable->setEnabled(false);
+    m_writable->setEnabled(false);
+    m_channel.Close();
+}
+
+void CEchoSession::Type(std::string_view character, int repeat) {
+    if (m_stopped) {
+        return;
+    }
+    for (std::string& write : m_encoder.Type(character, repeat)) {
+        if (!Check(m_channel.Send(std::move(write)))) {
+            return;
+        }
+    }
+    WatchWrites();
+}
+
+void CEchoSession::WatchWrites() {
+    if (!m_stopped) {
+        m_writable->setEnabled(m_channel.HasQueued());
+    }
+}
+
+bool CEchoSession::Check(lp::echoplus::ChannelStatus status) {
+    if (status == lp::echoplus::ChannelStatus::Ok) {
+        return true;
+    }
+    if (!m_stopped) {
+        Stop();
+        emit ended(status);
+    }
+    return false;
+}
+
+void CEchoSession::OnReadable() {
+    QString text;
+    lp::echoplus::ChannelStatus status = lp::echoplus::ChannelStatus::Ok;
+    for (int i = 0; i < kReadsPerWake && !m_stopped; ++i) {
+        std::string data;
+        status = m_channel.Read(data);
+        if (status != lp::echoplus::ChannelStatus::Ok || data.empty()) {
+            break;
+        }
+        const std::string shown = lp::echoplus::FormatRead(data, m_hex);
+        text += m_hex ? QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()))
+                      : m_decoder(QByteArrayView(shown.data(), static_cast<qsizetype>(shown.size())));
+    }
+    if (!text.isEmpty()) {
+        emit received(text);
+    }
+    Check(status);
+}
+
+void CEchoSession::OnWritable() {
+    if (Check(m_channel.Flush())) {
+        WatchWrites();
+        DrainGenerator();
+    }
+}
+
+void CEchoSession::DrainGenerator() {
+    // While the socket holds earlier writes back the letters wait in the generator's feed, which in turn
+    // holds the generator back.
+    if (m_stopped || m_channel.HasQueued()) {
+        return;
+    }
+    const std::string letters = m_generator.Take();
+    if (letters.empty()) {
+        return;
+    }
+    QString shown;
+    lp::echoplus::ChannelStatus status = lp::echoplus::ChannelStatus::Ok;
+    for (const char letter : letters) {
+        shown += letter == lp::echoplus::TypingEncoder::kEnter ? QLatin1Char('\n') : QLatin1Char(letter);
+        for (std::string& write : m_encoder.Type(std::string_view(&letter, 1))) {
+            status = m_channel.Send(std::move(write));
+            if (status != lp::echoplus::ChannelStatus::Ok) {
+                break;
+            }
+        }
+        if (status != lp::echoplus::ChannelStatus::Ok) {
+            break;
+        }
+    }
+    emit generated(shown);
+    if (Check(status)) {
+        WatchWrites();
+    }
+}
