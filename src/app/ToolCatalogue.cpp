@@ -1,7 +1,9 @@
 #include "app/ToolCatalogue.h"
 
 #include "settings/SettingsStore.h"
+#include "tools/chargen/page/CharGenDlg.h"
 #include "tools/daytime/page/DaytimeDlg.h"
+#include "tools/echoplus/page/EchoPlusDlg.h"
 #include "tools/finger/page/FingerDlg.h"
 #include "tools/qotd/page/QotdDlg.h"
 #include "tools/time/page/TimeDlg.h"
@@ -27,7 +29,8 @@ const std::vector<ToolInfo>& ToolCatalogue() {
         {5, "Time", "Time", "Time", "Retrieve the time from a Time server", false, &Create<CTimeDlg>},
         {6, "Daytime", "Daytime", "Daytime", "Obtain the current date and time from a Daytime server", false,
          &Create<CDaytimeDlg>},
-        {7, "Echo Plus", "Echo Plus", "Echo Plus", "Send data to a server and veiw any replies", false, nullptr},
+        {7, "Echo Plus", "Echo Plus", "Echo Plus", "Send data to a server and veiw any replies", false,
+         &Create<CEchoPlusDlg>},
         {8, "Email Verify", "Email Verify", "eMail Verify",
          "Attempts to verify an email address by connecting to the destination mail server", false, nullptr},
         {9, "Finger", "Finger", "Finger", "Retrieves data from a finger server", false, &Create<CFingerDlg>},
@@ -39,7 +42,8 @@ const std::vector<ToolInfo>& ToolCatalogue() {
         {13, "Service Scan", "Service Scan", "Service Scan",
          "Test a domain or IP address for a specific service port", false, nullptr},
         {14, "Character Generator", "Char. Gen.", "Character Generator",
-         "Displays the output data from a Character Generator service", false, nullptr},
+         "Displays the output data from a Character Generator service", false,
+         &Create<CCharGenDlg>},
         {15, "Quote of the Day", "Q.O.T.D.", "Quote of the Day", "Retrieves the Quote of the Day from a Quote server",
          false, &Create<CQotdDlg>},
         {16, "Throughput", "HTML Test", "HTML Test", "Test the transfer speed to download a Web page or file", false,

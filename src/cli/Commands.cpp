@@ -1,6 +1,8 @@
 #include "cli/Commands.h"
 
+#include "tools/chargen/engine/CharGenCommand.h"
 #include "tools/daytime/engine/DaytimeCommand.h"
+#include "tools/echoplus/engine/EchoCommand.h"
 #include "tools/finger/engine/FingerCommand.h"
 #include "tools/qotd/engine/QotdCommand.h"
 #include "tools/time/engine/TimeCommand.h"
@@ -13,7 +15,9 @@ const std::vector<const Command*>& AllCommands() {
         &whois::CliCommand(),
         &time::CliCommand(),
         &daytime::CliCommand(),
+        &echoplus::CliCommand(),
         &finger::CliCommand(),
+        &chargen::CliCommand(),
         &qotd::CliCommand(),
     };
     return commands;
