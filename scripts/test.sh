@@ -43,10 +43,11 @@ run_step() {
     return $rc
 }
 
+# A failed build goes on with the other targets (-k 0), so one run shows every error.
 build_preset() {
     local preset=$1
     run_step "$preset configure" cmake --preset "$preset" &&
-        run_step "$preset build" cmake --build --preset "$preset" -j "$jobs"
+        run_step "$preset build" cmake --build --preset "$preset" -j "$jobs" -- -k 0
 }
 
 test_preset() {
