@@ -111,9 +111,10 @@ echo "=== summary (m:ss)"
 printf '%s\n' "${summary[@]}"
 printf '%-22s %4d:%02d\n' "total" $((total / 60)) $((total % 60))
 ccache -s 2>/dev/null | grep -E -i '^ *(hits|misses|cache size)' || true
-count_tests
 if ((failed)); then
     echo "test.sh: FAILED"
-    exit 1
+else
+    echo "test.sh: all stages passed"
 fi
-echo "test.sh: all stages passed"
+count_tests
+exit "$failed"
