@@ -1,0 +1,69 @@
+#include "controls/ResultList.h"
+
+#include <QHeaderView>
+
+namespace {
+const QColor kPaleYellow(255, 254, 217);
+}  // namespace
+
+CResultList::CResultList(const std::vector<Column>& columns, QWidget* parent) : QTreeWidget(parent) {
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, kPaleYellow);
+    setPalette(colours);
+
+    QStringList titles;
+    for (const Column& column : columns) {
+        titles << column.title;
+    }
+    setHeaderLabels(titles);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    const QFontMetrics metrics(header()->font());
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+        setColumnWidth(i, metrics.horizontalAdvance(columns[static_cast<std::size_t>(i)].title) +
+                              columns[static_cast<std::size_t>(i)].margin);
+    }
+}
+
+void CResultList::AppendRows(const std::vector<Row>& rows) {
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const Row& cells : rows) {
+        QStringList texts;
+        for (const std::string& cell : cells) {
+            // Bytes that are not UTF-8 become replacement characters rather than vanishing.
+            texts << QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
+        }
+        // Item views draw their texts as plain text: cells from the network are never read as markup.
+        items << new QTreeWidgetItem(texts);
+    }
+    addTopLevelItems(items);
+}
+
+QStringList CResultList::HeaderTexts() const {
+    QStringList titles;
+    for (int i = 0; i < columnCount(); ++i) {
+        titles << headerItem()->text(i);
+    }
+    return titles;
+}
+
+std::vector<CResultList::Row> CResultList::Rows() const {
+    std::vector<Row> rows;
+    rows.reserve(static_cast<std::size_t>(topLevelItemCount()));
+    for (int row = 0; row < topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = topLevelItem(row);
+        Row& cells = rows.emplace_back();
+        for (int column = 0; column < columnCount(); ++column) {
+            cells.push_back(item->text(column).toUtf8().toStdString());
+        }
+    }
+    return rows;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+#include <QTreeWidget>
+#include <string>
+#include <vector>
+
+// A page's result list: a report-style list of plain-text rows, selected by whole rows, on pale yellow.
+class CResultList final : public QTreeWidget {
+    Q_OBJECT
+public:
+    struct Column {
+        QString title;
+        int margin = 0;  // added to the title's width
+    };
+
+    explicit CResultList(const std::vector<Column>& columns, QWidget* parent = nullptr);
+
+    // Cells are UTF-8 bytes, as the engines hand them over and as reports take them.
+    using Row = std::vector<std::string>;
+
+    // Adds the rows at the end in one go, so that a burst of rows costs one layout.
+    void AppendRows(const std::vector<Row>& rows);
+
+    QStringList HeaderTexts() const;
+    // Every row's cells in display order.
+    std::vector<Row> Rows() const;
+};
