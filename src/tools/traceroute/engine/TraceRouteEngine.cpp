@@ -1,0 +1,80 @@
+#include "tools/traceroute/engine/TraceRouteEngine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "core/ExclusiveRun.h"
+#include "core/HostLookup.h"
+#include "icmp/IcmpEcho.h"
+
+namespace lp::traceroute {
+namespace {
+
+std::atomic<bool> g_active{false};
+
+std::string NameOf(Ipv4 address, const CancelToken& cancel) {
+    NameLookup found = LookupHostName(address, cancel);
+    return found.status == LookupStatus::Ok ? std::move(found.name) : std::string("Unknown");
+}
+
+Hop SendHop(CIcmpEcho& echo, const Options& options, Ipv4 destination, int number,
+            const std::vector<std::uint8_t>& payload, const CancelToken& cancel) {
+    Hop hop;
+    hop.number = number;
+    IcmpEchoReply reply;
+    const IcmpEchoOptions ip{static_cast<std::uint8_t>(number), 0};
+    hop.replied = echo.SendEcho(destination, payload, ip, reply, options.timeoutMs, cancel) == 1;
+    if (hop.replied) {
+        hop.address = reply.address;
+        hop.roundTripMs = reply.RoundTripMs();
+        hop.unreachable = reply.status == IcmpEchoStatus::Unreachable;
+        if (options.lookup) {
+            hop.name = NameOf(reply.address, cancel);
+        }
+    }
+    return hop;
+}
+
+}  // namespace
+
+Result Trace(const Options& options, const HopSink& sink, const CancelToken& cancel) {
+    Result result;
+    const ExclusiveRun run(g_active);
+    if (!run.Owned()) {
+        result.outcome = Outcome::Busy;
+        return result;
+    }
+    const AddressLookup lookup = LookupIPv4(options.host, cancel);
+    if (lookup.status != LookupStatus::Ok || cancel.IsCancelled()) {
+        result.outcome = lookup.status == LookupStatus::NotFound ? Outcome::NotResolved : Outcome::Cancelled;
+        return result;
+    }
+    result.destination = lookup.address;
+    CIcmpEcho echo;
+    result.openStatus = echo.Open();
+    if (result.openStatus != IcmpOpenStatus::Ok) {
+        result.outcome = Outcome::OpenFailed;
+        result.openError = echo.OpenError();
+        return result;
+    }
+    const std::vector<std::uint8_t> payload(options.packetSize, 0xFF);
+    const int maxHops = std::min(options.maxHops, kMaxHopsLimit);
+    for (int number = 1; number <= maxHops; ++number) {
+        const Hop hop = SendHop(echo, options, result.destination, number, payload, cancel);
+        sink(hop);
+        result.hops = number;
+        result.reached = hop.replied && hop.address == result.destination;
+        // No request gets past a router that says the destination cannot be reached: further hops would
+        // only show that router again, each time under a hop number it does not have.
+        result.unreachable = hop.unreachable && !result.reached;
+        if (result.reached || result.unreachable || cancel.IsCancelled()) {
+            break;
+        }
+    }
+    echo.Close();
+    result.outcome = cancel.IsCancelled() ? Outcome::Cancelled : Outcome::Finished;
+    return result;
+}
+
+}  // namespace lp::traceroute

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/CancelToken.h"
+#include "core/Ipv4.h"
+#include "icmp/IcmpChannel.h"
+
+namespace lp::traceroute {
+
+// The hop number is the request's time-to-live, an 8-bit field.
+inline constexpr int kMaxHopsLimit = 255;
+
+struct Options {
+    std::string host;
+    std::uint32_t timeoutMs = 1000;
+    std::uint16_t packetSize = 32;
+    int maxHops = 30;  // 0 to kMaxHopsLimit
+    bool lookup = false;
+};
+
+// One hop: the router (or the destination) that answered the request with this time-to-live.
+struct Hop {
+    int number = 0;
+    bool replied = false;
+    Ipv4 address = 0;
+    std::uint32_t roundTripMs = 0;
+    bool unreachable = false;  // the answer says the destination cannot be reached from there
+    std::string name;          // with lookup on: the address's official name, or "Unknown"
+};
+
+enum class Outcome {
+    Finished,     // the destination answered, a router said it cannot be reached, or the hops ran out
+    Cancelled,    // Stop
+    Busy,         // another Trace Route run of this process is going on
+    NotResolved,  // the host has no IPv4 address
+    OpenFailed,   // no echo channel: see openStatus and openError
+};
+
+struct Result {
+    Outcome outcome = Outcome::Finished;
+    Ipv4 destination = 0;
+    bool reached = false;      // the destination itself answered
+    bool unreachable = false;  // a router answered that the destination cannot be reached
+    int hops = 0;              // rows written
+    IcmpOpenStatus openStatus = IcmpOpenStatus::Ok;
+    int openError = 0;
+};
+
+using HopSink = std::function<void(const Hop&)>;
+
+// Sends one echo request per hop with a rising time-to-live and hands each hop to sink as it is known.
+// A Stop during a hop's wait still hands that hop over, as unanswered, before the run ends.
+Result Trace(const Options& options, const HopSink& sink, const CancelToken& cancel);
+
+}  // namespace lp::traceroute
