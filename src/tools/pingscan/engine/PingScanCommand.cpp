@@ -1,0 +1,85 @@
+#include "tools/pingscan/engine/PingScanCommand.h"
+
+#include <ostream>
+
+#include "cli/CliArgs.h"
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "tools/icmpcommon/IcmpRunText.h"
+#include "tools/pingscan/engine/PingScanReport.h"
+
+namespace lp::pingscan {
+namespace {
+
+int RunScan(const Options& options, cli::Io& io, const CancelToken& cancel) {
+    std::vector<ListRow> rows;
+    EchoStatisticsTexts figures = EchoStatistics::ClearedTexts();
+    const Result result = Scan(
+        options,
+        [&](const Probe& probe, const EchoStatistics& statistics) {
+            rows.push_back(ProbeCells(probe));
+            figures = statistics.Texts();
+        },
+        cancel);
+    switch (result.outcome) {
+        case Outcome::Busy:
+            return cli::kExitRunFailed;
+        case Outcome::NotResolved:
+            io.err << msg::kUnableToResolve << "\n";
+            return cli::kExitRunFailed;
+        case Outcome::OpenFailed:
+            io.err << IcmpOpenFailureText(result.openStatus, result.openError) << "\n";
+            return cli::kExitRunFailed;
+        case Outcome::Cancelled:
+        case Outcome::Finished:
+            break;
+    }
+    io.out << Report({options.start, options.end, static_cast<int>(options.timeoutMs),
+                      static_cast<int>(options.delayMs), options.packetSize, figures},
+                     rows);
+    return cli::kExitOk;
+}
+
+int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& cancel) {
+    cli::Args args({"timeout", "delay", "size"}, {"lookup"});
+    if (!args.Parse(argv) || args.Operands().empty() || args.Operands().size() > 2) {
+        io.err << (args.Error().empty() ? "Give a start address and, for a range, an end address"
+                                        : args.Error())
+               << "\n";
+        return cli::kExitBadInput;
+    }
+    const auto timeout = args.Number("timeout", 1000, 1, 32000);
+    const auto delay = args.Number("delay", 1000, 0, 32000);
+    const auto size = args.Number("size", 32, 0, 4096);
+    if (!timeout || !delay || !size) {
+        io.err << args.Error() << "\n";
+        return cli::kExitBadInput;
+    }
+    Options options;
+    options.start = args.Operands().front();
+    options.end =
+        args.Operands().size() == 2 && !args.Operands()[1].empty() ? args.Operands()[1] : options.start;
+    if (options.start.empty()) {
+        io.err << msg::kTargetRequired << "\n";
+        return cli::kExitBadInput;
+    }
+    if (!ParseTarget(options.start) || !ParseTarget(options.end)) {
+        io.err << msg::kAddressInvalid << "\n";
+        return cli::kExitBadInput;
+    }
+    options.timeoutMs = static_cast<std::uint32_t>(*timeout);
+    options.delayMs = static_cast<std::uint32_t>(*delay);
+    options.packetSize = static_cast<std::uint16_t>(*size);
+    options.lookup = args.Has("lookup");
+    return RunScan(options, io, cancel);
+}
+
+}  // namespace
+
+const cli::Command& CliCommand() {
+    static const cli::Command command{"pingscan", "Ping Scan: one echo request to each address of a range",
+                                      "[--timeout MS] [--delay MS] [--size N] [--lookup] START [END]", &Run};
+    return command;
+}
+
+}  // namespace lp::pingscan

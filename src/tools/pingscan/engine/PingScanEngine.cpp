@@ -1,0 +1,107 @@
+#include "tools/pingscan/engine/PingScanEngine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/ExclusiveRun.h"
+#include "core/HostLookup.h"
+#include "core/Socket.h"
+#include "icmp/IcmpEcho.h"
+
+namespace lp::pingscan {
+namespace {
+
+std::atomic<bool> g_active{false};
+
+// The range's two ends, lower first; Cancelled or NotResolved when either cannot be had.
+Outcome ResolveRange(const Options& options, Result& result, const CancelToken& cancel) {
+    const AddressLookup first = LookupIPv4(options.start, cancel);
+    const AddressLookup last =
+        first.status == LookupStatus::Ok ? LookupIPv4(options.end, cancel) : AddressLookup{first.status, 0};
+    if (cancel.IsCancelled()) {
+        return Outcome::Cancelled;
+    }
+    if (last.status != LookupStatus::Ok) {
+        return Outcome::NotResolved;
+    }
+    result.first = std::min(first.address, last.address);
+    result.last = std::max(first.address, last.address);
+    return Outcome::Finished;
+}
+
+class Scanner final {
+public:
+    Scanner(const Options& options, CIcmpEcho& echo, const CancelToken& cancel)
+        : m_options(options), m_echo(echo), m_cancel(cancel), m_payload(options.packetSize, 0xFF) {}
+
+    // False when Stop came while the request waited: the address leaves no trace.
+    bool Ping(Ipv4 address, Probe& probe) {
+        IcmpEchoReply reply;
+        probe.address = address;
+        probe.replied =
+            m_echo.SendEcho(address, m_payload, IcmpEchoOptions{}, reply, m_options.timeoutMs, m_cancel) == 1;
+        if (m_cancel.IsCancelled()) {
+            return false;
+        }
+        probe.number = ++m_count;
+        probe.from = probe.replied ? reply.address : 0;
+        probe.roundTripMs = probe.replied ? reply.RoundTripMs() : 0;
+        m_statistics.Add(probe.replied ? std::optional(probe.roundTripMs) : std::nullopt);
+        if (m_options.lookup) {
+            NameLookup found = LookupHostName(address, m_cancel);
+            probe.name = found.status == LookupStatus::Ok ? std::move(found.name) : std::string("Unknown");
+        }
+        return true;
+    }
+
+    const EchoStatistics& Statistics() const { return m_statistics; }
+
+private:
+    const Options& m_options;
+    CIcmpEcho& m_echo;
+    const CancelToken& m_cancel;
+    const std::vector<std::uint8_t> m_payload;
+    EchoStatistics m_statistics;
+    std::uint64_t m_count = 0;
+};
+
+}  // namespace
+
+Result Scan(const Options& options, const ProbeSink& sink, const CancelToken& cancel) {
+    Result result;
+    const ExclusiveRun run(g_active);
+    if (!run.Owned()) {
+        result.outcome = Outcome::Busy;
+        return result;
+    }
+    result.outcome = ResolveRange(options, result, cancel);
+    if (result.outcome != Outcome::Finished) {
+        return result;
+    }
+    CIcmpEcho echo;
+    result.openStatus = echo.Open();
+    if (result.openStatus != IcmpOpenStatus::Ok) {
+        result.outcome = Outcome::OpenFailed;
+        result.openError = echo.OpenError();
+        return result;
+    }
+    Scanner scanner(options, echo, cancel);
+    for (Ipv4 address = result.first;; ++address) {
+        Probe probe;
+        if (cancel.IsCancelled() || !scanner.Ping(address, probe)) {
+            break;
+        }
+        sink(probe, scanner.Statistics());
+        if (!SleepFor(static_cast<int>(options.delayMs), cancel) || address == result.last) {
+            break;
+        }
+    }
+    echo.Close();
+    result.outcome = cancel.IsCancelled() ? Outcome::Cancelled : Outcome::Finished;
+    return result;
+}
+
+}  // namespace lp::pingscan

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/CancelToken.h"
+#include "core/Ipv4.h"
+#include "icmp/IcmpChannel.h"
+#include "tools/icmpcommon/EchoStatistics.h"
+
+namespace lp::pingscan {
+
+struct Options {
+    std::string start;
+    std::string end;  // the same as start for one address
+    std::uint32_t timeoutMs = 1000;
+    std::uint32_t delayMs = 1000;  // after each address
+    std::uint16_t packetSize = 32;
+    bool lookup = false;
+};
+
+// One address of the range and its answer.
+struct Probe {
+    std::uint64_t number = 0;  // 1-based
+    Ipv4 address = 0;
+    bool replied = false;
+    Ipv4 from = 0;  // who answered: the address itself, or a router saying it cannot be reached
+    std::uint32_t roundTripMs = 0;
+    std::string name;  // with lookup on: the scanned address's official name, or "Unknown"
+};
+
+enum class Outcome {
+    Finished,
+    Cancelled,    // Stop
+    Busy,         // another Ping Scan run of this process is going on
+    NotResolved,  // the start or the end has no IPv4 address
+    OpenFailed,   // no echo channel: see openStatus and openError
+};
+
+struct Result {
+    Outcome outcome = Outcome::Finished;
+    Ipv4 first = 0;  // the range as scanned, lower address first
+    Ipv4 last = 0;
+    IcmpOpenStatus openStatus = IcmpOpenStatus::Ok;
+    int openError = 0;
+};
+
+// Each answered or unanswered address with the figures of the run so far.
+using ProbeSink = std::function<void(const Probe&, const EchoStatistics&)>;
+
+// One echo request to each address from the lower to the higher end of the range, in order. A Stop while
+// a request waits ends the run without handing that address over.
+Result Scan(const Options& options, const ProbeSink& sink, const CancelToken& cancel);
+
+}  // namespace lp::pingscan

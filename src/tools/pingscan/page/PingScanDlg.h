@@ -1,0 +1,54 @@
+#pragma once
+
+#include "framework/ToolPage.h"
+#include "tools/icmpcommon/EchoStatistics.h"
+
+class CHistoryCombo;
+class CResultList;
+class CValueLabel;
+class QCheckBox;
+class QSpinBox;
+
+class CPingScanDlg final : public CToolPage {
+    Q_OBJECT
+public:
+    explicit CPingScanDlg(AppSettings& settings, QWidget* parent = nullptr);
+
+    void GetReport(std::string& report) const override;
+    void SaveSettings() override;
+
+    CHistoryCombo* StartBox() const { return m_start; }
+    CHistoryCombo* EndBox() const { return m_end; }
+    QSpinBox* TimeoutBox() const { return m_timeout; }
+    QSpinBox* DelayBox() const { return m_delay; }
+    QSpinBox* PacketSizeBox() const { return m_packetSize; }
+    QCheckBox* NameLookupBox() const { return m_lookup; }
+    CResultList* List() const { return m_list; }
+    // The value boxes in the order of the page: Max, Min, Avg, Loss, Lost.
+    const std::vector<CValueLabel*>& Figures() const { return m_figures; }
+
+protected:
+    void OnGo() override;
+    void OnClear() override;
+    void SetInputsEnabled(bool enabled) override;
+    QWidget* ResultControl() const override;
+
+private:
+    QLayout* BuildAddresses();
+    QLayout* BuildFields();
+    QWidget* BuildStatistics();
+    void LoadSettings();
+    // Takes an address box's text through the checks of Go; false after a warning at the box.
+    bool TakeAddress(CHistoryCombo* box, const QString& typed, std::string& address);
+    void ShowFigures(const lp::EchoStatisticsTexts& texts, bool anyLost);
+    lp::EchoStatisticsTexts FigureTexts() const;
+
+    CHistoryCombo* m_start;
+    CHistoryCombo* m_end;
+    QSpinBox* m_timeout;
+    QSpinBox* m_delay;
+    QSpinBox* m_packetSize;
+    QCheckBox* m_lookup;
+    std::vector<CValueLabel*> m_figures;
+    CResultList* m_list;
+};
