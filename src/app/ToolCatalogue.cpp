@@ -5,8 +5,11 @@
 #include "tools/daytime/page/DaytimeDlg.h"
 #include "tools/echoplus/page/EchoPlusDlg.h"
 #include "tools/finger/page/FingerDlg.h"
+#include "tools/ping/page/PingDlg.h"
+#include "tools/pingscan/page/PingScanDlg.h"
 #include "tools/qotd/page/QotdDlg.h"
 #include "tools/time/page/TimeDlg.h"
+#include "tools/traceroute/page/TraceRouteDlg.h"
 #include "tools/whois/page/WhoisDlg.h"
 
 namespace {
@@ -20,8 +23,10 @@ CToolPage* Create(AppSettings& settings, QWidget* parent) {
 
 const std::vector<ToolInfo>& ToolCatalogue() {
     static const std::vector<ToolInfo> tools{
-        {1, "Ping", "Ping", "Ping", "Tests the data transfer to and from a remote host", false, nullptr},
-        {2, "Trace Route", "Trace Route", "Trace Route", "Shows the route to a remote host", false, nullptr},
+        {1, "Ping", "Ping", "Ping", "Tests the data transfer to and from a remote host", false,
+         &Create<CPingDlg>},
+        {2, "Trace Route", "Trace Route", "Trace Route", "Shows the route to a remote host", false,
+         &Create<CTraceRouteDlg>},
         {3, "NS Lookup", "NS Lookup", "Name Service Lookup",
          "Find the DNS information about a domain name or IP address", false, nullptr},
         {4, "Whois", "Whois", "Whois", "Searches for information about a domain or user from a Whois database",
@@ -36,7 +41,8 @@ const std::vector<ToolInfo>& ToolCatalogue() {
         {9, "Finger", "Finger", "Finger", "Retrieves data from a finger server", false, &Create<CFingerDlg>},
         {10, "Name Scan", "Name Scan", "Name Scan", "Obtains the domain or machine names for a range of IP addresses",
          false, nullptr},
-        {11, "Ping Scan", "Ping Scan", "Ping Scan", "Test connections to a number of computers", false, nullptr},
+        {11, "Ping Scan", "Ping Scan", "Ping Scan", "Test connections to a number of computers", false,
+         &Create<CPingScanDlg>},
         {12, "Port Scan", "Port Scan", "Port Scan", "Test a domain or IP address for a range of services", false,
          nullptr},
         {13, "Service Scan", "Service Scan", "Service Scan",

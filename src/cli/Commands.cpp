@@ -4,14 +4,18 @@
 #include "tools/daytime/engine/DaytimeCommand.h"
 #include "tools/echoplus/engine/EchoCommand.h"
 #include "tools/finger/engine/FingerCommand.h"
+#include "tools/ping/engine/PingCommand.h"
+#include "tools/pingscan/engine/PingScanCommand.h"
 #include "tools/qotd/engine/QotdCommand.h"
 #include "tools/time/engine/TimeCommand.h"
+#include "tools/traceroute/engine/TraceRouteCommand.h"
 #include "tools/whois/engine/WhoisCommand.h"
 
 namespace lp::cli {
 
 const std::vector<const Command*>& AllCommands() {
     static const std::vector<const Command*> commands{
+        &ping::CliCommand(),
         &whois::CliCommand(),
         &time::CliCommand(),
         &daytime::CliCommand(),
@@ -19,6 +23,8 @@ const std::vector<const Command*>& AllCommands() {
         &finger::CliCommand(),
         &chargen::CliCommand(),
         &qotd::CliCommand(),
+        &traceroute::CliCommand(),
+        &pingscan::CliCommand(),
     };
     return commands;
 }
