@@ -4,7 +4,6 @@
 #include "tools/daytime/engine/DaytimeCommand.h"
 #include "tools/echoplus/engine/EchoCommand.h"
 #include "tools/finger/engine/FingerCommand.h"
-#include "tools/ping/engine/PingCommand.h"
 #include "tools/pingscan/engine/PingScanCommand.h"
 #include "tools/qotd/engine/QotdCommand.h"
 #include "tools/time/engine/TimeCommand.h"
@@ -15,7 +14,6 @@ namespace lp::cli {
 
 const std::vector<const Command*>& AllCommands() {
     static const std::vector<const Command*> commands{
-        &ping::CliCommand(),
         &whois::CliCommand(),
         &time::CliCommand(),
         &daytime::CliCommand(),
