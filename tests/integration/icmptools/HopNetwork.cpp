@@ -1,0 +1,99 @@
+#include "HopNetwork.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/Environment.h"
+
+namespace lp::test {
+namespace {
+
+std::unique_ptr<HopNetwork> g_network;
+
+class NetworkEnvironment final : public testing::Environment {
+public:
+    void SetUp() override {
+        if (!IsRoot()) {
+            return;
+        }
+        g_network = std::make_unique<HopNetwork>();
+        ASSERT_TRUE(g_network->Build());
+    }
+    void TearDown() override { g_network.reset(); }
+};
+
+[[maybe_unused]] testing::Environment* const g_environment =
+    testing::AddGlobalTestEnvironment(new NetworkEnvironment);
+
+testing::AssertionResult AllOf(const std::vector<testing::AssertionResult>& steps) {
+    for (const auto& step : steps) {
+        if (!step) {
+            return step;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+}  // namespace
+
+HopNetwork* Hops() {
+    return g_network.get();
+}
+
+Ipv4 Address(const char* dotted) {
+    return ParseDottedIpv4(dotted).value_or(0);
+}
+
+testing::AssertionResult HopNetwork::Build() {
+    for (NetNamespace* ns : {&client, &r1, &r2, &r3, &r4, &destination}) {
+        if (auto made = ns->Create(); !made) {
+            return made;
+        }
+    }
+    const auto links = AllOf({
+        ConnectVeth(client, "c0", r1, "a0"),
+        ConnectVeth(r1, "a1", r2, "b0"),
+        ConnectVeth(r2, "b1", r3, "c0"),
+        ConnectVeth(r3, "c1", r4, "d0"),
+        ConnectVeth(r4, "d1", destination, "e0"),
+        client.AddAddress("c0", "192.0.2.2/24"),
+        client.AddAddress("c0", "192.0.2.3/24"),
+        r1.AddAddress("a0", "192.0.2.1/24"),
+        r1.AddAddress("a1", "198.51.100.1/26"),
+        r2.AddAddress("b0", "198.51.100.2/26"),
+        r2.AddAddress("b1", "198.51.100.65/26"),
+        r3.AddAddress("c0", "198.51.100.66/26"),
+        r3.AddAddress("c1", "198.51.100.129/26"),
+        r4.AddAddress("d0", "198.51.100.130/26"),
+        r4.AddAddress("d1", "203.0.113.1/26"),
+        destination.AddAddress("e0", "203.0.113.2/26"),
+    });
+    if (!links) {
+        return links;
+    }
+    return AllOf({
+        client.AddRoute("default", kRouter1),
+        client.Run({"ip", "route", "add", "203.0.113.128/25", "via", kRouter1, "src", "192.0.2.3"}),
+        r1.AddRoute("default", "198.51.100.2"),
+        r2.AddRoute("192.0.2.0/24", "198.51.100.1"),
+        r2.AddRoute("203.0.113.0/26", "198.51.100.66"),
+        r3.AddRoute("203.0.113.0/26", "198.51.100.130"),
+        // The way back only for packets r3 forwards from the far side: its own answers find no route.
+        r3.Run({"ip", "route", "add", "default", "via", "198.51.100.65", "table", "100"}),
+        r3.Run({"ip", "rule", "add", "iif", "c1", "lookup", "100"}),
+        r4.AddRoute("default", "198.51.100.129"),
+        r4.Run({"ip", "route", "add", "blackhole", "203.0.113.3/32"}),
+        destination.AddRoute("default", kRouter4Far),
+        r1.EnableForwarding(),
+        r2.EnableForwarding(),
+        r3.EnableForwarding(),
+        r4.EnableForwarding(),
+    });
+}
+
+testing::AssertionResult HopNetwork::AllowDatagramSockets(bool allow) {
+    return client.SetSysctl("net.ipv4.ping_group_range", allow ? "0 2147483647" : "1 0");
+}
+
+}  // namespace lp::test

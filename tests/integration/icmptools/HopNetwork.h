@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "core/Ipv4.h"
+#include "support/NetNamespace.h"
+
+namespace lp::test {
+
+// A path of four routers to a destination, each host in its own namespace:
+//
+//   client 192.0.2.2 -- 192.0.2.1 r1 198.51.100.1 -- 198.51.100.2 r2 198.51.100.65 --
+//       -- 198.51.100.66 r3 198.51.100.129 -- 198.51.100.130 r4 203.0.113.1 -- 203.0.113.2 destination
+//
+// r3 forwards but never answers a request itself: it has no route back for what it sends, only for what
+// it forwards. r2 has no route to 203.0.113.128/25 and answers net unreachable; the client sends there
+// from 192.0.2.3, so that those answers have a rate budget of their own (the kernel charges unreachable
+// answers and time exceeded ones to one budget per receiving address). r4 drops what is sent to
+// 203.0.113.3 without an answer.
+struct HopNetwork {
+    static constexpr const char* kClient = "192.0.2.2";
+    static constexpr const char* kRouter1 = "192.0.2.1";
+    static constexpr const char* kRouter2 = "198.51.100.2";
+    static constexpr const char* kRouter3 = "198.51.100.66";  // silent
+    static constexpr const char* kRouter4 = "198.51.100.130";
+    static constexpr const char* kRouter4Far = "203.0.113.1";
+    static constexpr const char* kDestination = "203.0.113.2";
+    static constexpr const char* kSilent = "203.0.113.3";
+    static constexpr const char* kUnreachable = "203.0.113.200";
+
+    NetNamespace client{"client"};
+    NetNamespace r1{"r1"};
+    NetNamespace r2{"r2"};
+    NetNamespace r3{"r3"};
+    NetNamespace r4{"r4"};
+    NetNamespace destination{"dest"};
+
+    testing::AssertionResult Build();
+    // Whether the client's ordinary users may open datagram ICMP sockets (root always may open raw ones).
+    testing::AssertionResult AllowDatagramSockets(bool allow);
+};
+
+// The network, built once for the test binary; nullptr when not root.
+HopNetwork* Hops();
+
+Ipv4 Address(const char* dotted);
+
+}  // namespace lp::test

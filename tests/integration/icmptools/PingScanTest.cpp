@@ -1,0 +1,234 @@
+// Ping Scan without a window: the engine and linkprober-cli over hosts and routers in network namespaces,
+// with an address that never answers and a net that a router says cannot be reached.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "HopNetwork.h"
+#include "NamespaceCli.h"
+#include "core/MessageFormat.h"
+#include "support/Environment.h"
+#include "support/ServerProcess.h"
+#include "support/TempDir.h"
+#include "tools/pingscan/engine/PingScanEngine.h"
+#include "tools/pingscan/engine/PingScanReport.h"
+
+namespace lp::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+namespace ps = lp::pingscan;
+
+struct Scan {
+    ps::Result result;
+    std::vector<ps::Probe> probes;
+    EchoStatisticsTexts figures = EchoStatistics::ClearedTexts();
+    std::uint64_t replies = 0;
+    std::uint64_t roundTripSum = 0;
+};
+
+class PingScanEngine : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        LP_SKIP_UNLESS_ROOT();
+        m_net = Hops();
+        ASSERT_NE(m_net, nullptr);
+        ASSERT_TRUE(m_net->AllowDatagramSockets(GetParam()));
+    }
+
+    Scan Run(const char* start, const char* end, std::uint32_t timeoutMs = 300) {
+        ps::Options options;
+        options.start = start;
+        options.end = end;
+        options.timeoutMs = timeoutMs;
+        options.delayMs = 0;
+        return Run(options, m_never);
+    }
+    Scan Run(const ps::Options& options, const CancelToken& cancel) {
+        const NetNamespaceScope scope(m_net->client);
+        EXPECT_TRUE(scope.Entered());
+        Scan scan;
+        const auto sink = [&scan](const ps::Probe& probe, const EchoStatistics& statistics) {
+            scan.probes.push_back(probe);
+            scan.figures = statistics.Texts();
+            scan.replies += probe.replied;
+            scan.roundTripSum += probe.roundTripMs;
+        };
+        scan.result = ps::Scan(options, sink, cancel);
+        return scan;
+    }
+
+    HopNetwork* m_net = nullptr;
+    CancelToken m_never;
+};
+
+TEST_P(PingScanEngine, OneRowPerAddressAndNoReplyForTheSilentOne) {
+    // Given from the higher end down: the range is scanned upwards all the same.
+    const Scan scan = Run(HopNetwork::kSilent, HopNetwork::kRouter4Far);
+    EXPECT_EQ(scan.result.outcome, ps::Outcome::Finished);
+    ASSERT_EQ(scan.probes.size(), 3U);
+    const char* addresses[] = {HopNetwork::kRouter4Far, HopNetwork::kDestination, HopNetwork::kSilent};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(addresses[i]);
+        const ps::Probe& probe = scan.probes[i];
+        EXPECT_EQ(probe.number, i + 1);
+        EXPECT_EQ(ToDotted(probe.address), addresses[i]);
+        EXPECT_EQ(probe.replied, i < 2);
+        if (probe.replied) {
+            EXPECT_EQ(probe.from, probe.address);
+        }
+    }
+    EXPECT_EQ(ps::ProbeCells(scan.probes[2]), (ListRow{" 3 ", HopNetwork::kSilent, "", "No Reply", ""}));
+    // The average is over the two replies, not the three requests.
+    EXPECT_EQ(scan.figures.avg, Printf("%3llu ms", static_cast<unsigned long long>(scan.roundTripSum / 2)));
+    EXPECT_EQ(scan.figures.loss, "33 %");
+    EXPECT_EQ(scan.figures.lost, "1");
+}
+
+TEST_P(PingScanEngine, EveryRequestLostKeepsMinCleared) {
+    const Scan scan = Run(HopNetwork::kSilent, HopNetwork::kSilent, 200);
+    ASSERT_EQ(scan.probes.size(), 1U);
+    EXPECT_EQ(scan.figures.min, "0 ms");
+    EXPECT_EQ(scan.figures.max, "  0 ms");
+    EXPECT_EQ(scan.figures.avg, "  0 ms");
+    EXPECT_EQ(scan.figures.loss, "100 %");
+    EXPECT_EQ(scan.figures.lost, "1");
+}
+
+TEST_P(PingScanEngine, ARoutersUnreachableAnswerNamesTheRouter) {
+    const Scan scan = Run("203.0.113.200", "203.0.113.201");
+    ASSERT_EQ(scan.probes.size(), 2U);
+    for (const ps::Probe& probe : scan.probes) {
+        EXPECT_TRUE(probe.replied);
+        const ListRow cells = ps::ProbeCells(probe);
+        EXPECT_EQ(cells[1], ToDotted(probe.address));
+        EXPECT_EQ(cells[4], HopNetwork::kRouter2);
+    }
+    EXPECT_EQ(scan.figures.lost, "0");
+}
+
+TEST_P(PingScanEngine, StopDuringALongWaitEndsAtOnceWithoutARow) {
+    CancelToken stop;
+    ps::Options options;
+    options.start = HopNetwork::kDestination;
+    options.end = HopNetwork::kSilent;
+    options.timeoutMs = 10000;
+    options.delayMs = 0;
+    Clock::time_point stoppedAt{};
+    std::thread ui([&] {
+        std::this_thread::sleep_for(milliseconds(300));
+        stoppedAt = Clock::now();
+        stop.Cancel();
+    });
+    const Scan scan = Run(options, stop);
+    const auto returnedAt = Clock::now();
+    ui.join();
+    const auto latency = std::chrono::duration_cast<milliseconds>(returnedAt - stoppedAt);
+    std::cout << "[ measured ] ping scan stop latency " << latency.count() << " ms\n";
+    EXPECT_LT(latency, milliseconds(500));
+    EXPECT_EQ(scan.result.outcome, ps::Outcome::Cancelled);
+    ASSERT_EQ(scan.probes.size(), 1U) << "the silent address leaves no row";
+    EXPECT_EQ(ToDotted(scan.probes[0].address), HopNetwork::kDestination);
+}
+
+// A separate ping process floods one of the scanned hosts meanwhile: its answers never show up as the
+// scan's, and the silent address stays silent.
+TEST_P(PingScanEngine, AnotherPingProcessesAnswersAreNotTakenForTheScans) {
+    LP_SKIP_UNLESS_INSTALLED("/usr/bin/ping");
+    TempDir dir;
+    ServerOptions flood;
+    flood.argv = m_net->client.Command({"ping", "-q", "-i", "0.002", HopNetwork::kDestination});
+    flood.logFile = dir.File("ping.log");
+    ServerProcess ping;
+    ASSERT_TRUE(ping.Start(flood));
+    for (int round = 0; round < 5; ++round) {
+        const Scan scan = Run(HopNetwork::kRouter4Far, HopNetwork::kSilent, 200);
+        ASSERT_EQ(scan.probes.size(), 3U);
+        EXPECT_EQ(ToDotted(scan.probes[0].from), HopNetwork::kRouter4Far);
+        EXPECT_EQ(ToDotted(scan.probes[1].from), HopNetwork::kDestination);
+        EXPECT_FALSE(scan.probes[2].replied);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sockets, PingScanEngine, testing::Values(true, false),
+                         [](const auto& p) { return p.param ? "Datagram" : "Raw"; });
+
+class PingScanCommandLine : public testing::Test {
+protected:
+    void SetUp() override {
+        LP_SKIP_UNLESS_ROOT();
+        m_net = Hops();
+        ASSERT_NE(m_net, nullptr);
+        ASSERT_TRUE(m_net->AllowDatagramSockets(true));
+        ASSERT_TRUE(m_cli.Ok());
+    }
+
+    HopNetwork* m_net = nullptr;
+    NamespaceCli m_cli;
+};
+
+TEST_F(PingScanCommandLine, PrintsThePagesReportText) {
+    NamespaceNames names(m_net->client, "203.0.113.2 far.hops.test\n");
+    ASSERT_TRUE(names.Ok());
+    const CliRun run = m_cli.Run(m_net->client, {"pingscan", "--timeout", "200", "--delay", "0", "--size",
+                                                 "64", "--lookup", "203.0.113.1", "203.0.113.3"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::regex report(
+        "Ping Scan\r\n"
+        "Start Address: 203\\.0\\.113\\.1\r\nEnd Address: 203\\.0\\.113\\.3\r\n"
+        "Timeout: 200 \r\nDelay: 0 \r\nPacket Size: 64 \r\n"
+        "Max: +[0-9]+ ms\tMin: +[0-9]+ ms\tAvg: +[0-9]+ ms\tLoss: 33 %\tLost: 1\r\n\r\n"
+        " # \tIP Address\tInternet Name\tResponse Time\tResponding Address\t\r\n"
+        " 1 \t203\\.0\\.113\\.1\tUnknown\t +[0-9]+ ms\t203\\.0\\.113\\.1\t\r\n"
+        " 2 \t203\\.0\\.113\\.2\tfar\\.hops\\.test\t +[0-9]+ ms\t203\\.0\\.113\\.2\t\r\n"
+        " 3 \t203\\.0\\.113\\.3\tUnknown\tNo Reply\t\t\r\n"
+        "\r\n");
+    EXPECT_TRUE(std::regex_match(run.out, report)) << run.out;
+}
+
+TEST_F(PingScanCommandLine, ExitCodesAndMessages) {
+    NamespaceNames names(m_net->client, "");
+    ASSERT_TRUE(names.Ok());
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {{"pingscan", ""}, 2, "A target computer is required\n"},
+        {{"pingscan", "203.0.113.1", "   "}, 2, "Internet Address is Invalid.\n"},
+        {{"pingscan", "--timeout", "0", "203.0.113.1"},
+         2,
+         "--timeout must be a whole number from 1 to 32000\n"},
+        {{"pingscan", "203.0.113.1", "no-such-host.invalid"}, 1, "Unable to resolve Host Name or Address.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(JoinArgs(c.args));
+        const CliRun run = m_cli.Run(m_net->client, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(PingScanCommandLine, AnOrdinaryUserScansWithADatagramSocketOrIsToldHowToAllowIt) {
+    const CliRun allowed = m_cli.Run(
+        m_net->client, {"pingscan", "--timeout", "200", "--delay", "0", HopNetwork::kDestination}, true);
+    EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
+    EXPECT_NE(allowed.out.find(" 1 \t203.0.113.2\t\t"), std::string::npos) << allowed.out;
+    EXPECT_NE(allowed.out.find("\t203.0.113.2\t\r\n"), std::string::npos) << allowed.out;
+
+    ASSERT_TRUE(m_net->AllowDatagramSockets(false));
+    const CliRun refused = m_cli.Run(m_net->client, {"pingscan", HopNetwork::kDestination}, true);
+    ASSERT_TRUE(m_net->AllowDatagramSockets(true));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.rfind("ICMP is not permitted for this user", 0), 0U) << refused.err;
+}
+
+}  // namespace
+}  // namespace lp::test

@@ -1,0 +1,274 @@
+// Trace Route without a window: the engine and linkprober-cli over a path of four routers in network
+// namespaces, with a router that never answers and one that says the destination cannot be reached.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "HopNetwork.h"
+#include "NamespaceCli.h"
+#include "support/Environment.h"
+#include "tools/traceroute/engine/TraceRouteEngine.h"
+#include "tools/traceroute/engine/TraceRouteReport.h"
+
+namespace lp::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+namespace tr = lp::traceroute;
+
+struct Trace {
+    tr::Result result;
+    std::vector<tr::Hop> hops;
+};
+
+// The addresses of the hops, "" for a hop without an answer.
+std::vector<std::string> Path(const std::vector<tr::Hop>& hops) {
+    std::vector<std::string> path;
+    for (const tr::Hop& hop : hops) {
+        path.push_back(hop.replied ? ToDotted(hop.address) : "");
+    }
+    return path;
+}
+
+class TraceRouteEngine : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        LP_SKIP_UNLESS_ROOT();
+        m_net = Hops();
+        ASSERT_NE(m_net, nullptr);
+        // Datagram sockets where the range allows them; root falls back to a raw socket otherwise.
+        ASSERT_TRUE(m_net->AllowDatagramSockets(GetParam()));
+    }
+
+    Trace Run(const char* host, int maxHops, std::uint32_t timeoutMs = 300) {
+        tr::Options options;
+        options.host = host;
+        options.maxHops = maxHops;
+        options.timeoutMs = timeoutMs;
+        return Run(options, m_never);
+    }
+    Trace Run(const tr::Options& options, const CancelToken& cancel) {
+        const NetNamespaceScope scope(m_net->client);
+        EXPECT_TRUE(scope.Entered());
+        Trace trace;
+        trace.result = tr::Trace(
+            options, [&trace](const tr::Hop& hop) { trace.hops.push_back(hop); }, cancel);
+        return trace;
+    }
+
+    HopNetwork* m_net = nullptr;
+    CancelToken m_never;
+};
+
+TEST_P(TraceRouteEngine, EachRouterInTurnThenTheDestination) {
+    const Trace trace = Run(HopNetwork::kDestination, 30);
+    EXPECT_EQ(trace.result.outcome, tr::Outcome::Finished);
+    EXPECT_TRUE(trace.result.reached);
+    EXPECT_EQ(Path(trace.hops), (std::vector<std::string>{HopNetwork::kRouter1, HopNetwork::kRouter2, "",
+                                                          HopNetwork::kRouter4, HopNetwork::kDestination}));
+    for (std::size_t i = 0; i < trace.hops.size(); ++i) {
+        EXPECT_EQ(trace.hops[i].number, static_cast<int>(i + 1));
+        EXPECT_LT(trace.hops[i].roundTripMs, 300U);
+        EXPECT_EQ(trace.hops[i].name, "") << "no name without Name Lookup";
+    }
+    // The silent hop's row as the list shows it.
+    EXPECT_EQ(tr::HopCells(trace.hops[2]), (ListRow{" 3 ", "", "No Reply", ""}));
+    const ListRow first = tr::HopCells(trace.hops[0]);
+    EXPECT_EQ(first[1], HopNetwork::kRouter1);
+    EXPECT_TRUE(std::regex_match(first[3], std::regex(" +[0-9]+ ms"))) << first[3];
+}
+
+TEST_P(TraceRouteEngine, MaximumHopsEndsTheTraceShort) {
+    const struct {
+        int maxHops;
+        std::size_t rows;
+    } cases[] = {{0, 0}, {1, 1}, {3, 3}, {4, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("Maximum Hops " + std::to_string(c.maxHops));
+        const Trace trace = Run(HopNetwork::kDestination, c.maxHops);
+        EXPECT_EQ(trace.result.outcome, tr::Outcome::Finished);
+        EXPECT_FALSE(trace.result.reached);
+        ASSERT_EQ(trace.hops.size(), c.rows);
+        if (c.rows > 0) {
+            EXPECT_EQ(ToDotted(trace.hops[0].address), HopNetwork::kRouter1);
+        }
+    }
+}
+
+// The trace ends where a router says the destination cannot be reached: every further hop would show
+// that router again under a hop number it does not have.
+TEST_P(TraceRouteEngine, AnUnreachableAnswerEndsTheTraceAtThatRouter) {
+    const Trace trace = Run(HopNetwork::kUnreachable, 30);
+    EXPECT_EQ(trace.result.outcome, tr::Outcome::Finished);
+    EXPECT_FALSE(trace.result.reached);
+    EXPECT_TRUE(trace.result.unreachable);
+    EXPECT_EQ(Path(trace.hops), (std::vector<std::string>{HopNetwork::kRouter1, HopNetwork::kRouter2}));
+}
+
+TEST_P(TraceRouteEngine, StopDuringASilentHopFinishesItsRowAsNoReply) {
+    CancelToken stop;
+    Clock::time_point stoppedAt{};
+    std::atomic<bool> stopped{false};
+    tr::Options options;
+    options.host = HopNetwork::kDestination;
+    options.timeoutMs = 10000;
+    std::vector<tr::Hop> hops;
+    Trace trace;
+    std::thread ui([&] {
+        // Hops 1 and 2 answer at once; hop 3 waits for its whole time-out.
+        std::this_thread::sleep_for(milliseconds(400));
+        stoppedAt = Clock::now();
+        stop.Cancel();
+        stopped = true;
+    });
+    trace = Run(options, stop);
+    const auto returnedAt = Clock::now();
+    ui.join();
+    ASSERT_TRUE(stopped);
+    const auto latency = std::chrono::duration_cast<milliseconds>(returnedAt - stoppedAt);
+    std::cout << "[ measured ] trace route stop latency " << latency.count() << " ms\n";
+    EXPECT_LT(latency, milliseconds(500));
+    EXPECT_EQ(trace.result.outcome, tr::Outcome::Cancelled);
+    EXPECT_EQ(Path(trace.hops), (std::vector<std::string>{HopNetwork::kRouter1, HopNetwork::kRouter2, ""}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sockets, TraceRouteEngine, testing::Values(true, false),
+                         [](const auto& p) { return p.param ? "Datagram" : "Raw"; });
+
+// The hops of `traceroute -I -n`, "" where it printed a star.
+std::vector<std::string> SystemTraceroutePath(const std::string& output) {
+    std::vector<std::string> path;
+    std::istringstream lines(output);
+    std::string line;
+    const std::regex hop(R"(^\s*(\d+)\s+(\S+))");
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, hop)) {
+            path.push_back(m[2] == "*" ? "" : m[2].str());
+        }
+    }
+    return path;
+}
+
+class TraceRouteCommandLine : public testing::Test {
+protected:
+    void SetUp() override {
+        LP_SKIP_UNLESS_ROOT();
+        m_net = Hops();
+        ASSERT_NE(m_net, nullptr);
+        ASSERT_TRUE(m_net->AllowDatagramSockets(true));
+        ASSERT_TRUE(m_cli.Ok());
+    }
+
+    HopNetwork* m_net = nullptr;
+    NamespaceCli m_cli;
+};
+
+TEST_F(TraceRouteCommandLine, AgreesWithTheSystemTraceroute) {
+    LP_SKIP_UNLESS_INSTALLED("/usr/sbin/traceroute");
+    const CommandResult system = m_net->client.RunIn(
+        {"traceroute", "-I", "-n", "-q", "1", "-w", "0.5", "-m", "10", HopNetwork::kDestination});
+    ASSERT_TRUE(system.Succeeded()) << system.output;
+    const CliRun ours =
+        m_cli.Run(m_net->client, {"traceroute", "--timeout", "500", HopNetwork::kDestination});
+    ASSERT_EQ(ours.exitCode, 0) << ours.err;
+    std::vector<std::string> path;
+    const std::regex row(R"(^ (\d+) \t([0-9.]*)\t)");
+    std::istringstream lines(ours.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, row)) {
+            path.push_back(m[2]);
+        }
+    }
+    EXPECT_EQ(path.size(), 5U) << ours.out;
+    EXPECT_EQ(path, SystemTraceroutePath(system.output)) << system.output << "\n" << ours.out;
+}
+
+TEST_F(TraceRouteCommandLine, PrintsThePagesReportText) {
+    const CliRun run =
+        m_cli.Run(m_net->client, {"traceroute", "--max-hops", "3", "--timeout", "200", "--size", "100",
+                                  "http://" + std::string(HopNetwork::kDestination) + "/"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, std::string(HopNetwork::kDestination) + " did not answer within 3 hops\n");
+    const std::regex report(
+        "Trace Route\r\n"
+        "Internet Address: 203\\.0\\.113\\.2\r\n"
+        "Timeout: 200 \r\nDelay: 1000 \r\nPacket Size: 100 \r\nMaximum Hops: 3 \r\n\r\n"
+        " # \tIP Address\tInternet Name\tResponse Time\t\r\n"
+        " 1 \t192\\.0\\.2\\.1\t\t +[0-9]+ ms\t\r\n"
+        " 2 \t198\\.51\\.100\\.2\t\t +[0-9]+ ms\t\r\n"
+        " 3 \t\tNo Reply\t\t\r\n"
+        "\r\n");
+    EXPECT_TRUE(std::regex_match(run.out, report)) << run.out;
+}
+
+TEST_F(TraceRouteCommandLine, NameLookupNamesEachAnsweringHop) {
+    NamespaceNames names(m_net->client, "198.51.100.2 r2.hops.test\n203.0.113.2 far.hops.test\n");
+    ASSERT_TRUE(names.Ok());
+    const CliRun run =
+        m_cli.Run(m_net->client, {"traceroute", "--lookup", "--timeout", "200", HopNetwork::kDestination});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::regex rows(
+        "[^]*\r\n"
+        " 1 \t192\\.0\\.2\\.1\tUnknown\t +[0-9]+ ms\t\r\n"
+        " 2 \t198\\.51\\.100\\.2\tr2\\.hops\\.test\t +[0-9]+ ms\t\r\n"
+        " 3 \t\tNo Reply\t\t\r\n"
+        " 4 \t198\\.51\\.100\\.130\tUnknown\t +[0-9]+ ms\t\r\n"
+        " 5 \t203\\.0\\.113\\.2\tfar\\.hops\\.test\t +[0-9]+ ms\t\r\n"
+        "\r\n");
+    EXPECT_TRUE(std::regex_match(run.out, rows)) << run.out;
+}
+
+TEST_F(TraceRouteCommandLine, ExitCodesAndMessages) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {{"traceroute", "  "}, 2, "A target computer is required\n"},
+        {{"traceroute", "--max-hops", "256", HopNetwork::kDestination},
+         2,
+         "--max-hops must be a whole number from 0 to 255\n"},
+        {{"traceroute", "no-such-host.invalid"},
+         1,
+         "Unable to resolve Internet Address: no-such-host.invalid\n"},
+        {{"traceroute", "--timeout", "200", HopNetwork::kUnreachable},
+         1,
+         std::string(HopNetwork::kRouter2) + " reports that " + HopNetwork::kUnreachable +
+             " cannot be reached\n"},
+    };
+    NamespaceNames names(m_net->client, "");
+    ASSERT_TRUE(names.Ok());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(JoinArgs(c.args));
+        const CliRun run = m_cli.Run(m_net->client, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+// An ordinary user: a datagram socket where ping_group_range allows it, the way to allow it where not.
+TEST_F(TraceRouteCommandLine, AnOrdinaryUserTracesWithADatagramSocketOrIsToldHowToAllowIt) {
+    const CliRun allowed =
+        m_cli.Run(m_net->client, {"traceroute", "--timeout", "200", HopNetwork::kDestination}, true);
+    EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
+    EXPECT_NE(allowed.out.find(" 5 \t203.0.113.2\t"), std::string::npos) << allowed.out;
+
+    ASSERT_TRUE(m_net->AllowDatagramSockets(false));
+    const CliRun refused = m_cli.Run(m_net->client, {"traceroute", HopNetwork::kDestination}, true);
+    ASSERT_TRUE(m_net->AllowDatagramSockets(true));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.rfind("ICMP is not permitted for this user", 0), 0U) << refused.err;
+    EXPECT_NE(refused.err.find("ping_group_range"), std::string::npos) << refused.err;
+}
+
+}  // namespace
+}  // namespace lp::test
