@@ -14,14 +14,15 @@ void AppendU16(std::string& out, std::uint16_t value) {
 
 }  // namespace
 
-std::optional<std::string> BuildQuery(std::string_view name, std::uint16_t type, bool recursionDesired) {
+std::optional<std::string> BuildQuery(std::string_view name, std::uint16_t type, bool recursionDesired,
+                                      std::uint16_t id) {
     const auto address = ParseDottedIpv4(name);
     const auto wireName = address ? PackName(ReverseName(*address)) : PackName(name);
     if (!wireName) {
         return std::nullopt;
     }
     std::string query;
-    AppendU16(query, kDnsQueryId);
+    AppendU16(query, id);
     query += static_cast<char>(recursionDesired ? 0x01 : 0x00);  // QR 0, Opcode 0 (QUERY), RD
     query += '\0';                                               // RA, Z, RCODE
     AppendU16(query, 1);                                         // QDCOUNT

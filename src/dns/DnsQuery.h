@@ -7,11 +7,9 @@
 
 namespace lp {
 
-// Every query carries this ID; a reply must echo it.
-inline constexpr std::uint16_t kDnsQueryId = 1;
-
-// A standard query (RFC 1035 4.1.1, 4.1.2) for one name of class IN. A dotted IPv4 address asks for its
-// IN-ADDR.ARPA name instead. nullopt when the name cannot be packed.
-std::optional<std::string> BuildQuery(std::string_view name, std::uint16_t type, bool recursionDesired);
+// A standard query (RFC 1035 4.1.1, 4.1.2) for one name of class IN, carrying id. A dotted IPv4 address asks
+// for its IN-ADDR.ARPA name instead. nullopt when the name cannot be packed.
+std::optional<std::string> BuildQuery(std::string_view name, std::uint16_t type, bool recursionDesired,
+                                      std::uint16_t id);
 
 }  // namespace lp

@@ -1,5 +1,7 @@
 #include "dns/DnsResolver.h"
 
+#include <array>
+#include <random>
 #include <utility>
 
 #include "core/HostLookup.h"
@@ -25,9 +27,21 @@ std::optional<Ipv4> ServerAddress(const std::string& server, const CancelToken& 
     return found.address;
 }
 
+// The whole generator state from the system's entropy source, not one 32-bit seed.
+std::mt19937 SeededGenerator() {
+    std::random_device entropy;
+    std::array<std::uint32_t, std::mt19937::state_size> words{};
+    for (std::uint32_t& word : words) {
+        word = entropy();
+    }
+    std::seed_seq seed(words.begin(), words.end());
+    return std::mt19937(seed);
+}
+
 }  // namespace
 
-CDnsResolver::CDnsResolver(DnsPaths paths) : m_paths(std::move(paths)), m_servers(DiscoverServers(m_paths)) {
+CDnsResolver::CDnsResolver(DnsPaths paths)
+    : m_paths(std::move(paths)), m_servers(DiscoverServers(m_paths)), m_queryIds(SeededGenerator()) {
     if (!m_servers.empty()) {
         m_server = m_servers.front();
     }
@@ -65,7 +79,7 @@ bool CDnsResolver::QueryConfigured(const std::string& name, std::uint16_t type, 
 bool CDnsResolver::QueryServer(const std::string& server, const std::string& name, std::uint16_t type,
                                const CancelToken& cancel) {
     m_reply.reset();
-    const auto query = BuildQuery(name, type, m_recursionDesired);
+    const auto query = BuildQuery(name, type, m_recursionDesired, NextQueryId());
     if (!query) {
         m_lastStatus = DnsQueryStatus::BadName;
         return false;
@@ -81,6 +95,10 @@ bool CDnsResolver::QueryServer(const std::string& server, const std::string& nam
         m_reply = DnsMessage::FromBytes(std::move(reply));
     }
     return m_reply.has_value();
+}
+
+std::uint16_t CDnsResolver::NextQueryId() {
+    return std::uniform_int_distribution<std::uint16_t>(0, 0xFFFF)(m_queryIds);
 }
 
 std::optional<DnsRecord> CDnsResolver::GetRecord(int section, unsigned index) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ private:
     bool QueryServer(const std::string& server, const std::string& name, std::uint16_t type,
                      const CancelToken& cancel);
     HostEntry CollectAnswers() const;
+    std::uint16_t NextQueryId();
 
     DnsPaths m_paths;
     std::vector<std::string> m_servers;
@@ -54,6 +56,8 @@ private:
     DnsQueryStatus m_lastStatus = DnsQueryStatus::NoServer;
     DnsQueryLimits m_limits;
     bool m_recursionDesired = true;
+    // RFC 5452 9.2: an ID an off-path sender cannot guess, drawn afresh for every query.
+    std::mt19937 m_queryIds;
 };
 
 }  // namespace lp

@@ -7,6 +7,21 @@
 #include "core/Ipv4.h"
 
 namespace lp::test {
+namespace {
+
+// The reply with its ID made relative to the query's (see DnsResponderStep).
+std::string Answering(const DnsBytes& query, DnsBytes reply) {
+    if (query.size() >= 2 && reply.size() >= 2) {
+        const unsigned queryId = query[0] << 8 | query[1];
+        const unsigned builtId = reply[0] << 8 | reply[1];
+        const unsigned id = (queryId + builtId - 1) & 0xFFFF;
+        reply[0] = static_cast<std::uint8_t>(id >> 8);
+        reply[1] = static_cast<std::uint8_t>(id & 0xFF);
+    }
+    return AsString(reply);
+}
+
+}  // namespace
 
 DnsResponder::DnsResponder(std::string address, std::vector<DnsResponderStep> steps, std::uint16_t port)
     : m_address(std::move(address)), m_steps(std::move(steps)), m_port(port) {}
@@ -44,10 +59,11 @@ void DnsResponder::Serve() {
             return;
         }
         std::size_t index = 0;
+        const DnsBytes query(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size));
         {
             std::lock_guard lock(m_mutex);
             index = m_queries.size();
-            m_queries.emplace_back(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size));
+            m_queries.push_back(query);
         }
         m_changed.notify_all();
         if (m_steps.empty()) {
@@ -55,7 +71,7 @@ void DnsResponder::Serve() {
         }
         const DnsResponderStep& step = m_steps[std::min(index, m_steps.size() - 1)];
         for (const DnsBytes& reply : step.replies) {
-            m_socket.SendTo(AsString(reply), from, fromPort);
+            m_socket.SendTo(Answering(query, reply), from, fromPort);
         }
     }
 }

@@ -17,6 +17,8 @@
 namespace lp::test {
 
 // What the responder does with one query: send these datagrams back in order; none at all is silence.
+// A reply's ID field is taken relative to the query's: one built with ID 1 (the builder's default) goes
+// out with the query's own ID, one built with ID n with the query's ID + n - 1, so it never matches.
 struct DnsResponderStep {
     std::vector<DnsBytes> replies;
 };

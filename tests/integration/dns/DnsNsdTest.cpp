@@ -152,15 +152,14 @@ TEST_F(NsdTest, BriefReplyOfAnMxQuery) {
 }
 
 TEST_F(NsdTest, VerboseReplyShowsTheHeaderAndQuestion) {
-    Ask("www.lp.test", kDnsCname);
+    const unsigned id = Ask("www.lp.test", kDnsCname).Id();
     const std::string text = FormatReply(*m_resolver, true);
-    EXPECT_TRUE(
-        text.starts_with("DNS Message Header:\r\n"
-                         "ID=1, QR=1, Opcode=0, RCODE=0\r\n"
-                         "Authoritative Answer=Yes, Truncation=No,\n"
-                         "Recursion Desired=Yes, Recursion Available=No\n"
-                         "QDCOUNT=1, ANCOUNT=1, "))
-        << text;
+    const std::string header = "DNS Message Header:\r\nID=" + std::to_string(id) +
+                               ", QR=1, Opcode=0, RCODE=0\r\n"
+                               "Authoritative Answer=Yes, Truncation=No,\n"
+                               "Recursion Desired=Yes, Recursion Available=No\n"
+                               "QDCOUNT=1, ANCOUNT=1, ";
+    EXPECT_TRUE(text.starts_with(header)) << text;
     EXPECT_NE(text.find("\r\nQuestion Section:\r\nName=www.lp.test, QTYPE=CNAME, QCLASS=1\r\n"
                         "\r\nAnswer Section:\r\n"
                         "Name=www.lp.test  Type=CNAME, Class=1, TTL=3600, RDLENGTH=7\r\n"

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <set>
 #include <thread>
 
 #include "core/CancelToken.h"
@@ -25,9 +26,24 @@ using test::DnsResponder;
 using test::DnsResponderStep;
 using test::DnsWriter;
 
-// The query the resolver must send for "lp.test" MX, byte for byte.
+// The query the resolver must send for "lp.test" MX, byte for byte but for its random ID, here 1.
 DnsBytes MxQuery() {
     return DnsMessageBuilder().Id(1).Flags(0x01, 0x00).Question("lp.test", kDnsMx).Build();
+}
+
+unsigned IdOf(const DnsBytes& message) {
+    return message.size() >= 2 ? static_cast<unsigned>(message[0] << 8 | message[1]) : 0x10000;
+}
+
+// The queries as sent, each with its ID replaced by 1.
+std::vector<DnsBytes> WithIdOne(std::vector<DnsBytes> queries) {
+    for (DnsBytes& query : queries) {
+        if (query.size() >= 2) {
+            query[0] = 0;
+            query[1] = 1;
+        }
+    }
+    return queries;
 }
 
 DnsBytes MxReply(const char* exchange, unsigned id = 1, unsigned flags1 = 0x81) {
@@ -84,8 +100,24 @@ protected:
 TEST_F(ScriptedDnsTest, SendsTheQueryExactly) {
     Serve({{{MxReply("mail")}}});
     ASSERT_TRUE(m_resolver->Query("lp.test.", kDnsMx, m_cancel));
-    EXPECT_EQ(m_server->Queries(), std::vector<DnsBytes>{MxQuery()});
+    EXPECT_EQ(WithIdOne(m_server->Queries()), std::vector<DnsBytes>{MxQuery()});
     EXPECT_EQ(FirstExchange(*m_resolver), "mail.lp.test");
+}
+
+// RFC 5452 9.2: an off-path sender has to guess the ID, so every query draws a new one.
+TEST_F(ScriptedDnsTest, EveryQueryCarriesAFreshId) {
+    Serve({{{MxReply("mail")}}});
+    constexpr int kQueries = 10;
+    for (int i = 0; i < kQueries; ++i) {
+        ASSERT_TRUE(m_resolver->Query("lp.test", kDnsMx, m_cancel));
+        EXPECT_EQ(m_resolver->Reply()->Id(), IdOf(m_server->Queries().back()));
+    }
+    std::set<unsigned> ids;
+    for (const DnsBytes& query : m_server->Queries()) {
+        ids.insert(IdOf(query));
+    }
+    // Ten draws of 16 bits: two equal pairs among them happen about once in a million runs.
+    EXPECT_GE(ids.size(), kQueries - 1u);
 }
 
 TEST_F(ScriptedDnsTest, ReadsAFullAnyAnswer) {
@@ -135,7 +167,10 @@ TEST_F(ScriptedDnsTest, TruncatedReplyIsAskedAgain) {
     Serve({{{MxReply("cut", 1, 0x83)}}, {{MxReply("whole")}}});
     ASSERT_TRUE(m_resolver->Query("lp.test", kDnsMx, m_cancel));
     EXPECT_EQ(FirstExchange(*m_resolver), "whole.lp.test");
-    EXPECT_EQ(m_server->Queries(), (std::vector<DnsBytes>{MxQuery(), MxQuery()}));
+    const std::vector<DnsBytes> queries = m_server->Queries();
+    EXPECT_EQ(WithIdOne(queries), (std::vector<DnsBytes>{MxQuery(), MxQuery()}));
+    ASSERT_EQ(queries.size(), 2u);
+    EXPECT_EQ(queries[0], queries[1]);  // the same question again, ID and all
 }
 
 TEST_F(ScriptedDnsTest, OnlyTruncatedRepliesEndTheQuery) {
@@ -183,7 +218,7 @@ TEST_F(ScriptedDnsTest, SilentServerIsAskedFiveTimes) {
     m_resolver->SetLimits(Quick());
     EXPECT_FALSE(m_resolver->Query("lp.test", kDnsMx, m_cancel));
     EXPECT_EQ(m_resolver->LastStatus(), DnsQueryStatus::NoReply);
-    EXPECT_EQ(m_server->Queries(), std::vector<DnsBytes>(5, MxQuery()));
+    EXPECT_EQ(WithIdOne(m_server->Queries()), std::vector<DnsBytes>(5, MxQuery()));
 }
 
 TEST_F(ScriptedDnsTest, TimeOutBudgetEndsTheQuery) {

@@ -21,15 +21,15 @@ DnsMessage Parse(const DnsBytes& bytes) {
     return message ? *message : *DnsMessage::FromBytes(DnsBytes(12, 0));
 }
 
-TEST(BuildQuery, IsAStandardQueryWithIdOneAndRecursionDesired) {
-    const auto query = BuildQuery("example.com", kDnsMx, true);
+TEST(BuildQuery, IsAStandardQueryWithTheGivenIdAndRecursionDesired) {
+    const auto query = BuildQuery("example.com", kDnsMx, true, 0xBEEF);
     ASSERT_TRUE(query.has_value());
     EXPECT_EQ(*query,
-              AsString(DnsMessageBuilder().Id(1).Flags(0x01, 0x00).Question("example.com", 15).Build()));
+              AsString(DnsMessageBuilder().Id(0xBEEF).Flags(0x01, 0x00).Question("example.com", 15).Build()));
 }
 
 TEST(BuildQuery, ClearsRdWhenAskedTo) {
-    const auto query = BuildQuery("example.com", kDnsA, false);
+    const auto query = BuildQuery("example.com", kDnsA, false, 1);
     ASSERT_TRUE(query.has_value());
     EXPECT_EQ(*query,
               AsString(DnsMessageBuilder().Id(1).Flags(0x00, 0x00).Question("example.com", 1).Build()));
@@ -37,7 +37,7 @@ TEST(BuildQuery, ClearsRdWhenAskedTo) {
 
 TEST(BuildQuery, AnAddressAsksForItsReverseNameWhateverTheType) {
     for (const std::uint16_t type : {kDnsA, kDnsPtr, kDnsAll}) {
-        const auto query = BuildQuery("10.1.2.3", type, true);
+        const auto query = BuildQuery("10.1.2.3", type, true, 1);
         ASSERT_TRUE(query.has_value());
         EXPECT_EQ(
             *query,
@@ -47,8 +47,8 @@ TEST(BuildQuery, AnAddressAsksForItsReverseNameWhateverTheType) {
 }
 
 TEST(BuildQuery, UnpackableNameGivesNoQuery) {
-    EXPECT_FALSE(BuildQuery("a..b", kDnsA, true).has_value());
-    EXPECT_FALSE(BuildQuery(std::string(64, 'a'), kDnsA, true).has_value());
+    EXPECT_FALSE(BuildQuery("a..b", kDnsA, true, 1).has_value());
+    EXPECT_FALSE(BuildQuery(std::string(64, 'a'), kDnsA, true, 1).has_value());
 }
 
 TEST(ReverseName, ReversesTheOctets) {
