@@ -66,8 +66,9 @@ TEST_F(DaytimePage, RealServerOverTcpAndUdpShowsOneLineAndReportsIt) {
     LP_SKIP_UNLESS_ROOT();  // port 13
     LP_SKIP_UNLESS_INSTALLED(lp::test::XinetdServer::kProgram);
     lp::test::XinetdServer xinetd(kXinetdAddress);
-    ASSERT_TRUE(xinetd.Start({lp::test::XinetdService::Internal("daytime", lp::test::Transport::Tcp, kPort),
-                              lp::test::XinetdService::Internal("daytime", lp::test::Transport::Udp, kPort)}));
+    ASSERT_TRUE(
+        xinetd.Start({lp::test::XinetdService::Internal("daytime", lp::test::Transport::Tcp, kPort),
+                      lp::test::XinetdService::Internal("daytime", lp::test::Transport::Udp, kPort)}));
     const QRegularExpression daytime(QStringLiteral("^\\d\\d [A-Z]{3} \\d{4} \\d\\d:\\d\\d:\\d\\d UTC$"));
     for (const Transport transport : {Transport::Tcp, Transport::Udp}) {
         SCOPED_TRACE(transport == Transport::Udp ? "udp" : "tcp");
@@ -111,7 +112,8 @@ TEST_F(DaytimePage, CloseWithoutWordsKeepsTheFieldAndARefusalSaysSo) {
         Ask(QString::fromLatin1(kNobodyAddress), transport);
         ASSERT_TRUE(lp::test::WaitIdle(*page));
         EXPECT_EQ(lp::test::TakeRunErrors(),
-                  QStringList{QStringLiteral("Linkprober - Daytime | Unable to connect to: %1").arg(kNobodyAddress)});
+                  QStringList{
+                      QStringLiteral("Linkprober - Daytime | Unable to connect to: %1").arg(kNobodyAddress)});
         EXPECT_EQ(Result(), QStringLiteral("earlier reply"));
     }
 }

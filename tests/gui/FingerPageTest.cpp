@@ -95,8 +95,8 @@ TEST_F(FingerPage, SendsWhatEachEntryAsksForAndShowsBareLineFeedsAsLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry.toStdString());
-        lp::test::ScriptedServer server(kScriptedAddress, {{Step::ExpectLine(), Step::Send("Login: jane\nNo Plan.\n")}},
-                                        kPort);
+        lp::test::ScriptedServer server(kScriptedAddress,
+                                        {{Step::ExpectLine(), Step::Send("Login: jane\nNo Plan.\n")}}, kPort);
         ASSERT_TRUE(server.Start());
         Ask(c.entry);
         ASSERT_TRUE(lp::test::WaitIdle(*page));
@@ -112,16 +112,17 @@ TEST_F(FingerPage, EveryGoClearsTheResultAlsoWhenTheConnectionFails) {
     Ask(QStringLiteral("jane@%1").arg(kNobodyAddress));
     EXPECT_EQ(Result(), QString()) << "cleared at Go";
     ASSERT_TRUE(lp::test::WaitIdle(*page));
-    EXPECT_EQ(lp::test::TakeRunErrors(),
-              QStringList{QStringLiteral("Linkprober - Finger | Unable to connect to: %1").arg(kNobodyAddress)});
+    EXPECT_EQ(
+        lp::test::TakeRunErrors(),
+        QStringList{QStringLiteral("Linkprober - Finger | Unable to connect to: %1").arg(kNobodyAddress)});
     EXPECT_EQ(Result(), QString());
 }
 
 TEST_F(FingerPage, StopEndsABlockedConnectOrReceiveAtOnce) {
     LP_SKIP_UNLESS_ROOT();
     {
-        lp::test::ScriptedServer server(kScriptedAddress, {{Step::ExpectLine(), Step::Send("Login: jane\n"), Step::Silent()}},
-                                        kPort);
+        lp::test::ScriptedServer server(
+            kScriptedAddress, {{Step::ExpectLine(), Step::Send("Login: jane\n"), Step::Silent()}}, kPort);
         ASSERT_TRUE(server.Start());
         Ask(QStringLiteral("jane@%1").arg(kScriptedAddress));
         ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Accepted() == 1; }));
@@ -142,8 +143,10 @@ TEST_F(FingerPage, StopEndsABlockedConnectOrReceiveAtOnce) {
         EXPECT_LT(elapsed.count(), 500);
         std::printf("[ measured ] Finger page: Stop during a connect took %lld ms\n",
                     static_cast<long long>(elapsed.count()));
-        EXPECT_EQ(lp::test::TakeRunErrors(),
-                  QStringList{QStringLiteral("Linkprober - Finger | Unable to connect to: %1").arg(kScriptedAddress)});
+        EXPECT_EQ(
+            lp::test::TakeRunErrors(),
+            QStringList{
+                QStringLiteral("Linkprober - Finger | Unable to connect to: %1").arg(kScriptedAddress)});
     }
     lp::test::ExpectIdleButtons(*page);
 }

@@ -86,7 +86,9 @@ private:
     std::vector<TimePoint> m_sets;
 };
 
-QColor TextColour(const CValueLabel* label) { return label->palette().color(QPalette::WindowText); }
+QColor TextColour(const CValueLabel* label) {
+    return label->palette().color(QPalette::WindowText);
+}
 
 class TimePage : public ::testing::Test {
 protected:
@@ -97,8 +99,9 @@ protected:
             return;
         }
         s_xinetd = new lp::test::XinetdServer(kRealAddress);
-        s_xinetdStarted = s_xinetd->Start({lp::test::XinetdService::Internal("time", lp::test::Transport::Tcp, 37),
-                                           lp::test::XinetdService::Internal("time", lp::test::Transport::Udp, 37)});
+        s_xinetdStarted =
+            s_xinetd->Start({lp::test::XinetdService::Internal("time", lp::test::Transport::Tcp, 37),
+                             lp::test::XinetdService::Internal("time", lp::test::Transport::Udp, 37)});
         s_chronyd = new lp::test::ChronydServer(kRealAddress);
         s_chronydStarted = s_chronyd->Start();
     }
@@ -141,7 +144,8 @@ TEST_F(TimePage, FirstStartChoosesSntpOffersPublicServersAndTicksTheSystemField)
     EXPECT_TRUE(page->ProtocolButton(Protocol::Sntp)->isChecked());
     EXPECT_EQ(page->ServerBox()->currentText(), QStringLiteral("time.nist.gov"));
     EXPECT_GT(page->ServerBox()->count(), 20);
-    EXPECT_EQ(page->SetTimeButton()->toolTip(), QStringLiteral("Sycronize the system time to the Time server"));
+    EXPECT_EQ(page->SetTimeButton()->toolTip(),
+              QStringLiteral("Sycronize the system time to the Time server"));
     EXPECT_EQ(TextColour(page->SystemField()), kYellow);
 
     clock.Freeze(TimePoint(std::chrono::seconds(1704067200)));
@@ -174,9 +178,10 @@ TEST_F(TimePage, EachProtocolShowsTheRealServersTimeWithNoDifference) {
         EXPECT_TRUE(Difference() == QStringLiteral("00:00:00") || Difference() == QStringLiteral("00:00:01"))
             << Difference().toStdString();
         const std::string report = lp::test::ReportOf(*page);
-        EXPECT_EQ(report, "Time\r\nTime Server:127.0.5.1\r\nSystem:" + page->SystemField()->text().toStdString() +
-                              "\r\nTime Server:" + ServerTime().toStdString() + "\r\nDifference:" +
-                              Difference().toStdString() + "\r\n");
+        EXPECT_EQ(report,
+                  "Time\r\nTime Server:127.0.5.1\r\nSystem:" + page->SystemField()->text().toStdString() +
+                      "\r\nTime Server:" + ServerTime().toStdString() +
+                      "\r\nDifference:" + Difference().toStdString() + "\r\n");
         lp::test::ExpectIdleButtons(*page);
     }
 }
@@ -230,7 +235,8 @@ TEST_F(TimePage, SetTimeRefusedSaysSoAndShowsTheClockAsItIs) {
     ASSERT_TRUE(lp::test::WaitIdle(*page));
     EXPECT_EQ(clock.Sets().size(), 1u);
     EXPECT_EQ(lp::test::TakeRunErrors(),
-              QStringList{QStringLiteral("Linkprober - Time | Unable to set the system time: Operation not permitted")});
+              QStringList{QStringLiteral(
+                  "Linkprober - Time | Unable to set the system time: Operation not permitted")});
     EXPECT_EQ(ServerTime(), QStringLiteral("01/01/2024 00:01:05"));
     EXPECT_EQ(Difference(), QStringLiteral("-00:01:05"));
     EXPECT_EQ(TextColour(page->DifferenceField()), kRed);
@@ -246,7 +252,8 @@ TEST_F(TimePage, StopDuringTheWaitEndsAtOnceAndARefusalFailsAtOnce) {
     ASSERT_TRUE(silent.WaitForDatagrams(2, 3s)) << "asked again after a second";
     const auto elapsed = lp::test::StopAndTime(*page);
     EXPECT_LT(elapsed.count(), 500);
-    std::printf("[ measured ] Time page: Stop during the wait took %lld ms\n", static_cast<long long>(elapsed.count()));
+    std::printf("[ measured ] Time page: Stop during the wait took %lld ms\n",
+                static_cast<long long>(elapsed.count()));
     EXPECT_EQ(ServerTime(), QStringLiteral("Unable to obtain time"));
     EXPECT_EQ(TextColour(page->ServerTimeField()), kRed);
     EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty());

@@ -48,7 +48,8 @@ protected:
 
 TEST_F(WhoisPage, FirstStartOffersTheFivePublicServersGeneralRegistryFirst) {
     EXPECT_EQ(page->ServerBox()->Entries(),
-              (QStringList{"whois.internic.net", "whois.ripe.net", "whois.apnic.net", "whois.nic.mil", "whois.nic.gov"}));
+              (QStringList{"whois.internic.net", "whois.ripe.net", "whois.apnic.net", "whois.nic.mil",
+                           "whois.nic.gov"}));
     EXPECT_EQ(page->ServerBox()->currentText(), QStringLiteral("whois.internic.net"));
     EXPECT_TRUE(page->QueryBox()->Entries().isEmpty());
     EXPECT_EQ(page->ResultTextControl()->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -62,8 +63,8 @@ TEST_F(WhoisPage, EmptyServerWarnsAndConnectsNowhere) {
 
 TEST_F(WhoisPage, ShowsTheAnswerWithLineBreaksAndReportsIt) {
     LP_SKIP_UNLESS_ROOT();  // port 43
-    lp::test::ScriptedServer server(kServerAddress, {{Step::ExpectLine(), Step::Send("domain: EXAMPLE.COM\n\tstatus: ok\n")}},
-                                    kPort);
+    lp::test::ScriptedServer server(
+        kServerAddress, {{Step::ExpectLine(), Step::Send("domain: EXAMPLE.COM\n\tstatus: ok\n")}}, kPort);
     ASSERT_TRUE(server.Start());
     Ask(QStringLiteral(" Jane <jane@example.com> "), QString::fromLatin1(kServerAddress));
     ASSERT_TRUE(lp::test::WaitIdle(*page));
@@ -71,8 +72,9 @@ TEST_F(WhoisPage, ShowsTheAnswerWithLineBreaksAndReportsIt) {
     ASSERT_TRUE(server.WaitForFinished(1, 5s));
     EXPECT_EQ(server.Received(0), "jane@example.com\r\n");
     EXPECT_EQ(Result(), QStringLiteral("domain: EXAMPLE.COM\n\tstatus: ok\n"));
-    EXPECT_EQ(lp::test::ReportOf(*page), "Whois\r\nQuery: Jane <jane@example.com>\r\nWhois Server: 127.0.4.1\r\n\r\n"
-                                         "domain: EXAMPLE.COM\r\n\tstatus: ok\r\n\r\n");
+    EXPECT_EQ(lp::test::ReportOf(*page),
+              "Whois\r\nQuery: Jane <jane@example.com>\r\nWhois Server: 127.0.4.1\r\n\r\n"
+              "domain: EXAMPLE.COM\r\n\tstatus: ok\r\n\r\n");
     EXPECT_EQ(page->QueryBox()->Entries(), QStringList{QStringLiteral("Jane <jane@example.com>")});
     EXPECT_EQ(page->ServerBox()->Entries().front(), QString::fromLatin1(kServerAddress));
     lp::test::ExpectIdleButtons(*page);
@@ -83,8 +85,9 @@ TEST_F(WhoisPage, FailedConnectionKeepsTheOldAnswerAndAServerSayingNothingEmptie
     page->ResultTextControl()->setPlainText(QStringLiteral("old answer"));
     Ask(QStringLiteral("example.com"), QString::fromLatin1(kNobodyAddress));
     ASSERT_TRUE(lp::test::WaitIdle(*page));
-    EXPECT_EQ(lp::test::TakeRunErrors(),
-              QStringList{QStringLiteral("Linkprober - Whois | Unable to connect to: %1").arg(kNobodyAddress)});
+    EXPECT_EQ(
+        lp::test::TakeRunErrors(),
+        QStringList{QStringLiteral("Linkprober - Whois | Unable to connect to: %1").arg(kNobodyAddress)});
     EXPECT_EQ(Result(), QStringLiteral("old answer"));
 
     lp::test::ScriptedServer server(kServerAddress, {{Step::ExpectLine(), Step::Close()}}, kPort);
@@ -98,8 +101,8 @@ TEST_F(WhoisPage, FailedConnectionKeepsTheOldAnswerAndAServerSayingNothingEmptie
 TEST_F(WhoisPage, StopEndsABlockedConnectOrReceiveAtOnce) {
     LP_SKIP_UNLESS_ROOT();
     {
-        lp::test::ScriptedServer server(kServerAddress, {{Step::ExpectLine(), Step::Send("partial\n"), Step::Silent()}},
-                                        kPort);
+        lp::test::ScriptedServer server(
+            kServerAddress, {{Step::ExpectLine(), Step::Send("partial\n"), Step::Silent()}}, kPort);
         ASSERT_TRUE(server.Start());
         Ask(QStringLiteral("example.com"), QString::fromLatin1(kServerAddress));
         ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Accepted() == 1; }));
@@ -121,19 +124,21 @@ TEST_F(WhoisPage, StopEndsABlockedConnectOrReceiveAtOnce) {
         EXPECT_LT(elapsed.count(), 500);
         std::printf("[ measured ] Whois page: Stop during a connect took %lld ms\n",
                     static_cast<long long>(elapsed.count()));
-        EXPECT_EQ(lp::test::TakeRunErrors(),
-                  QStringList{QStringLiteral("Linkprober - Whois | Unable to connect to: %1").arg(kServerAddress)});
+        EXPECT_EQ(
+            lp::test::TakeRunErrors(),
+            QStringList{QStringLiteral("Linkprober - Whois | Unable to connect to: %1").arg(kServerAddress)});
     }
 }
 
 TEST_F(WhoisPage, AFloodIsCutAndTheCutIsShown) {
     LP_SKIP_UNLESS_ROOT();
-    lp::test::ScriptedServer server(kServerAddress, {{Step::ExpectLine(), Step::FloodUntilClosed(std::string(99, 'x') + "\n")}},
-                                    kPort);
+    lp::test::ScriptedServer server(
+        kServerAddress, {{Step::ExpectLine(), Step::FloodUntilClosed(std::string(99, 'x') + "\n")}}, kPort);
     ASSERT_TRUE(server.Start());
     Ask(QStringLiteral("example.com"), QString::fromLatin1(kServerAddress));
     ASSERT_TRUE(lp::test::WaitIdle(*page, 30s));
-    EXPECT_TRUE(Result().endsWith(QStringLiteral("\n[The answer was cut after 4194304 bytes.]"))) << Result().right(80).toStdString();
+    EXPECT_TRUE(Result().endsWith(QStringLiteral("\n[The answer was cut after 4194304 bytes.]")))
+        << Result().right(80).toStdString();
 }
 
 TEST_F(WhoisPage, HistoriesSurviveARestart) {

@@ -14,7 +14,7 @@ namespace lp::test {
 // chronyd as an NTP server on one loopback address, answering from this computer's clock and never
 // adjusting it (-x). Port 123 needs root (see LP_SKIP_UNLESS_ROOT).
 class ChronydServer final {
-  public:
+public:
     static constexpr const char* kProgram = "/usr/sbin/chronyd";
     static constexpr std::uint16_t kPort = 123;
 
@@ -25,7 +25,7 @@ class ChronydServer final {
 
     const std::string& Address() const { return m_address; }
 
-  private:
+private:
     std::string m_address;
     TempDir m_dir;  // outlives the process, which writes into it
     ServerProcess m_process;

@@ -15,8 +15,9 @@ CliRun RunCli(const std::vector<std::string>& args, int timeoutMs) {
     }
     command += " 2>" + dir.File("stderr");
     const char* binaryDir = std::getenv("LP_BINARY_DIR");
-    std::vector<std::string> argv{"/bin/sh", "-c", command,
-                                  std::string(binaryDir != nullptr ? binaryDir : ".") + "/bin/linkprober-cli"};
+    std::vector<std::string> argv{
+        "/bin/sh", "-c", command,
+        std::string(binaryDir != nullptr ? binaryDir : ".") + "/bin/linkprober-cli"};
     argv.insert(argv.end(), args.begin(), args.end());
     const CommandResult result = RunCommand(argv, timeoutMs);
     return {result.ran ? result.exitCode : -1, result.output, dir.Read("stderr")};

@@ -8,7 +8,8 @@
 
 namespace lp::test {
 
-UdpResponder::UdpResponder(std::string address, std::uint16_t port, std::vector<std::vector<std::string>> replies)
+UdpResponder::UdpResponder(std::string address, std::uint16_t port,
+                           std::vector<std::vector<std::string>> replies)
     : m_address(std::move(address)), m_port(port), m_replies(std::move(replies)) {}
 
 testing::AssertionResult UdpResponder::Start() {
@@ -39,7 +40,8 @@ void UdpResponder::Serve() {
         std::size_t size = 0;
         Ipv4 from = 0;
         std::uint16_t fromPort = 0;
-        if (m_socket.ReceiveFrom(buffer.data(), buffer.size(), size, from, fromPort, m_cancel) != IoStatus::Ok) {
+        if (m_socket.ReceiveFrom(buffer.data(), buffer.size(), size, from, fromPort, m_cancel) !=
+            IoStatus::Ok) {
             return;
         }
         std::size_t index = 0;

@@ -20,7 +20,7 @@ namespace lp::test {
 // answering every later one; no entries, or an empty entry, is silence. Every datagram that comes is
 // recorded byte for byte with the time it came.
 class UdpResponder final {
-  public:
+public:
     using Clock = std::chrono::steady_clock;
     struct Datagram {
         std::string bytes;
@@ -39,7 +39,7 @@ class UdpResponder final {
     // Waits until `count` datagrams have come; false when the time runs out first.
     bool WaitForDatagrams(std::size_t count, std::chrono::milliseconds timeout) const;
 
-  private:
+private:
     void Serve();
 
     std::string m_address;

@@ -38,8 +38,9 @@ protected:
 TEST_F(Daytime, RealServerOverTcpAndUdpThroughEngineAndCommandLine) {
     LP_SKIP_UNLESS_INSTALLED(lp::test::XinetdServer::kProgram);
     lp::test::XinetdServer xinetd(kXinetdAddress);
-    ASSERT_TRUE(xinetd.Start({lp::test::XinetdService::Internal("daytime", lp::test::Transport::Tcp, kPort),
-                              lp::test::XinetdService::Internal("daytime", lp::test::Transport::Udp, kPort)}));
+    ASSERT_TRUE(
+        xinetd.Start({lp::test::XinetdService::Internal("daytime", lp::test::Transport::Tcp, kPort),
+                      lp::test::XinetdService::Internal("daytime", lp::test::Transport::Udp, kPort)}));
     for (const Transport transport : {Transport::Tcp, Transport::Udp}) {
         const bool udp = transport == Transport::Udp;
         SCOPED_TRACE(udp ? "udp" : "tcp");
@@ -56,15 +57,16 @@ TEST_F(Daytime, RealServerOverTcpAndUdpThroughEngineAndCommandLine) {
         EXPECT_EQ(cli.exitCode, 0) << cli.err;
         EXPECT_EQ(cli.err, "");
         std::smatch match;
-        ASSERT_TRUE(std::regex_match(cli.out, match,
-                                     std::regex("Daytime\r\nDaytime Server: 127\\.0\\.106\\.1\r\n\r\n(.*)\r\n")))
+        ASSERT_TRUE(std::regex_match(
+            cli.out, match, std::regex("Daytime\r\nDaytime Server: 127\\.0\\.106\\.1\r\n\r\n(.*)\r\n")))
             << cli.out;
         EXPECT_TRUE(std::regex_match(match[1].str(), kXinetdDaytime)) << match[1];
     }
 }
 
 TEST_F(Daytime, UdpAsksWithOneZeroOctetAndTakesTheFirstDatagram) {
-    lp::test::UdpResponder server(kScriptedAddress, kPort, {{"Monday, 1 January 2024 00:00:00-UTC\r\n", "late"}});
+    lp::test::UdpResponder server(kScriptedAddress, kPort,
+                                  {{"Monday, 1 January 2024 00:00:00-UTC\r\n", "late"}});
     ASSERT_TRUE(server.Start());
     lp::CancelToken cancel;
     const lp::daytime::Result result = lp::daytime::AskDaytime({kScriptedAddress, Transport::Udp}, cancel);
@@ -82,9 +84,14 @@ TEST_F(Daytime, TcpTakesOnlyTheFirstBlockAndACloseWithoutWordsIsNoReply) {
         std::string text;
     };
     const std::vector<Case> cases{
-        {"in two pieces", {Step::Send("first"), Step::Sleep(200ms), Step::Send(" second\r\n")}, Outcome::Replied,
+        {"in two pieces",
+         {Step::Send("first"), Step::Sleep(200ms), Step::Send(" second\r\n")},
+         Outcome::Replied,
          "first"},
-        {"bare line feed", {Step::Send("Mon Jan  1 00:00:00 2024\n")}, Outcome::Replied, "Mon Jan  1 00:00:00 2024"},
+        {"bare line feed",
+         {Step::Send("Mon Jan  1 00:00:00 2024\n")},
+         Outcome::Replied,
+         "Mon Jan  1 00:00:00 2024"},
         {"closes at once", {Step::Close()}, Outcome::NoReply, ""},
         {"reset at once", {Step::Abort()}, Outcome::NoReply, ""},
     };
@@ -93,7 +100,8 @@ TEST_F(Daytime, TcpTakesOnlyTheFirstBlockAndACloseWithoutWordsIsNoReply) {
         lp::test::ScriptedServer server(kScriptedAddress, {c.script}, kPort);
         ASSERT_TRUE(server.Start());
         lp::CancelToken cancel;
-        const lp::daytime::Result result = lp::daytime::AskDaytime({kScriptedAddress, Transport::Tcp}, cancel);
+        const lp::daytime::Result result =
+            lp::daytime::AskDaytime({kScriptedAddress, Transport::Tcp}, cancel);
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.text, c.text);
     }
@@ -148,7 +156,9 @@ TEST_F(Daytime, CommandLineExitCodesAndMessages) {
         {{"daytime", "   "}, 2, "A target computer is required\n"},
         {{"daytime", kNobodyAddress}, 1, std::string("Unable to connect to: ") + kNobodyAddress + "\n"},
         // A closed UDP port answers with ICMP port unreachable: as refused as a TCP connect.
-        {{"daytime", "--udp", kNobodyAddress}, 1, std::string("Unable to connect to: ") + kNobodyAddress + "\n"},
+        {{"daytime", "--udp", kNobodyAddress},
+         1,
+         std::string("Unable to connect to: ") + kNobodyAddress + "\n"},
         {{"daytime", "--tcp", kNobodyAddress}, 2, "Unknown option --tcp\n"},
     };
     for (const Case& c : cases) {

@@ -72,8 +72,8 @@ TEST_F(Finger, SendsTheUserNameOrAnEmptyLineAndShowsBareLineFeedsAsCrLf) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
-        lp::test::ScriptedServer server(kScriptedAddress,
-                                        {{Step::ExpectLine(), Step::Send("Login: jane\nPlan:\n  none\n")}}, kPort);
+        lp::test::ScriptedServer server(
+            kScriptedAddress, {{Step::ExpectLine(), Step::Send("Login: jane\nPlan:\n  none\n")}}, kPort);
         ASSERT_TRUE(server.Start());
         const lp::test::CliRun cli = lp::test::RunCli({"finger", c.field});
         EXPECT_EQ(cli.exitCode, 0) << cli.err;
@@ -85,7 +85,8 @@ TEST_F(Finger, SendsTheUserNameOrAnEmptyLineAndShowsBareLineFeedsAsCrLf) {
 }
 
 TEST_F(Finger, AServerThatNeverStopsIsCutAndSaysSo) {
-    lp::test::ScriptedServer server(kScriptedAddress, {{Step::ExpectLine(), Step::FloodUntilClosed("f\n")}}, kPort);
+    lp::test::ScriptedServer server(kScriptedAddress, {{Step::ExpectLine(), Step::FloodUntilClosed("f\n")}},
+                                    kPort);
     ASSERT_TRUE(server.Start());
     lp::CancelToken cancel;
     lp::finger::Options options{{kScriptedAddress, "jane"}};
@@ -99,8 +100,8 @@ TEST_F(Finger, AServerThatNeverStopsIsCutAndSaysSo) {
 }
 
 TEST_F(Finger, StopDuringASilentReceiveKeepsWhatArrived) {
-    lp::test::ScriptedServer server(kScriptedAddress, {{Step::ExpectLine(), Step::Send("Login: "), Step::Silent()}},
-                                    kPort);
+    lp::test::ScriptedServer server(kScriptedAddress,
+                                    {{Step::ExpectLine(), Step::Send("Login: "), Step::Silent()}}, kPort);
     ASSERT_TRUE(server.Start());
     lp::CancelToken cancel;
     Clock::time_point stoppedAt;
@@ -129,7 +130,9 @@ TEST_F(Finger, CommandLineExitCodesAndMessages) {
     const std::vector<Case> cases{
         {{"finger", "  "}, 2, "Field is required\n"},
         {{"finger", "@"}, 2, "Field is required\n"},
-        {{"finger", std::string("jane@") + kNobodyAddress}, 1, std::string("Unable to connect to: ") + kNobodyAddress + "\n"},
+        {{"finger", std::string("jane@") + kNobodyAddress},
+         1,
+         std::string("Unable to connect to: ") + kNobodyAddress + "\n"},
         {{"finger"}, 2, "Give one USER@HOST\n"},
     };
     for (const Case& c : cases) {

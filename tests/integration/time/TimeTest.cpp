@@ -26,7 +26,7 @@ using lp::time::Outcome;
 using lp::time::Protocol;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kRealAddress = "127.0.105.1";     // chronyd on 123, xinetd time on 37 tcp+udp
+constexpr const char* kRealAddress = "127.0.105.1";      // chronyd on 123, xinetd time on 37 tcp+udp
 constexpr const char* kScriptedAddress = "127.0.105.2";  // UdpResponder / ScriptedServer
 constexpr const char* kNobodyAddress = "127.0.105.3";    // nothing listens there
 constexpr std::uint32_t kJanuary2024 = 3913056000U;      // 1 January 2024 00:00:00 UTC since 1900
@@ -45,7 +45,8 @@ std::string SntpReply(std::uint8_t first, std::uint32_t seconds, std::uint32_t f
 }
 
 std::int64_t UnixNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -161,7 +162,8 @@ TEST_F(Time, DatagramsThatAreNoAnswerArePassedOver) {
 
 TEST_F(Time, TcpAnswerInPiecesIsJoinedAndAShortOneFails) {
     {
-        lp::test::ScriptedServer server(kScriptedAddress, {{Step::SendSlowly(BigEndian(kJanuary2024), 40ms)}}, 37);
+        lp::test::ScriptedServer server(kScriptedAddress, {{Step::SendSlowly(BigEndian(kJanuary2024), 40ms)}},
+                                        37);
         ASSERT_TRUE(server.Start());
         lp::CancelToken cancel;
         const lp::time::Result result = lp::time::GetTime({kScriptedAddress, Protocol::TcpTime}, cancel);
@@ -170,7 +172,8 @@ TEST_F(Time, TcpAnswerInPiecesIsJoinedAndAShortOneFails) {
         EXPECT_EQ(result.time.milliseconds, 0);
     }
     {
-        lp::test::ScriptedServer server(kScriptedAddress, {{Step::Send(BigEndian(kJanuary2024).substr(0, 2))}}, 37);
+        lp::test::ScriptedServer server(kScriptedAddress,
+                                        {{Step::Send(BigEndian(kJanuary2024).substr(0, 2))}}, 37);
         ASSERT_TRUE(server.Start());
         lp::CancelToken cancel;
         EXPECT_EQ(lp::time::GetTime({kScriptedAddress, Protocol::TcpTime}, cancel).outcome, Outcome::Failed);
@@ -195,7 +198,8 @@ TEST_F(Time, SilentServerIsAskedOnceASecondUntilTheTimeOut) {
     for (std::size_t i = 0; i < received.size(); ++i) {
         EXPECT_EQ(received[i].bytes, "") << "RFC 868 asks with an empty datagram";
         if (i > 0) {
-            const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(received[i].at - received[i - 1].at);
+            const auto gap =
+                std::chrono::duration_cast<std::chrono::milliseconds>(received[i].at - received[i - 1].at);
             EXPECT_GE(gap.count(), 950) << "datagram " << i;
         }
     }

@@ -6,11 +6,11 @@
 #include <chrono>
 #include <thread>
 
+#include "core/Text.h"
 #include "support/CliRunner.h"
 #include "support/Command.h"
 #include "support/Environment.h"
 #include "support/ScriptedServer.h"
-#include "core/Text.h"
 #include "tools/whois/engine/WhoisEngine.h"
 
 namespace {
@@ -82,12 +82,13 @@ TEST_F(Whois, EngineKeepsAnswerBytesAsSent) {
 }
 
 TEST_F(Whois, AServerThatNeverStopsIsCutAtTheBoundAndSaysSo) {
-    lp::test::ScriptedServer server(kServerAddress, {{Step::ExpectLine(), Step::FloodUntilClosed(std::string(999, 'w') + "\n")}},
-                                    kPort);
+    lp::test::ScriptedServer server(
+        kServerAddress, {{Step::ExpectLine(), Step::FloodUntilClosed(std::string(999, 'w') + "\n")}}, kPort);
     ASSERT_TRUE(server.Start());
     const lp::test::CliRun cli = lp::test::RunCli({"whois", "--server", kServerAddress, "example.com"});
     EXPECT_EQ(cli.exitCode, 0) << cli.err;
-    const std::string note = "\r\n[The answer was cut after " + std::to_string(lp::kMaxReplyBytes) + " bytes.]\r\n";
+    const std::string note =
+        "\r\n[The answer was cut after " + std::to_string(lp::kMaxReplyBytes) + " bytes.]\r\n";
     ASSERT_GE(cli.out.size(), note.size());
     EXPECT_EQ(cli.out.substr(cli.out.size() - note.size()), note);
     // The bound holds on the bytes received; the CR LF rule adds one CR per line.
@@ -95,8 +96,8 @@ TEST_F(Whois, AServerThatNeverStopsIsCutAtTheBoundAndSaysSo) {
 }
 
 TEST_F(Whois, StopDuringASilentReceiveKeepsWhatArrived) {
-    lp::test::ScriptedServer server(kServerAddress, {{Step::ExpectLine(), Step::Send("partial\n"), Step::Silent()}},
-                                    kPort);
+    lp::test::ScriptedServer server(kServerAddress,
+                                    {{Step::ExpectLine(), Step::Send("partial\n"), Step::Silent()}}, kPort);
     ASSERT_TRUE(server.Start());
     lp::CancelToken cancel;
     Clock::time_point stoppedAt;
@@ -125,7 +126,8 @@ TEST_F(Whois, CommandLineExitCodesAndMessages) {
     };
     const std::vector<Case> cases{
         {{"whois", "--server", "  ", "example.com"}, 2, "Internet Address is Invalid.\n"},
-        {{"whois", "--server", kNobodyAddress, "example.com"}, 1,
+        {{"whois", "--server", kNobodyAddress, "example.com"},
+         1,
          std::string("Unable to connect to: ") + kNobodyAddress + "\n"},
         {{"whois", "--server", kNobodyAddress}, 2, "Give one query\n"},
         {{"whois", "--host", kNobodyAddress, "example.com"}, 2, "Unknown option --host\n"},

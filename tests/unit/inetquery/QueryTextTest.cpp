@@ -91,4 +91,21 @@ TEST(DaytimeStripLineEnd, RemovesOnlyTheFinalLineEnd) {
     }
 }
 
+TEST(DaytimeOneLine, LineBreaksInsideTheReplyBecomeSpaces) {
+    struct Case {
+        std::string block;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"12 DEC 2026 21:21:28 UTC\r\n", "12 DEC 2026 21:21:28 UTC"},
+        {"two\r\nlines\r\n", "two lines"},
+        {"lf\nand cr\rand both\r\n\r\nend\n", "lf and cr and both  end"},
+        {"\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        EXPECT_EQ(lp::daytime::OneLine(c.block), c.line);
+    }
+}
+
 }  // namespace

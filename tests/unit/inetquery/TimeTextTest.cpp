@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 // A zone of its own for one test (POSIX form, needs no zone files); the old one comes back after.
 class ZoneScope final {
-  public:
+public:
     explicit ZoneScope(const char* zone) {
         if (const char* old = std::getenv("TZ")) {
             m_old = old;
@@ -31,7 +31,7 @@ class ZoneScope final {
         ::tzset();
     }
 
-  private:
+private:
     std::optional<std::string> m_old;
 };
 

@@ -45,7 +45,7 @@ TEST(SntpReply, TransmitTimestampGivesSecondsAndMilliseconds) {
         {0x1C, kJanuary2024, 0xFFFFFFFFU, kJanuary2024Unix, 999},
         {0x1C, kJanuary2024, 0x00418937U, kJanuary2024Unix, 0},  // just under 1/1000
         {0x1C, kJanuary2024, 0x00418938U, kJanuary2024Unix, 1},  // just over
-        {0x1C, 2208988800U, 1, 0, 0},                             // the 1970 epoch itself
+        {0x1C, 2208988800U, 1, 0, 0},                            // the 1970 epoch itself
         // Era 1 (after 7 February 2036 06:28:16): seconds since 1900 wrap, the time goes on.
         {0x24, 5, 0, 2085978501, 0},
     };

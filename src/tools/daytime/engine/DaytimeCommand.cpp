@@ -42,8 +42,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
 }  // namespace
 
 const cli::Command& CliCommand() {
-    static const cli::Command command{"daytime", "Daytime: the date and time text of a daytime server (RFC 867)",
-                                      "[--udp] HOST", &Run};
+    static const cli::Command command{
+        "daytime", "Daytime: the date and time text of a daytime server (RFC 867)", "[--udp] HOST", &Run};
     return command;
 }
 

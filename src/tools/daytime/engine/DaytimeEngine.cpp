@@ -23,9 +23,9 @@ Outcome ReceiveFailure(IoStatus status, const Socket& socket) {
 
 const std::vector<std::string>& PublicDaytimeServers() {
     static const std::vector<std::string> servers{
-        "time.nist.gov",       "time-a-g.nist.gov",   "time-b-g.nist.gov",   "time-c-g.nist.gov",
-        "time-d-g.nist.gov",   "time-a-wwv.nist.gov", "time-b-wwv.nist.gov", "time-c-wwv.nist.gov",
-        "time-d-wwv.nist.gov", "time-a-b.nist.gov",   "time-b-b.nist.gov",   "time-c-b.nist.gov",
+        "time.nist.gov",       "time-a-g.nist.gov",    "time-b-g.nist.gov",     "time-c-g.nist.gov",
+        "time-d-g.nist.gov",   "time-a-wwv.nist.gov",  "time-b-wwv.nist.gov",   "time-c-wwv.nist.gov",
+        "time-d-wwv.nist.gov", "time-a-b.nist.gov",    "time-b-b.nist.gov",     "time-c-b.nist.gov",
         "time-d-b.nist.gov",   "utcnist.colorado.edu", "utcnist2.colorado.edu",
     };
     return servers;
@@ -56,7 +56,7 @@ Result AskDaytime(const Options& options, const CancelToken& cancel) {
         return result;
     }
     result.outcome = Outcome::Replied;
-    result.text = StripLineEnd(std::string_view(block, received));
+    result.text = OneLine(std::string_view(block, received));
     return result;
 }
 
@@ -68,6 +68,19 @@ std::string StripLineEnd(std::string_view block) {
         block.remove_suffix(1);
     }
     return std::string(block);
+}
+
+std::string OneLine(std::string_view block) {
+    const std::string text = StripLineEnd(block);
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;  // the LF that follows gives the space
+        }
+        line += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+    }
+    return line;
 }
 
 std::string Report(const std::string& server, const std::string& resultText) {

@@ -36,7 +36,7 @@ enum class Outcome {
 
 struct Result {
     Outcome outcome = Outcome::NotConnected;
-    std::string text;  // the first block that arrived, its final line end removed
+    std::string text;  // OneLine of the first block that arrived
 };
 
 // RFC 867: over TCP the server sends its text on connection; over UDP a datagram of one zero octet asks.
@@ -45,6 +45,9 @@ Result AskDaytime(const Options& options, const CancelToken& cancel);
 
 // The block without its line end: a final LF is removed, then a CR that ends what is left.
 std::string StripLineEnd(std::string_view block);
+// The reply as the one line the page shows: StripLineEnd, then every line break still inside (CR LF, LF
+// or CR) becomes one space, so that a server that sends several lines cannot spill out of the field.
+std::string OneLine(std::string_view block);
 
 // "Daytime", the "Daytime Server:" line, an empty line, the result text and a line end.
 std::string Report(const std::string& server, const std::string& resultText);

@@ -46,9 +46,8 @@ CDaytimeDlg::CDaytimeDlg(AppSettings& settings, QWidget* parent)
     m_server->setCurrentIndex(0);
     m_server->SetMaxHistoryItems(CHistoryCombo::kPageLimit);
     TransportButton(m_transport)->setChecked(true);
-    connect(m_tcp, &QRadioButton::toggled, this, [this](bool on) {
-        m_transport = on ? Transport::Tcp : Transport::Udp;
-    });
+    connect(m_tcp, &QRadioButton::toggled, this,
+            [this](bool on) { m_transport = on ? Transport::Tcp : Transport::Udp; });
     setFocusProxy(m_server);
 }
 
@@ -77,7 +76,9 @@ void CDaytimeDlg::BuildLayout() {
     m_result->SetColours(QColor(0, 255, 0), Qt::black);
     m_result->setAlignment(Qt::AlignCenter);
     m_result->setContentsMargins(6, 4, 6, 4);
-    m_result->setMinimumHeight(m_result->fontMetrics().height() + 8);
+    m_result->setFixedHeight(m_result->fontMetrics().height() + 8);
+    // A long reply is cut at the field's edges rather than widening the page.
+    m_result->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
     auto* grid = new QGridLayout(Form());
     grid->setContentsMargins(11, 11, 11, 6);
@@ -128,7 +129,9 @@ void CDaytimeDlg::ShowOutcome(const lp::daytime::Result& result, const std::stri
     }
 }
 
-void CDaytimeDlg::OnClear() { m_result->clear(); }
+void CDaytimeDlg::OnClear() {
+    m_result->clear();
+}
 
 void CDaytimeDlg::SetInputsEnabled(bool enabled) {
     m_server->setEnabled(enabled);

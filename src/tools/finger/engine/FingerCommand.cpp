@@ -35,7 +35,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
 }  // namespace
 
 const cli::Command& CliCommand() {
-    static const cli::Command command{"finger", "Finger: what a finger server tells about a user or its users",
+    static const cli::Command command{"finger",
+                                      "Finger: what a finger server tells about a user or its users",
                                       "USER@HOST | HOST | USER@", &Run};
     return command;
 }

@@ -20,11 +20,13 @@ std::optional<Query> SplitQuery(const std::string& field) {
     return query;
 }
 
-std::string ConnectHost(const Query& query) { return query.host.empty() ? std::string("localhost") : query.host; }
+std::string ConnectHost(const Query& query) {
+    return query.host.empty() ? std::string("localhost") : query.host;
+}
 
 StreamReply Finger(const Options& options, const CancelToken& cancel) {
-    return RunStreamQuery({ConnectHost(options.query), options.port, options.query.user + "\r\n", options.maxBytes},
-                          cancel);
+    return RunStreamQuery(
+        {ConnectHost(options.query), options.port, options.query.user + "\r\n", options.maxBytes}, cancel);
 }
 
 std::string Report(const std::string& field, const std::string& resultText) {

@@ -54,7 +54,9 @@ CFingerDlg::CFingerDlg(AppSettings& settings, QWidget* parent)
     setFocusProxy(m_query);
 }
 
-QWidget* CFingerDlg::ResultControl() const { return m_result; }
+QWidget* CFingerDlg::ResultControl() const {
+    return m_result;
+}
 
 void CFingerDlg::OnGo() {
     m_result->clear();
@@ -81,12 +83,19 @@ void CFingerDlg::OnGo() {
     });
 }
 
-void CFingerDlg::OnClear() { m_result->clear(); }
-
-void CFingerDlg::SetInputsEnabled(bool enabled) { m_query->setEnabled(enabled); }
-
-void CFingerDlg::GetReport(std::string& report) const {
-    report += lp::finger::Report(ToBytes(m_query->currentText()), ToBytes(ToCrLfText(m_result->toPlainText())));
+void CFingerDlg::OnClear() {
+    m_result->clear();
 }
 
-void CFingerDlg::SaveSettings() { m_query->SaveHistory(true); }
+void CFingerDlg::SetInputsEnabled(bool enabled) {
+    m_query->setEnabled(enabled);
+}
+
+void CFingerDlg::GetReport(std::string& report) const {
+    report +=
+        lp::finger::Report(ToBytes(m_query->currentText()), ToBytes(ToCrLfText(m_result->toPlainText())));
+}
+
+void CFingerDlg::SaveSettings() {
+    m_query->SaveHistory(true);
+}

@@ -42,7 +42,8 @@ Outcome AwaitDatagram(Socket& socket, Protocol protocol, Clock::time_point until
     std::array<char, 512> buffer{};
     for (;;) {
         std::size_t received = 0;
-        const IoStatus status = socket.Receive(buffer.data(), buffer.size(), received, cancel, MsUntil(until));
+        const IoStatus status =
+            socket.Receive(buffer.data(), buffer.size(), received, cancel, MsUntil(until));
         if (status == IoStatus::Closed) {
             continue;  // an empty datagram
         }
@@ -71,7 +72,8 @@ Outcome AskOverUdp(Socket& socket, Ipv4 address, std::uint16_t port, const Optio
         ++result.requestsSent;
         const auto resendAt = Clock::now() + std::chrono::milliseconds(options.resendMs);
         const bool last = resendAt >= deadline;
-        const Outcome outcome = AwaitDatagram(socket, options.protocol, last ? deadline : resendAt, cancel, result);
+        const Outcome outcome =
+            AwaitDatagram(socket, options.protocol, last ? deadline : resendAt, cancel, result);
         if (outcome != Outcome::TimedOut || last) {
             return outcome;
         }
@@ -99,7 +101,9 @@ Outcome ReadOverTcp(Socket& socket, const Options& options, const CancelToken& c
 
 }  // namespace
 
-std::uint16_t DefaultPort(Protocol protocol) { return protocol == Protocol::Sntp ? 123 : 37; }
+std::uint16_t DefaultPort(Protocol protocol) {
+    return protocol == Protocol::Sntp ? 123 : 37;
+}
 
 Result GetTime(const Options& options, const CancelToken& cancel) {
     Result result;

@@ -58,7 +58,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
 }  // namespace
 
 const cli::Command& CliCommand() {
-    static const cli::Command command{"time", "Time: a time server's clock beside this computer's (SNTP or RFC 868)",
+    static const cli::Command command{"time",
+                                      "Time: a time server's clock beside this computer's (SNTP or RFC 868)",
                                       "[--protocol sntp|udp|tcp] HOST", &Run};
     return command;
 }

@@ -38,8 +38,8 @@ using lp::time::Protocol;
 CTimeDlg::CTimeDlg(AppSettings& settings, QWidget* parent)
     : CToolPage(tr("Time"), settings, parent),
       m_server(new CHistoryCombo(Form())),
-      m_protocolButtons{new QRadioButton(tr("Time ( UDP )"), Form()), new QRadioButton(tr("Time ( TCP )"), Form()),
-                        new QRadioButton(tr("SNTP"), Form())},
+      m_protocolButtons{new QRadioButton(tr("Time ( UDP )"), Form()),
+                        new QRadioButton(tr("Time ( TCP )"), Form()), new QRadioButton(tr("SNTP"), Form())},
       m_setTime(new CFlatButton(tr("Set Time"), Form())),
       m_system(new CValueLabel(QString(), Form())),
       m_serverTime(new CValueLabel(QString(), Form())),
@@ -134,7 +134,9 @@ void CTimeDlg::SetClock(lp::time::ClockAccess clock) {
     ShowSystemTime();
 }
 
-void CTimeDlg::ShowSystemTime() { m_system->setText(ToQString(lp::time::FormatLocalTime(m_clock.now()))); }
+void CTimeDlg::ShowSystemTime() {
+    m_system->setText(ToQString(lp::time::FormatLocalTime(m_clock.now())));
+}
 
 void CTimeDlg::SetTime() {
     if (GetState() != State::Idle) {

@@ -39,7 +39,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
 }  // namespace
 
 const cli::Command& CliCommand() {
-    static const cli::Command command{"whois", "Whois: what a whois server knows about a domain, network or person",
+    static const cli::Command command{"whois",
+                                      "Whois: what a whois server knows about a domain, network or person",
                                       "[--server HOST] QUERY", &Run};
     return command;
 }

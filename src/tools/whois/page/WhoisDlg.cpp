@@ -69,7 +69,9 @@ void CWhoisDlg::LoadHistories() {
     }
 }
 
-QWidget* CWhoisDlg::ResultControl() const { return m_result; }
+QWidget* CWhoisDlg::ResultControl() const {
+    return m_result;
+}
 
 void CWhoisDlg::OnGo() {
     const QString queryField = m_query->currentText();
@@ -97,7 +99,9 @@ void CWhoisDlg::OnGo() {
     });
 }
 
-void CWhoisDlg::OnClear() { m_result->clear(); }
+void CWhoisDlg::OnClear() {
+    m_result->clear();
+}
 
 void CWhoisDlg::SetInputsEnabled(bool enabled) {
     m_query->setEnabled(enabled);
