@@ -1,10 +1,8 @@
 #include "framework/ToolPage.h"
 
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
-#include <QStyle>
 
 #include "controls/BalloonTip.h"
 #include "controls/FlatButton.h"
@@ -15,6 +13,23 @@ namespace {
 const QColor kHoverBackground(214, 223, 247);
 constexpr int kBalloonTimeoutMs = 10000;
 constexpr int kResultLeft = 11;
+
+QString ButtonToolTip(ButtonIcon image) {
+    switch (image) {
+        case ButtonIcon::Go:
+            return CToolPage::tr("Start the test");
+        case ButtonIcon::Stop:
+            return CToolPage::tr("Stop the test");
+        case ButtonIcon::Clear:
+            return CToolPage::tr("Clear the results");
+        case ButtonIcon::ClearHistory:
+            return CToolPage::tr("Clear the history");
+        case ButtonIcon::SetTime:
+            return CToolPage::tr("Sycronize the system time to the Time server");
+        default:
+            return QString();
+    }
+}
 
 }  // namespace
 
@@ -38,9 +53,9 @@ CToolPage::CToolPage(const QString& title, AppSettings& settings, QWidget* paren
     connect(m_go, &QPushButton::clicked, this, &CToolPage::Go);
     connect(m_stop, &QPushButton::clicked, this, &CToolPage::Stop);
     connect(m_clear, &QPushButton::clicked, this, &CToolPage::Clear);
-    for (CFlatButton* button : {m_go, m_stop, m_clear}) {
-        SetupButton(button, QString());
-    }
+    SetupButton(m_go, ButtonIcon::Go);
+    SetupButton(m_stop, ButtonIcon::Stop);
+    SetupButton(m_clear, ButtonIcon::Clear);
 }
 
 CToolPage::~CToolPage() { Shutdown(1000); }
@@ -112,12 +127,20 @@ void CToolPage::SetState(State state) {
 
 CFlatButton* CToolPage::MakeClearHistoryButton() {
     auto* button = new CFlatButton(QString(), this);
-    button->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear-history"),
-                                     style()->standardIcon(QStyle::SP_LineEditClearButton)));
     button->setAccessibleName(tr("Clear the history"));
     button->setFixedSize(24, 24);
-    SetupButton(button, tr("Clear the history"));
+    SetupButton(button, ButtonIcon::ClearHistory);
     return button;
+}
+
+void CToolPage::SetupButton(CFlatButton* button, ButtonIcon image) {
+    button->setIcon(LoadButtonIcon(image));
+    SetupButton(button, ButtonToolTip(image));
+}
+
+void CToolPage::UsePlainGoButton() {
+    m_go->setIcon(QIcon());
+    m_go->setToolTip(QString());
 }
 
 void CToolPage::SetupButton(CFlatButton* button, const QString& toolTip) {

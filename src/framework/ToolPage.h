@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/ButtonIcons.h"
 #include "core/PageWorker.h"
 
 class CFlatButton;
@@ -71,7 +72,14 @@ protected:
     CFlatButton* StopButton() const { return m_stop; }
     CFlatButton* ClearButton() const { return m_clear; }
     CFlatButton* MakeClearHistoryButton();
+    // The page's colours and, when toolTip is not empty, the tool-tip.
     void SetupButton(CFlatButton* button, const QString& toolTip);
+    // The page's colours, the picture and its tool-tip: Go "Start the test", Stop "Stop the test", Clear
+    // "Clear the results", ClearHistory "Clear the history", SetTime "Sycronize the system time to the
+    // Time server".
+    void SetupButton(CFlatButton* button, ButtonIcon image);
+    // For a page whose Go has no picture of its own: Go shows its text "&Go" alone, without a tool-tip.
+    void UsePlainGoButton();
 
     void ShowFieldWarning(const QString& text, QWidget* field);
     // A run-time failure: a message box captioned "Linkprober - " and the page title.

@@ -22,6 +22,7 @@ CQotdDlg::CQotdDlg(AppSettings& settings, QWidget* parent)
     : CToolPage(tr("Quote of the Day"), settings, parent),
       m_address(new CHistoryCombo(Form())),
       m_result(new CResultText(this)) {
+    UsePlainGoButton();
     auto* label = new QLabel(tr("Internet Address:"), Form());
     label->setBuddy(m_address);
     m_address->setMinimumWidth(160);
