@@ -18,6 +18,8 @@ public:
     void SetCheck(bool checked, bool repaint = true);
 
 protected:
+    // True while the pointer is over the button.
+    bool IsHovered() const { return m_hover; }
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
