@@ -1,17 +1,48 @@
 #include "app/ToolView.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QResizeEvent>
 
 #include "app/ToolCatalogue.h"
+#include "export/Clipboard.h"
+#include "export/MailProbe.h"
+#include "export/MailSender.h"
+#include "export/ReportPrint.h"
 #include "framework/ToolPage.h"
 #include "settings/SettingsStore.h"
 
 namespace {
 const QString kGeneral = QStringLiteral("General");
 const QString kLastTool = QStringLiteral("LastTool");
+
+void ShowMailMessage(QWidget* parent, const QString& text) {
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("MailError"));
+    box->open();
+}
+
+// The wait cursor for as long as the object lives.
+class WaitCursor final {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 }  // namespace
 
-CToolView::CToolView(AppSettings& settings, QWidget* parent) : QWidget(parent), m_settings(settings) {
+CToolView::CToolView(AppSettings& settings, QWidget* parent)
+    : QWidget(parent),
+      m_settings(settings),
+      m_mailProbe(new CMailProbe(this)),
+      m_mailSender(new CMailSender(this)) {
+    connect(m_mailProbe, &CMailProbe::availableChanged, this, &CToolView::mailAvailableChanged);
+    connect(m_mailSender, &CMailSender::handOverFailed, this,
+            [this](const QString& message) { ShowMailMessage(this, message); });
     for (const ToolInfo& tool : ToolCatalogue()) {
         if (tool.create == nullptr) {
             continue;
@@ -45,6 +76,7 @@ void CToolView::SwitchTool(int command) {
     page->show();
     page->setFocus();
     emit currentPageChanged(page);
+    CheckMailAvailable();
 }
 
 void CToolView::ShowLastTool() {
@@ -77,6 +109,54 @@ void CToolView::SaveAndShutdown() {
     }
     for (auto& [command, page] : m_pages) {
         page->Shutdown(1000);
+    }
+}
+
+void CToolView::OnCopy() {
+    if (m_current != nullptr) {
+        CopyTextToClipboard(this, QString::fromStdString(CurrentReport()));
+    }
+}
+
+void CToolView::OnPrint() {
+    if (m_current != nullptr) {
+        PrintReport(this, CurrentReport());
+    }
+}
+
+bool CToolView::PrintCurrentPage(QPrinter& printer) const {
+    return m_current != nullptr && PrintReportOn(printer, CurrentReport());
+}
+
+bool CToolView::MailAvailable() const {
+    return m_mailProbe->Available();
+}
+
+bool CToolView::MailCheckRunning() const {
+    return m_mailProbe->Checking();
+}
+
+void CToolView::CheckMailAvailable() {
+    if (m_current != nullptr) {
+        m_mailProbe->Check();
+    }
+}
+
+void CToolView::OnSend() {
+    const WaitCursor wait;
+    if (m_current == nullptr) {
+        return;
+    }
+    switch (m_mailSender->Send(m_current->Title(), CurrentReport())) {
+        case CMailSender::Result::Started:
+            break;
+        case CMailSender::Result::NoMailTool:
+            ShowMailMessage(this, CMailSender::NoMailToolMessage());
+            break;
+        case CMailSender::Result::WriteFailed:
+            // Nothing was sent; the user must not take silence for success.
+            ShowMailMessage(this, CMailSender::SendFailedMessage());
+            break;
     }
 }
 

@@ -4,7 +4,10 @@
 #include <map>
 #include <string>
 
+class CMailProbe;
+class CMailSender;
 class CToolPage;
+class QPrinter;
 struct AppSettings;
 
 // The page area: every built tool page, created once and kept until the window closes; one is shown.
@@ -29,8 +32,21 @@ public:
     // Stores every page's settings and history boxes, then ends running workers.
     void SaveAndShutdown();
 
+    // Export of the current page's report (nothing happens without a current page).
+    void OnCopy();
+    void OnPrint();
+    void OnSend();
+    bool PrintCurrentPage(QPrinter& printer) const;
+    CMailSender& MailSender() const { return *m_mailSender; }
+
+    // "Send..." is available once mail has been found to work; looked for while there is a current page.
+    bool MailAvailable() const;
+    void CheckMailAvailable();
+    bool MailCheckRunning() const;
+
 signals:
     void currentPageChanged(CToolPage* page);
+    void mailAvailableChanged(bool available);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -41,4 +57,6 @@ private:
     CToolPage* m_current = nullptr;
     int m_currentCommand = 0;
     bool m_saved = false;
+    CMailProbe* m_mailProbe;
+    CMailSender* m_mailSender;
 };
