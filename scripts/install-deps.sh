@@ -8,8 +8,8 @@ packages=(
     build-essential cmake ninja-build ccache clang libclang-rt-14-dev
     # libraries
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libcurl4-openssl-dev qtkeychain-qt6-dev
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    # tests and benchmarks (poppler-utils reads printed PDFs back)
+    libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
     # desktop tools: screenshots, mail hand-off
     xvfb imagemagick x11-utils xdg-utils
     # namespaces and sysctls for the ICMP, route and ARP tests
