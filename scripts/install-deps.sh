@@ -14,6 +14,8 @@ packages=(
     xvfb imagemagick x11-utils xdg-utils
     # namespaces and sysctls for the ICMP, route and ARP tests
     iproute2 procps util-linux
+    # peers that the ICMP tools are compared with in the same namespaces
+    iputils-ping iputils-tracepath traceroute fping
     # servers the integration tests start on loopback (in.fingerd answers through the finger client)
     xinetd fingerd finger nsd chrony nginx python3 python3-pyftpdlib python3-aiosmtpd
 )
