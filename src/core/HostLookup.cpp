@@ -124,7 +124,66 @@ NameLookup ResolveAddress(Ipv4 address) {
     return lookup;
 }
 
+HostEntryLookup FromHostent(const hostent& entry) {
+    HostEntryLookup lookup;
+    lookup.status = LookupStatus::Ok;
+    lookup.officialName = entry.h_name != nullptr ? entry.h_name : "";
+    for (char** alias = entry.h_aliases; alias != nullptr && *alias != nullptr; ++alias) {
+        lookup.aliases.emplace_back(*alias);
+    }
+    if (entry.h_addrtype != AF_INET || entry.h_length != sizeof(in_addr)) {
+        return lookup;
+    }
+    for (char** address = entry.h_addr_list; address != nullptr && *address != nullptr; ++address) {
+        in_addr raw{};
+        std::memcpy(&raw, *address, sizeof raw);
+        lookup.addresses.push_back(ntohl(raw.s_addr));
+    }
+    return lookup;
+}
+
+// Calls a reentrant hostent lookup, growing its buffer while it reports ERANGE.
+template <class Call>
+HostEntryLookup ResolveEntry(Call call) {
+    std::vector<char> buffer(2048);
+    for (;;) {
+        hostent entry{};
+        hostent* found = nullptr;
+        int hostError = 0;
+        const int error = call(entry, buffer, found, hostError);
+        if (error == ERANGE && buffer.size() < 1024 * 1024) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        return error == 0 && found != nullptr ? FromHostent(*found) : HostEntryLookup{};
+    }
+}
+
 }  // namespace
+
+HostEntryLookup LookupHostEntry(const std::string& name, const CancelToken& cancel) {
+    const auto work = [name] {
+        return ResolveEntry(
+            [&name](hostent& entry, std::vector<char>& buffer, hostent*& found, int& hostError) {
+                return ::gethostbyname2_r(name.c_str(), AF_INET, &entry, buffer.data(), buffer.size(), &found,
+                                          &hostError);
+            });
+    };
+    return RunCancellable<HostEntryLookup>(work, cancel);
+}
+
+HostEntryLookup LookupHostEntry(Ipv4 address, const CancelToken& cancel) {
+    const auto work = [address] {
+        in_addr raw{};
+        raw.s_addr = htonl(address);
+        return ResolveEntry(
+            [&raw](hostent& entry, std::vector<char>& buffer, hostent*& found, int& hostError) {
+                return ::gethostbyaddr_r(&raw, sizeof raw, AF_INET, &entry, buffer.data(), buffer.size(),
+                                         &found, &hostError);
+            });
+    };
+    return RunCancellable<HostEntryLookup>(work, cancel);
+}
 
 AddressLookup LookupIPv4(const std::string& name, const CancelToken& cancel) {
     if (const auto dotted = ParseDottedIpv4(name)) {

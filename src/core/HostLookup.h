@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/CancelToken.h"
 #include "core/Ipv4.h"
@@ -27,6 +28,17 @@ struct NameLookup {
 };
 // The official name of an address (reverse lookup); NotFound when it has none.
 NameLookup LookupHostName(Ipv4 address, const CancelToken& cancel);
+
+// A host entry of the system's host lookup as gethostbyname and gethostbyaddr give it.
+struct HostEntryLookup {
+    LookupStatus status = LookupStatus::NotFound;
+    std::string officialName;
+    std::vector<std::string> aliases;
+    std::vector<Ipv4> addresses;
+};
+// The entry of a host name (its IPv4 addresses), or of an address (reverse lookup).
+HostEntryLookup LookupHostEntry(const std::string& name, const CancelToken& cancel);
+HostEntryLookup LookupHostEntry(Ipv4 address, const CancelToken& cancel);
 
 // The system's service name of a port ("smtp"), or the port in decimal when it has none.
 // protocol is "tcp" or "udp".
