@@ -1,0 +1,58 @@
+#include "tools/namescan/engine/NameScanCommand.h"
+
+#include <ostream>
+
+#include "cli/CliArgs.h"
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "tools/namescan/engine/NameScanReport.h"
+
+namespace lp::namescan {
+namespace {
+
+// The checks of the page's Go, with its warning texts; the message on err when one fails.
+bool TakeRange(const std::vector<std::string>& operands, Options& options, std::ostream& err) {
+    options.start = operands[0];
+    options.end = operands[1];
+    if (!ParseTarget(options.start) || !ParseTarget(options.end)) {
+        err << msg::kAddressInvalid << "\n";
+        return false;
+    }
+    if (options.end.empty()) {
+        err << msg::kAddressRequired << "\n";
+        return false;
+    }
+    return true;
+}
+
+int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& cancel) {
+    cli::Args args({}, {});
+    if (!args.Parse(argv) || args.Operands().size() != 2) {
+        io.err << (args.Error().empty() ? "Give a start and an end address" : args.Error()) << "\n";
+        return cli::kExitBadInput;
+    }
+    Options options;
+    if (!TakeRange(args.Operands(), options, io.err)) {
+        return cli::kExitBadInput;
+    }
+    std::vector<ListRow> rows;
+    const Result result = Scan(
+        options, [&rows](const Row& row) { rows.push_back(RowCells(row)); }, cancel);
+    if (result.outcome == Outcome::NotResolved) {
+        io.err << msg::kUnableToResolve << "\n";
+        return cli::kExitRunFailed;
+    }
+    io.out << Report(options.start, options.end, rows);
+    return result.outcome == Outcome::Finished ? cli::kExitOk : cli::kExitRunFailed;
+}
+
+}  // namespace
+
+const cli::Command& CliCommand() {
+    static const cli::Command command{
+        "namescan", "Name Scan: the host name of every address of a range, by the system's reverse lookup",
+        "START END", &Run};
+    return command;
+}
+
+}  // namespace lp::namescan

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/CancelToken.h"
+#include "core/Ipv4.h"
+
+namespace lp::namescan {
+
+struct Options {
+    std::string start;  // host names or dotted addresses, already reduced by ParseTarget
+    std::string end;
+};
+
+// One address of the range and the name the system's reverse lookup gives it.
+struct Row {
+    std::uint64_t number = 0;  // 1-based
+    Ipv4 address = 0;
+    std::string name;  // the official name, or "Unknown"
+};
+
+enum class Outcome {
+    Finished,
+    Cancelled,    // Stop: the rows handed over so far stand
+    Busy,         // another Name Scan run of this process is going on
+    NotResolved,  // the start or the end has no IPv4 address
+};
+
+struct Result {
+    Outcome outcome = Outcome::Finished;
+    Ipv4 first = 0;  // the range as scanned, lower address first
+    Ipv4 last = 0;
+};
+
+inline constexpr const char* kUnknown = "Unknown";
+
+using RowSink = std::function<void(const Row&)>;
+
+// A reverse lookup of every address from the lower to the higher end of the range, in order, through the
+// system's resolver. A Stop during a lookup ends the run without handing that address over.
+Result Scan(const Options& options, const RowSink& sink, const CancelToken& cancel);
+
+}  // namespace lp::namescan

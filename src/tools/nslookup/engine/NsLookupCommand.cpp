@@ -1,0 +1,88 @@
+#include "tools/nslookup/engine/NsLookupCommand.h"
+
+#include <ostream>
+
+#include "cli/CliArgs.h"
+#include "core/MessageFormat.h"
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "dns/DnsFormat.h"
+#include "tools/nslookup/engine/NsLookupEngine.h"
+#include "tools/nslookup/engine/NsLookupReport.h"
+#include "tools/nslookup/engine/SearchTypes.h"
+
+namespace lp::nslookup {
+namespace {
+
+constexpr const char* kTypeHint =
+    "Types: a name of the type table (A, NS, ... TXT, AXFR, MAILB, MAILA, ALL) "
+    "or a list index 0 to 20 (0: the system's host lookup)";
+
+// The checks of the page's Go, with its warning texts; the message on err when one fails.
+bool TakeFields(cli::Args& args, const CDnsResolver& resolver, Options& options, std::ostream& err) {
+    options.address = args.Operands().front();
+    if (!ParseTarget(options.address)) {
+        err << msg::kAddressInvalid << "\n";
+        return false;
+    }
+    if (options.address.empty()) {
+        err << msg::kAddressRequired << "\n";
+        return false;
+    }
+    const auto type = FindSearchType(args.Value("type").value_or("0"));
+    if (!type) {
+        err << kTypeRequired << "\n" << kTypeHint << "\n";
+        return false;
+    }
+    options.searchType = *type;
+    options.verbose = args.Has("verbose");
+    if (options.searchType == kSystemLookup) {
+        return true;
+    }
+    const auto server = args.Value("server");
+    options.server = server ? Trim(*server) : DefaultServers(resolver).front();
+    if (options.server.empty()) {
+        err << (!server || server->empty() ? kServerRequired : kServerInvalid) << "\n";
+        return false;
+    }
+    return true;
+}
+
+int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& cancel) {
+    cli::Args args({"type", "server"}, {"verbose"});
+    if (!args.Parse(argv) || args.Operands().size() != 1) {
+        io.err << (args.Error().empty() ? "Give one name or address" : args.Error()) << "\n";
+        return cli::kExitBadInput;
+    }
+    CDnsResolver resolver;
+    Options options;
+    if (!TakeFields(args, resolver, options, io.err)) {
+        return cli::kExitBadInput;
+    }
+    const Result result = Lookup(options, resolver, cancel);
+    io.out << Report({options.address, options.searchType, options.server}, result.text);
+    switch (result.outcome) {
+        case Outcome::Done:
+            return cli::kExitOk;
+        case Outcome::NotResolved:
+            io.err << FormatMessage(msg::kUnableToResolveAddress, {options.address}) << "\n";
+            break;
+        case Outcome::QueryFailed:
+            io.err << FormatReply(nullptr, false) << "\n";
+            break;
+        case Outcome::Cancelled:
+            break;
+    }
+    return cli::kExitRunFailed;
+}
+
+}  // namespace
+
+const cli::Command& CliCommand() {
+    static const cli::Command command{
+        "nslookup", "NS Lookup: a DNS query of one type to a name server, or the system's host lookup",
+        "[--type NAME|INDEX] [--server HOST] [--verbose] NAME", &Run};
+    return command;
+}
+
+}  // namespace lp::nslookup

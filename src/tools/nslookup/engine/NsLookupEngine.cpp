@@ -1,0 +1,56 @@
+#include "tools/nslookup/engine/NsLookupEngine.h"
+
+#include "core/Ipv4.h"
+#include "dns/DnsFormat.h"
+#include "tools/nslookup/engine/NsLookupReport.h"
+#include "tools/nslookup/engine/SearchTypes.h"
+
+namespace lp::nslookup {
+namespace {
+
+Result SystemLookup(const std::string& address, const CancelToken& cancel) {
+    const auto dotted = ParseDottedIpv4(address);
+    const HostEntryLookup entry =
+        dotted ? LookupHostEntry(*dotted, cancel) : LookupHostEntry(address, cancel);
+    if (cancel.IsCancelled() || entry.status == LookupStatus::Cancelled) {
+        return {Outcome::Cancelled, {}};
+    }
+    if (entry.status != LookupStatus::Ok) {
+        return {Outcome::NotResolved, {}};
+    }
+    return {Outcome::Done, HostEntryText(entry)};
+}
+
+Result DnsLookup(const Options& options, std::uint16_t qtype, CDnsResolver& resolver,
+                 const CancelToken& cancel) {
+    // A server that cannot be resolved fails the run: asking another server instead would show its answer
+    // as if it came from the one named in the report.
+    const bool asked =
+        resolver.SetServer(options.server, cancel) && resolver.Query(options.address, qtype, cancel);
+    Result result{Outcome::Done, FormatReply(asked ? resolver.Reply() : nullptr, options.verbose)};
+    if (!asked) {
+        result.outcome = cancel.IsCancelled() ? Outcome::Cancelled : Outcome::QueryFailed;
+    }
+    return result;
+}
+
+}  // namespace
+
+Result Lookup(const Options& options, CDnsResolver& resolver, const CancelToken& cancel) {
+    const SearchType* type = SearchTypeAt(options.searchType);
+    if (type == nullptr || options.searchType == kSystemLookup) {
+        return SystemLookup(options.address, cancel);
+    }
+    return DnsLookup(options, type->qtype, resolver, cancel);
+}
+
+std::vector<std::string> DefaultServers(const CDnsResolver& resolver) {
+    if (!resolver.ConfiguredServers().empty()) {
+        return resolver.ConfiguredServers();
+    }
+    // a.root-servers.net by its address, then four more root servers by name.
+    return {"198.41.0.4", "b.root-servers.net", "c.root-servers.net", "d.root-servers.net",
+            "e.root-servers.net"};
+}
+
+}  // namespace lp::nslookup

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/CancelToken.h"
+#include "core/HostLookup.h"
+#include "dns/DnsResolver.h"
+
+namespace lp::nslookup {
+
+struct Options {
+    std::string address;  // a host name or a dotted address, already reduced by ParseTarget
+    int searchType = 0;   // index into the search types
+    std::string server;   // the name server of a DNS query: a host name or a dotted address
+    bool verbose = false;
+};
+
+enum class Outcome {
+    Done,         // text holds the result
+    NotResolved,  // the system host lookup found nothing: no result text
+    QueryFailed,  // no reply from the server, or the server cannot be resolved: "Unable to lookup domain"
+    Cancelled,    // Stop; a DNS query still shows "Unable to lookup domain", a host lookup nothing
+};
+
+struct Result {
+    Outcome outcome = Outcome::Done;
+    std::string text;  // the page's result text
+};
+
+// One lookup: the system's host lookup for search type 0, otherwise one query of the type's QTYPE to the
+// server through the resolver, which keeps the reply.
+Result Lookup(const Options& options, CDnsResolver& resolver, const CancelToken& cancel);
+
+// What the Name Server box offers when it has no history: the configured servers in order or, with none,
+// five public root name servers.
+std::vector<std::string> DefaultServers(const CDnsResolver& resolver);
+
+}  // namespace lp::nslookup
