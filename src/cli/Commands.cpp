@@ -4,6 +4,8 @@
 #include "tools/daytime/engine/DaytimeCommand.h"
 #include "tools/echoplus/engine/EchoCommand.h"
 #include "tools/finger/engine/FingerCommand.h"
+#include "tools/namescan/engine/NameScanCommand.h"
+#include "tools/nslookup/engine/NsLookupCommand.h"
 #include "tools/pingscan/engine/PingScanCommand.h"
 #include "tools/qotd/engine/QotdCommand.h"
 #include "tools/time/engine/TimeCommand.h"
@@ -21,6 +23,8 @@ const std::vector<const Command*>& AllCommands() {
         &finger::CliCommand(),
         &chargen::CliCommand(),
         &qotd::CliCommand(),
+        &nslookup::CliCommand(),
+        &namescan::CliCommand(),
         &traceroute::CliCommand(),
         &pingscan::CliCommand(),
     };
