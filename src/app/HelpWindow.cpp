@@ -27,6 +27,7 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window), m_brows
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(tr("Linkprober Help"));
     m_browser->setOpenExternalLinks(true);
+    m_browser->document()->setDocumentMargin(12);
     m_browser->setHtml(GuideHtml());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,8 +72,8 @@ QString CHelpWindow::GuideHtml() {
         sections += Resource(QStringLiteral(":/help/tools/%1.html").arg(SectionName(tool)));
     }
     return QStringLiteral(
-               "<html><head><title>Linkprober Help</title></head><body>\n"
-               "<h1>Linkprober</h1>\n"
+               "<html><head><title>Linkprober User Guide</title></head><body>\n"
+               "<h1>Linkprober User Guide</h1>\n"
                "<ul>\n<li><a href=\"#common\">Working with the tool pages</a></li>\n%1</ul>\n"
                "<h2><a name=\"common\"></a>Working with the tool pages</h2>\n%2%3"
                "</body></html>\n")

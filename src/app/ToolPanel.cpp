@@ -1,7 +1,9 @@
 #include "app/ToolPanel.h"
 
 #include <QAction>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 
 #include "app/ToolCatalogue.h"
@@ -17,6 +19,13 @@ constexpr int kNetToolsWidth = 69;
 constexpr int kLocalToolsWidth = 80;
 
 const QColor kLightBlue(214, 223, 247);
+
+// A disabled button lets the mouse through to the panel, so that a right click or a drag there still
+// reaches the rollup around it; the panel shows its tool-tip instead.
+void SetButtonEnabled(CPanelButton* button, bool enabled) {
+    button->setEnabled(enabled);
+    button->setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+}
 
 }  // namespace
 
@@ -42,13 +51,13 @@ CToolPanel::CToolPanel(bool localTools, int templateWidth, const ActionOf& actio
         button->setToolTip(QString::fromLatin1(tool.description));
         // A click shows the page, which takes the focus; the button does not keep it.
         button->setFocusPolicy(Qt::TabFocus);
-        if (QAction* action = actionOf(tool.command)) {
+        QAction* action = actionOf(tool.command);
+        if (action != nullptr) {
             connect(button, &QPushButton::clicked, action, &QAction::trigger);
-            button->setEnabled(action->isEnabled());
-            connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
-        } else {
-            button->setEnabled(false);
+            connect(action, &QAction::enabledChanged, button,
+                    [button](bool enabled) { SetButtonEnabled(button, enabled); });
         }
+        SetButtonEnabled(button, action != nullptr && action->isEnabled());
         m_buttons.emplace(tool.command, button);
         m_order.push_back(button);
     }
@@ -98,6 +107,20 @@ void CToolPanel::LayOut() {
 void CToolPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayOut();
+}
+
+bool CToolPanel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        for (const CPanelButton* button : m_order) {
+            if (!button->isEnabled() && button->geometry().contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), button->toolTip(), this, button->geometry());
+                return true;
+            }
+        }
+        QToolTip::hideText();
+    }
+    return QWidget::event(event);
 }
 
 void CToolPanel::paintEvent(QPaintEvent*) {

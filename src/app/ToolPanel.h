@@ -29,6 +29,7 @@ public:
 protected:
     // templateWidth: the panel's width in dialog units.
     CToolPanel(bool localTools, int templateWidth, const ActionOf& actionOf, QWidget* parent);
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -31,8 +31,6 @@ CRollupCtrl::~CRollupCtrl() = default;
 int CRollupCtrl::InsertPage(const QString& caption, QWidget* panel, bool expanded) {
     auto* button = new QToolButton(m_content);
     button->setText(caption);
-    button->setCheckable(true);
-    button->setChecked(expanded);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -42,7 +40,8 @@ int CRollupCtrl::InsertPage(const QString& caption, QWidget* panel, bool expande
     panel->setVisible(expanded);
     const int index = PageCount();
     m_pages.push_back({caption, button, panel, expanded});
-    connect(button, &QToolButton::clicked, this, [this, index](bool checked) { ExpandPage(index, checked); });
+    connect(button, &QToolButton::clicked, this,
+            [this, index] { ExpandPage(index, !IsPageExpanded(index)); });
     button->show();
     LayOut();
     updateGeometry();
@@ -70,7 +69,6 @@ void CRollupCtrl::ExpandPage(int index, bool expanded) {
         return;
     }
     Page& page = m_pages[index];
-    page.button->setChecked(expanded);
     page.button->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
     if (page.expanded == expanded) {
         return;

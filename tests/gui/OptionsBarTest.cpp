@@ -297,8 +297,10 @@ TEST(RollupCtrl, TheWheelAndALeftDragScrollWhenThePagesAreTaller) {
     const int afterWheel = rollup.ScrollPosition();
     EXPECT_GT(afterWheel, 0);
 
-    // A press on the panel's background (between the buttons' margin and the edge) drags the stack.
-    const QPoint onPanel(2, panel->Button(1)->y());
+    // A press on the panel drags the stack, also on a disabled button (all are here): the window
+    // system's pick of the widget under the pointer passes through it to the panel.
+    const QPoint onPanel = panel->Button(1)->geometry().center();
+    EXPECT_EQ(panel->childAt(onPanel), nullptr);
     QMouseEvent press(QEvent::MouseButtonPress, onPanel, panel->mapToGlobal(onPanel), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(panel, &press);
