@@ -15,7 +15,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int MsUntil(Clock::time_point when) {
-    // Rounded up, so that a wait never ends before its time and a resend never comes early.
+    // Rounded up, so that a resend never comes early.
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
@@ -47,6 +47,9 @@ Outcome AwaitDatagram(Socket& socket, Protocol protocol, Clock::time_point until
         if (status == IoStatus::Closed) {
             continue;  // an empty datagram
         }
+        if (status == IoStatus::TimedOut && Clock::now() < until) {
+            continue;  // the socket's wait counts whole milliseconds and may end a little early
+        }
         if (status != IoStatus::Ok) {
             return FromStatus(status);
         }
@@ -60,9 +63,8 @@ Outcome AwaitDatagram(Socket& socket, Protocol protocol, Clock::time_point until
 // RFC 868 over UDP: an empty datagram asks; SNTP: the 48-octet request. Sent again at most once per
 // resend interval until an answer, the time-out, a refusal or Stop.
 Outcome AskOverUdp(Socket& socket, Ipv4 address, std::uint16_t port, const Options& options,
-                   const CancelToken& cancel, Result& result) {
+                   Clock::time_point deadline, const CancelToken& cancel, Result& result) {
     const std::string request = options.protocol == Protocol::Sntp ? SntpRequest() : std::string();
-    const auto deadline = Clock::now() + std::chrono::milliseconds(options.timeoutMs);
     for (;;) {
         // SendTo rather than SendAll: the RFC 868 request is an empty datagram.
         const IoStatus sent = socket.SendTo(request, address, port);
@@ -81,8 +83,7 @@ Outcome AskOverUdp(Socket& socket, Ipv4 address, std::uint16_t port, const Optio
 }
 
 // RFC 868 over TCP: the server sends 4 octets on connection and closes; they may come in pieces.
-Outcome ReadOverTcp(Socket& socket, const Options& options, const CancelToken& cancel, Result& result) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(options.timeoutMs);
+Outcome ReadOverTcp(Socket& socket, Clock::time_point deadline, const CancelToken& cancel, Result& result) {
     std::array<char, 4> seconds{};
     std::size_t got = 0;
     while (got < seconds.size()) {
@@ -115,13 +116,15 @@ Result GetTime(const Options& options, const CancelToken& cancel) {
     const std::uint16_t port = options.port != 0 ? options.port : DefaultPort(options.protocol);
     const bool tcp = options.protocol == Protocol::TcpTime;
     Socket socket = tcp ? Socket::Tcp() : Socket::Udp();
-    const IoStatus connected = socket.Connect(lookup.address, port, cancel, options.timeoutMs);
+    // One time-out for the whole exchange, connect included.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(options.timeoutMs);
+    const IoStatus connected = socket.Connect(lookup.address, port, cancel, MsUntil(deadline));
     if (connected != IoStatus::Ok) {
         result.outcome = FromStatus(connected);
         return result;
     }
-    result.outcome = tcp ? ReadOverTcp(socket, options, cancel, result)
-                         : AskOverUdp(socket, lookup.address, port, options, cancel, result);
+    result.outcome = tcp ? ReadOverTcp(socket, deadline, cancel, result)
+                         : AskOverUdp(socket, lookup.address, port, options, deadline, cancel, result);
     return result;
 }
 

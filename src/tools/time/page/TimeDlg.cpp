@@ -88,6 +88,7 @@ void CTimeDlg::BuildLayout() {
     SetupButton(StopButton(), tr("Stop the test"));
     SetupButton(ClearButton(), tr("Clear the results"));
     SetupButton(m_setTime, tr("Sycronize the system time to the Time server"));
+    m_setTime->setMinimumWidth(m_setTime->sizeHint().width());  // its text is the longest of the row
     auto* buttons = new QHBoxLayout;
     for (CFlatButton* button : {GoButton(), StopButton(), ClearButton(), m_setTime}) {
         button->setParent(Form());
