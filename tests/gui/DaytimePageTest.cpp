@@ -133,8 +133,12 @@ TEST_F(DaytimePage, StopDuringASilentWaitEndsAtOnceWithoutAMessage) {
     lp::test::ExpectIdleButtons(*page);
 }
 
-TEST_F(DaytimePage, SocketTypeAndHistorySurviveARestart) {
+TEST_F(DaytimePage, SocketTypeIsStoredWhenClickedAndHistoryAtTheEnd) {
     page->TransportButton(Transport::Udp)->click();
+    {
+        CDaytimeDlg other(settings.Get());
+        EXPECT_TRUE(other.TransportButton(Transport::Udp)->isChecked());
+    }
     page->ServerBox()->AddToHistory(QStringLiteral("daytime.example.org"));
     page->SaveSettings();
     page.reset();

@@ -46,8 +46,10 @@ CDaytimeDlg::CDaytimeDlg(AppSettings& settings, QWidget* parent)
     m_server->setCurrentIndex(0);
     m_server->SetMaxHistoryItems(CHistoryCombo::kPageLimit);
     TransportButton(m_transport)->setChecked(true);
-    connect(m_tcp, &QRadioButton::toggled, this,
-            [this](bool on) { m_transport = on ? Transport::Tcp : Transport::Udp; });
+    connect(m_tcp, &QRadioButton::toggled, this, [this](bool on) {
+        m_transport = on ? Transport::Tcp : Transport::Udp;
+        ToolSettings().WriteNumber(kSection, kSocketTypeValue, static_cast<std::int32_t>(m_transport));
+    });
     setFocusProxy(m_server);
 }
 
