@@ -1,0 +1,139 @@
+#include "tools/ping/engine/PingEngine.h"
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "core/ExclusiveRun.h"
+#include "core/HostLookup.h"
+#include "core/MessageFormat.h"
+#include "core/Messages.h"
+#include "core/Socket.h"
+#include "icmp/IcmpEcho.h"
+#include "tools/icmpcommon/IcmpRunText.h"
+
+namespace lp::ping {
+namespace {
+
+constexpr std::uint8_t kTimeToLive = 255;
+constexpr std::uint8_t kPayloadByte = 0xFF;
+constexpr const char* kUnknownName = "Unknown";
+
+std::atomic<bool>& PingActive() {
+    static std::atomic<bool> active{false};
+    return active;
+}
+
+// The responding host's name, looked up once per run on the first reply.
+class NameCache {
+public:
+    explicit NameCache(bool enabled) : m_enabled(enabled) {}
+
+    std::string NameOf(Ipv4 address, const CancelToken& cancel) {
+        if (!m_enabled) {
+            return {};
+        }
+        if (!m_name) {
+            const NameLookup found = LookupHostName(address, cancel);
+            if (found.status == LookupStatus::Cancelled) {
+                return {};  // not a failed lookup: the run is ending
+            }
+            m_name = found.status == LookupStatus::Ok ? found.name : kUnknownName;
+        }
+        return *m_name;
+    }
+
+private:
+    bool m_enabled;
+    std::optional<std::string> m_name;
+};
+
+// The whole delay: SleepFor(n) may return once less than a millisecond of n is left, which would make a
+// Delay of 1 ms no pause at all. False when the run is stopped meanwhile.
+bool WaitOut(std::uint32_t ms, const CancelToken& cancel) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < deadline) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (!SleepFor(static_cast<int>(left) + 1, cancel)) {
+            return false;
+        }
+    }
+    return !cancel.IsCancelled();
+}
+
+RunEnd SendAll(const Options& options, Ipv4 destination, CIcmpEcho& echo, const CancelToken& cancel,
+               const RowSink& sink) {
+    const std::vector<std::uint8_t> payload(options.packetSize, kPayloadByte);
+    EchoStatistics statistics;
+    NameCache names(options.nameLookup);
+    for (std::uint64_t i = 0; options.endless || i < options.numPings; ++i) {
+        if (cancel.IsCancelled()) {
+            return {Outcome::Stopped};
+        }
+        IcmpEchoReply reply;
+        const unsigned count = echo.SendEcho(destination, payload, IcmpEchoOptions{kTimeToLive, 0}, reply,
+                                             options.timeoutMs, cancel);
+        if (cancel.IsCancelled()) {
+            return {Outcome::Stopped};
+        }
+        PingRow row;
+        row.number = i + 1;
+        row.replied = count == 1;
+        if (row.replied) {
+            row.address = reply.address;
+            row.timeMs = reply.RoundTripMs();
+            row.hostName = names.NameOf(reply.address, cancel);
+        }
+        statistics.Add(row.replied ? std::optional(row.timeMs) : std::nullopt);
+        sink(row, statistics);
+        if (!WaitOut(options.delayMs, cancel)) {
+            return {Outcome::Stopped};
+        }
+    }
+    return {Outcome::Finished};
+}
+
+}  // namespace
+
+RunEnd Run(const Options& options, const CancelToken& cancel, const RowSink& sink) {
+    const ExclusiveRun exclusive(PingActive());
+    if (!exclusive.Owned()) {
+        return {Outcome::AlreadyRunning};
+    }
+    const AddressLookup lookup = LookupIPv4(options.host, cancel);
+    if (lookup.status != LookupStatus::Ok) {
+        return {lookup.status == LookupStatus::Cancelled ? Outcome::Stopped : Outcome::Unresolved};
+    }
+    CIcmpEcho echo;
+    switch (echo.Open()) {
+        case IcmpOpenStatus::Ok:
+            break;
+        case IcmpOpenStatus::NotPermitted:
+            return {Outcome::NotPermitted, echo.OpenError()};
+        case IcmpOpenStatus::Failed:
+            return {Outcome::OpenFailed, echo.OpenError()};
+    }
+    const RunEnd end = SendAll(options, lookup.address, echo, cancel, sink);
+    echo.Close();
+    return end;
+}
+
+std::string FailureText(const RunEnd& end, const std::string& host) {
+    switch (end.outcome) {
+        case Outcome::Unresolved:
+            return FormatMessage(msg::kUnableToResolveAddress, {host});
+        case Outcome::NotPermitted:
+            return IcmpOpenFailureText(IcmpOpenStatus::NotPermitted, end.error);
+        case Outcome::OpenFailed:
+            return IcmpOpenFailureText(IcmpOpenStatus::Failed, end.error);
+        case Outcome::Finished:
+        case Outcome::Stopped:
+        case Outcome::AlreadyRunning:
+            break;
+    }
+    return {};
+}
+
+}  // namespace lp::ping

@@ -1,0 +1,274 @@
+// The Ping engine in the client namespace of the ICMP test network: the far host, a silent address, a
+// host that answers late, the router's unreachable answers, with both socket kinds.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "DelayedEchoResponder.h"
+#include "PingNetwork.h"
+#include "ResolverFiles.h"
+#include "core/Ipv4.h"
+#include "core/MessageFormat.h"
+#include "support/Environment.h"
+#include "tools/ping/engine/PingEngine.h"
+
+namespace lp::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+using ping::Outcome;
+using ping::PingRow;
+
+void Report(const std::string& what, const std::string& figure) {
+    std::cout << "[ measured ] " << what << ": " << figure << "\n";
+    testing::Test::RecordProperty(what, figure);
+}
+
+struct RunRecord {
+    ping::RunEnd end;
+    std::vector<PingRow> rows;
+    EchoStatisticsTexts texts = EchoStatistics::ClearedTexts();
+    bool anyLost = false;
+};
+
+ping::Options Options(const std::string& host, std::uint32_t count, std::uint32_t timeoutMs,
+                      std::uint32_t delayMs = 1) {
+    ping::Options options;
+    options.host = host;
+    options.endless = false;
+    options.numPings = count;
+    options.timeoutMs = timeoutMs;
+    options.delayMs = delayMs;
+    return options;
+}
+
+class PingEngineTest : public testing::TestWithParam<IcmpSocketKind> {
+protected:
+    void SetUp() override {
+        LP_SKIP_UNLESS_ROOT();
+        m_net = Network();
+        ASSERT_NE(m_net, nullptr);
+        ASSERT_TRUE(UseSocketKind(*m_net, GetParam()));
+        m_resolver = std::make_unique<ResolverFiles>(kPingHosts);
+        ASSERT_TRUE(m_resolver->Ready());
+    }
+    void TearDown() override {
+        m_resolver.reset();
+        if (m_net != nullptr) {
+            EXPECT_TRUE(UseSocketKind(*m_net, IcmpSocketKind::Datagram));
+        }
+    }
+
+    // The run on this thread, inside the client namespace; afterRow sees each row as it comes.
+    RunRecord Run(const ping::Options& options, const std::function<void(const PingRow&)>& afterRow = {}) {
+        RunRecord record;
+        const NetNamespaceScope scope(m_net->client);
+        EXPECT_TRUE(scope.Entered());
+        record.end = ping::Run(options, m_cancel, [&](const PingRow& row, const EchoStatistics& stats) {
+            record.rows.push_back(row);
+            record.texts = stats.Texts();
+            record.anyLost = stats.AnyLost();
+            if (afterRow) {
+                afterRow(row);
+            }
+        });
+        return record;
+    }
+
+    IcmpNetwork* m_net = nullptr;
+    std::unique_ptr<ResolverFiles> m_resolver;
+    CancelToken m_cancel;
+};
+
+TEST_P(PingEngineTest, FarHostAnswersEveryRequestWithAnyPacketSize) {
+    for (const std::uint16_t size : {1, 32, 4096}) {
+        SCOPED_TRACE("packet size " + std::to_string(size));
+        ping::Options options = Options(IcmpNetwork::kFar, 3, 2000);
+        options.packetSize = size;
+        const RunRecord run = Run(options);
+        EXPECT_EQ(run.end.outcome, Outcome::Finished);
+        ASSERT_EQ(run.rows.size(), 3U);
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < run.rows.size(); ++i) {
+            EXPECT_EQ(run.rows[i].number, i + 1);
+            EXPECT_TRUE(run.rows[i].replied);
+            EXPECT_EQ(run.rows[i].address, Address(IcmpNetwork::kFar));
+            EXPECT_EQ(run.rows[i].hostName, "") << "Name Lookup is off";
+            sum += run.rows[i].timeMs;
+        }
+        EXPECT_EQ(run.texts.lost, "0");
+        EXPECT_EQ(run.texts.loss, " 0 %");
+        EXPECT_FALSE(run.anyLost);
+        EXPECT_EQ(run.texts.avg, Printf("%3llu ms", static_cast<unsigned long long>(sum / 3)));
+    }
+}
+
+// The mends: the average is over the replies, and Min shows a measurement only once there is one.
+TEST_P(PingEngineTest, LostRequestThenALateReply) {
+    std::unique_ptr<DelayedEchoResponder> responder;
+    const RunRecord run = Run(Options(IcmpNetwork::kSlow, 2, 1000, 100), [&](const PingRow& row) {
+        if (row.number == 1) {
+            // The slow host's kernel is silent: the first request is lost, the second answered 60 ms late.
+            responder = std::make_unique<DelayedEchoResponder>(m_net->slow, 60ms);
+        }
+    });
+    ASSERT_TRUE(responder && responder->Started());
+    ASSERT_EQ(run.rows.size(), 2U);
+    EXPECT_FALSE(run.rows[0].replied);
+    ASSERT_TRUE(run.rows[1].replied);
+    const std::uint32_t t = run.rows[1].timeMs;
+    EXPECT_GE(t, 55U) << "the responder waits 60 ms (its sleep may end up to a millisecond early)";
+    const std::string shown = Printf("%3u ms", t);
+    EXPECT_EQ(run.texts.min, shown);
+    EXPECT_EQ(run.texts.max, shown);
+    EXPECT_EQ(run.texts.avg, shown) << "one reply: its own time, not half of it";
+    EXPECT_EQ(run.texts.lost, "1");
+    EXPECT_EQ(run.texts.loss, "50 %");
+    EXPECT_TRUE(run.anyLost);
+}
+
+TEST_P(PingEngineTest, EveryRequestLost) {
+    const RunRecord run = Run(Options(IcmpNetwork::kSilent, 3, 150));
+    EXPECT_EQ(run.end.outcome, Outcome::Finished);
+    ASSERT_EQ(run.rows.size(), 3U);
+    for (const PingRow& row : run.rows) {
+        EXPECT_FALSE(row.replied);
+        EXPECT_EQ(ping::CellsOf(row)[1], "No Reply");
+    }
+    EXPECT_EQ(run.texts.min, "0 ms") << "the cleared text, never the internal start value";
+    EXPECT_EQ(run.texts.max, "  0 ms");
+    EXPECT_EQ(run.texts.avg, "  0 ms");
+    EXPECT_EQ(run.texts.lost, "3");
+    EXPECT_EQ(run.texts.loss, "100 %");
+}
+
+// Name Lookup looks the first responder up once; a router's unreachable answer is a reply from the router.
+TEST_P(PingEngineTest, RespondersAndTheirNames) {
+    const struct {
+        const char* target;
+        const char* from;
+        const char* name;
+    } cases[] = {
+        {kFarName, IcmpNetwork::kFar, kFarName},
+        {IcmpNetwork::kUnroutable, IcmpNetwork::kRouter, "Unknown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        ping::Options options = Options(c.target, 2, 2000);
+        options.nameLookup = true;
+        const RunRecord run = Run(options);
+        EXPECT_EQ(run.end.outcome, Outcome::Finished);
+        ASSERT_EQ(run.rows.size(), 2U);
+        for (const PingRow& row : run.rows) {
+            EXPECT_TRUE(row.replied);
+            EXPECT_EQ(ToDotted(row.address), c.from);
+            EXPECT_EQ(row.hostName, c.name);
+        }
+    }
+}
+
+TEST_P(PingEngineTest, UnresolvableNameSendsNothing) {
+    const RunRecord run = Run(Options(kNowhereName, 3, 100));
+    EXPECT_EQ(run.end.outcome, Outcome::Unresolved);
+    EXPECT_TRUE(run.rows.empty());
+    EXPECT_EQ(ping::FailureText(run.end, kNowhereName),
+              "Unable to resolve Internet Address: nowhere.lp.test");
+}
+
+// Stop during a long time-out leaves no row for the pending request; Stop during the delay keeps the row.
+TEST_P(PingEngineTest, StopEndsTheRunAtOnce) {
+    const struct {
+        const char* what;
+        ping::Options options;
+        std::size_t rows;
+    } cases[] = {
+        {"waiting for an answer", Options(IcmpNetwork::kSilent, 5, 10000), 0},
+        {"waiting out the delay", Options(IcmpNetwork::kFar, 5, 2000, 10000), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CancelToken stop;
+        Clock::time_point stoppedAt{};
+        std::thread ui([&] {
+            std::this_thread::sleep_for(400ms);
+            stoppedAt = Clock::now();
+            stop.Cancel();
+        });
+        std::size_t rows = 0;
+        ping::RunEnd end;
+        {
+            const NetNamespaceScope scope(m_net->client);
+            end = ping::Run(c.options, stop, [&](const PingRow&, const EchoStatistics&) { ++rows; });
+        }
+        const auto returnedAt = Clock::now();
+        ui.join();
+        const auto latency = std::chrono::duration_cast<std::chrono::microseconds>(returnedAt - stoppedAt);
+        Report(
+            std::string("stop_") + KindName(GetParam()) + "_" + (c.rows == 0 ? "timeout" : "delay") + "_us",
+            std::to_string(latency.count()));
+        EXPECT_EQ(end.outcome, Outcome::Stopped);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_LT(latency, 500ms);
+    }
+}
+
+TEST_P(PingEngineTest, OneRunPerProcess) {
+    CancelToken stop;
+    std::atomic<bool> firstEnded{false};
+    ping::RunEnd first;
+    std::thread other([&] {
+        const NetNamespaceScope scope(m_net->client);
+        first = ping::Run(Options(IcmpNetwork::kSilent, 100, 10000), stop,
+                          [](const PingRow&, const EchoStatistics&) {});
+        firstEnded = true;
+    });
+    std::this_thread::sleep_for(300ms);
+    ASSERT_FALSE(firstEnded) << "the first run ended early";
+    const auto before = Clock::now();
+    const RunRecord second = Run(Options(IcmpNetwork::kFar, 1, 1000));
+    EXPECT_EQ(second.end.outcome, Outcome::AlreadyRunning);
+    EXPECT_TRUE(second.rows.empty());
+    EXPECT_LT(Clock::now() - before, 100ms);
+    stop.Cancel();
+    other.join();
+    EXPECT_EQ(first.outcome, Outcome::Stopped);
+    EXPECT_EQ(Run(Options(IcmpNetwork::kFar, 1, 1000)).end.outcome, Outcome::Finished) << "free again";
+}
+
+// iputils ping works the same hosts meanwhile: neither takes the other's answers.
+TEST_P(PingEngineTest, AnotherPingProcessDoesNotMixIn) {
+    LP_SKIP_UNLESS_INSTALLED("/usr/bin/ping");
+    CommandResult peer;
+    std::thread iputils([&] {
+        peer = m_net->client.RunIn({"ping", "-n", "-c", "150", "-i", "0.01", "-W", "1", IcmpNetwork::kFar});
+    });
+    std::this_thread::sleep_for(100ms);
+    const RunRecord silent = Run(Options(IcmpNetwork::kSilent, 4, 100));
+    const RunRecord far = Run(Options(IcmpNetwork::kFar, 20, 1000, 5));
+    iputils.join();
+    for (const PingRow& row : silent.rows) {
+        EXPECT_FALSE(row.replied) << "answer " << row.number << " to the silent address came from "
+                                  << ToDotted(row.address);
+    }
+    ASSERT_EQ(far.rows.size(), 20U);
+    for (const PingRow& row : far.rows) {
+        EXPECT_TRUE(row.replied);
+        EXPECT_EQ(ToDotted(row.address), IcmpNetwork::kFar);
+    }
+    EXPECT_TRUE(peer.Succeeded()) << peer.output;
+    EXPECT_NE(peer.output.find("150 packets transmitted, 150 received, 0% packet loss"), std::string::npos)
+        << peer.output;
+    EXPECT_EQ(peer.output.find("DUP!"), std::string::npos) << peer.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sockets, PingEngineTest,
+                         testing::Values(IcmpSocketKind::Datagram, IcmpSocketKind::Raw),
+                         [](const auto& p) { return KindName(p.param); });
+
+}  // namespace
+}  // namespace lp::test
