@@ -1,0 +1,228 @@
+#include "tools/ping/page/PingDlg.h"
+
+#include <QCheckBox>
+#include <QSpinBox>
+
+#include "controls/ResultList.h"
+#include "controls/ValueLabel.h"
+#include "core/Messages.h"
+#include "core/PostBatch.h"
+#include "core/Text.h"
+#include "framework/TextConvert.h"
+#include "icmp/graph/ResponseGraph.h"
+#include "settings/HistoryCombo.h"
+#include "settings/SettingsStore.h"
+#include "tools/ping/engine/PingReport.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("Ping");
+const QString kHistoryPrefix = QStringLiteral("Ping");
+const QColor kGreen(0, 255, 0);
+const QColor kRed(255, 0, 0);
+
+QSpinBox* MakeSpin(int minimum, int maximum, QWidget* parent) {
+    auto* spin = new QSpinBox(parent);
+    spin->setRange(minimum, maximum);
+    spin->setAccelerated(true);
+    return spin;
+}
+
+std::vector<CResultList::Column> ListColumns() {
+    const int margins[] = {16, 25, 100, 20};
+    std::vector<CResultList::Column> columns;
+    for (std::size_t i = 0; i < lp::ping::kColumns.size(); ++i) {
+        CResultList::Column column;
+        column.title = QString::fromLatin1(lp::ping::kColumns[i]);
+        column.margin = margins[i];
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+}  // namespace
+
+CPingDlg::CPingDlg(AppSettings& settings, QWidget* parent)
+    : CToolPage(tr("Ping"), settings, parent),
+      m_address(new CHistoryCombo(Form())),
+      m_timeout(MakeSpin(lp::ping::kMinMs, lp::ping::kMaxMs, Form())),
+      m_delay(MakeSpin(lp::ping::kMinMs, lp::ping::kMaxMs, Form())),
+      // The spin offers 0; Go accepts from 1.
+      m_packetSize(MakeSpin(0, lp::ping::kMaxPacketSize, Form())),
+      m_numPings(MakeSpin(lp::ping::kMinPings, lp::ping::kMaxPings, Form())),
+      m_endless(new QCheckBox(tr("Endless"), Form())),
+      m_nameLookup(new QCheckBox(tr("Name Lookup"), Form())),
+      m_graph(new CResponseGraph(Form())),
+      m_list(new CResultList(ListColumns(), this)) {
+    ReadSettings();
+    BuildForm();
+    SetupGraph();
+    m_address->LoadHistory(&Profile(), kSection, kHistoryPrefix);
+    if (m_address->count() > 0) {
+        m_address->setCurrentIndex(0);
+    }
+    m_address->SetMaxHistoryItems(CHistoryCombo::kPageLimit);
+    connect(m_endless, &QCheckBox::toggled, this, [this](bool on) { m_numPings->setEnabled(!on); });
+    connect(m_timeout, &QSpinBox::valueChanged, this, &CPingDlg::OnTimeoutChanged);
+    m_numPings->setEnabled(!m_endless->isChecked());
+    ShowStatistics(lp::EchoStatistics::ClearedTexts(), false);
+    setFocusProxy(m_address);
+}
+
+void CPingDlg::ReadSettings() {
+    std::int32_t nameLookup = 0;
+    std::int32_t numPings = 25;
+    std::int32_t packetSize = 32;
+    std::int32_t delay = 1000;
+    std::int32_t timeout = 1000;
+    std::int32_t endless = 1;
+    const SettingsStore& store = ToolSettings();
+    store.ReadNumber(kSection, QStringLiteral("NSLookup"), nameLookup);
+    store.ReadNumber(kSection, QStringLiteral("NumPings"), numPings);
+    store.ReadNumber(kSection, QStringLiteral("PacketSize"), packetSize);
+    store.ReadNumber(kSection, QStringLiteral("Delay"), delay);
+    store.ReadNumber(kSection, QStringLiteral("Timeout"), timeout);
+    store.ReadNumber(kSection, QStringLiteral("Endless"), endless);
+    m_nameLookup->setChecked(nameLookup != 0);
+    m_numPings->setValue(numPings);
+    m_packetSize->setValue(packetSize);
+    m_delay->setValue(delay);
+    m_timeout->setValue(timeout == 0 ? 1 : timeout);
+    m_endless->setChecked(endless != 0);
+}
+
+void CPingDlg::SaveSettings() {
+    SettingsStore& store = ToolSettings();
+    store.WriteNumber(kSection, QStringLiteral("NSLookup"), m_nameLookup->isChecked() ? 1 : 0);
+    store.WriteNumber(kSection, QStringLiteral("NumPings"), m_numPings->value());
+    store.WriteNumber(kSection, QStringLiteral("PacketSize"), m_packetSize->value());
+    store.WriteNumber(kSection, QStringLiteral("Delay"), m_delay->value());
+    store.WriteNumber(kSection, QStringLiteral("Timeout"), m_timeout->value());
+    store.WriteNumber(kSection, QStringLiteral("Endless"), m_endless->isChecked() ? 1 : 0);
+    m_address->SaveHistory(true);
+}
+
+void CPingDlg::SetupGraph() {
+    m_graph->SetRange(0, m_timeout->value(), 0);
+    m_graph->SetYUnits(QStringLiteral("ms"));
+    m_graph->SetXUnits(QStringLiteral("sample"));
+    m_graph->SetBackgroundColor(QColor(0, 64, 0));
+    m_graph->SetGridColor(QColor(192, 255, 192));
+    m_graph->SetPlotColor(Qt::white);
+}
+
+QWidget* CPingDlg::ResultControl() const {
+    return m_list;
+}
+
+bool CPingDlg::FieldsValid() const {
+    return m_packetSize->value() >= static_cast<int>(lp::ping::kMinPacketSize);
+}
+
+void CPingDlg::OnTimeoutChanged() {
+    if (FieldsValid()) {
+        m_graph->SetRange(0, m_timeout->value(), 0);
+    }
+}
+
+lp::ping::Options CPingDlg::CollectOptions(const std::string& host) const {
+    lp::ping::Options options;
+    options.host = host;
+    options.nameLookup = m_nameLookup->isChecked();
+    options.numPings = static_cast<std::uint32_t>(m_numPings->value());
+    options.endless = m_endless->isChecked();
+    options.packetSize = static_cast<std::uint16_t>(m_packetSize->value());
+    options.delayMs = static_cast<std::uint32_t>(m_delay->value());
+    options.timeoutMs = static_cast<std::uint32_t>(m_timeout->value());
+    return options;
+}
+
+void CPingDlg::OnGo() {
+    if (!FieldsValid()) {
+        ShowFieldWarning(
+            tr("Enter a number from %1 to %2").arg(lp::ping::kMinPacketSize).arg(lp::ping::kMaxPacketSize),
+            m_packetSize);
+        return;
+    }
+    OnClear();
+    const QString text = m_address->currentText();
+    if (text.isEmpty()) {
+        ShowFieldWarning(QString::fromUtf8(lp::msg::kTargetRequired), m_address);
+        return;
+    }
+    std::string target = ToBytes(text);
+    if (!lp::ParseTarget(target)) {
+        return;  // blanks only: no run and no message
+    }
+    m_address->AddToHistory(ToQString(target));
+    const lp::ping::Options options = CollectOptions(target);
+    StartWorker([this, options](WorkerLink& link) {
+        // Rows come at most Delay apart, which may be 1 ms: they reach the window in batches.
+        PostBatch<Sample> samples(link, 0,
+                                  [this](std::vector<Sample>&& batch) { ShowSamples(std::move(batch)); });
+        const auto sink = [&samples](const lp::ping::PingRow& row, const lp::EchoStatistics& statistics) {
+            samples.Add(
+                {lp::ping::CellsOf(row), row.replied, row.timeMs, statistics.Texts(), statistics.AnyLost()});
+        };
+        const lp::ping::RunEnd end = lp::ping::Run(options, link.Cancel(), sink);
+        if (const std::string failure = lp::ping::FailureText(end, options.host); !failure.empty()) {
+            link.Post([this, message = ToQString(failure)] { ShowRunError(message); });
+        }
+    });
+}
+
+void CPingDlg::ShowSamples(std::vector<Sample>&& samples) {
+    std::vector<CResultList::Row> rows;
+    rows.reserve(samples.size());
+    for (Sample& sample : samples) {
+        if (sample.replied) {
+            m_graph->AddPoint(sample.timeMs);
+        } else {
+            m_graph->Step();
+        }
+        rows.push_back(std::move(sample.cells));
+    }
+    m_list->AppendRows(rows);
+    ShowStatistics(samples.back().texts, samples.back().anyLost);
+}
+
+void CPingDlg::ShowStatistics(const lp::EchoStatisticsTexts& texts, bool anyLost) {
+    const std::array<const std::string*, 5> values = {&texts.max, &texts.min, &texts.avg, &texts.lost,
+                                                      &texts.loss};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        m_statistics[i]->setText(ToQString(*values[i]));
+    }
+    const QColor lossColour = anyLost ? kRed : kGreen;
+    m_statistics[Lost]->SetColours(lossColour, Qt::black);
+    m_statistics[Loss]->SetColours(lossColour, Qt::black);
+}
+
+void CPingDlg::OnClear() {
+    m_list->clear();
+    ShowStatistics(lp::EchoStatistics::ClearedTexts(), false);
+    m_graph->Reset();
+}
+
+void CPingDlg::SetInputsEnabled(bool enabled) {
+    for (QWidget* input : std::initializer_list<QWidget*>{m_address, m_timeout, m_delay, m_packetSize,
+                                                          m_endless, m_nameLookup}) {
+        input->setEnabled(enabled);
+    }
+    m_numPings->setEnabled(enabled && !m_endless->isChecked());
+}
+
+void CPingDlg::GetReport(std::string& report) const {
+    lp::ping::ReportFields fields;
+    fields.address = ToBytes(m_address->currentText());
+    fields.timeoutMs = m_timeout->value();
+    fields.delayMs = m_delay->value();
+    fields.packetSize = m_packetSize->value();
+    const auto text = [this](Statistic which) { return ToBytes(m_statistics[which]->text()); };
+    fields.statistics.max = text(Max);
+    fields.statistics.min = text(Min);
+    fields.statistics.avg = text(Avg);
+    fields.statistics.lost = text(Lost);
+    fields.statistics.loss = text(Loss);
+    fields.rows = m_list->Rows();
+    report += lp::ping::Report(fields);
+}
