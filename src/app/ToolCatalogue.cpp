@@ -5,6 +5,7 @@
 #include "tools/daytime/page/DaytimeDlg.h"
 #include "tools/echoplus/page/EchoPlusDlg.h"
 #include "tools/finger/page/FingerDlg.h"
+#include "tools/ping/page/PingDlg.h"
 #include "tools/pingscan/page/PingScanDlg.h"
 #include "tools/qotd/page/QotdDlg.h"
 #include "tools/time/page/TimeDlg.h"
@@ -22,7 +23,8 @@ CToolPage* Create(AppSettings& settings, QWidget* parent) {
 
 const std::vector<ToolInfo>& ToolCatalogue() {
     static const std::vector<ToolInfo> tools{
-        {1, "Ping", "Ping", "Ping", "Tests the data transfer to and from a remote host", false, nullptr},
+        {1, "Ping", "Ping", "Ping", "Tests the data transfer to and from a remote host", false,
+         &Create<CPingDlg>},
         {2, "Trace Route", "Trace Route", "Trace Route", "Shows the route to a remote host", false,
          &Create<CTraceRouteDlg>},
         {3, "NS Lookup", "NS Lookup", "Name Service Lookup",

@@ -6,6 +6,7 @@
 #include "tools/finger/engine/FingerCommand.h"
 #include "tools/namescan/engine/NameScanCommand.h"
 #include "tools/nslookup/engine/NsLookupCommand.h"
+#include "tools/ping/engine/PingCommand.h"
 #include "tools/pingscan/engine/PingScanCommand.h"
 #include "tools/qotd/engine/QotdCommand.h"
 #include "tools/time/engine/TimeCommand.h"
@@ -16,6 +17,7 @@ namespace lp::cli {
 
 const std::vector<const Command*>& AllCommands() {
     static const std::vector<const Command*> commands{
+        &ping::CliCommand(),
         &whois::CliCommand(),
         &time::CliCommand(),
         &daytime::CliCommand(),
