@@ -1,6 +1,7 @@
 #include "controls/ResultList.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 namespace {
 const QColor kPaleYellow(255, 254, 217);
@@ -27,9 +28,15 @@ CResultList::CResultList(const std::vector<Column>& columns, QWidget* parent) : 
     header()->setSectionsMovable(false);
     const QFontMetrics metrics(header()->font());
     for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-        setColumnWidth(i, metrics.horizontalAdvance(columns[static_cast<std::size_t>(i)].title) +
-                              columns[static_cast<std::size_t>(i)].margin);
+        const Column& column = columns[static_cast<std::size_t>(i)];
+        setColumnWidth(i, metrics.horizontalAdvance(column.title) + column.margin);
     }
+}
+
+void CResultList::FitColumnTo(int column, const QString& widest) {
+    constexpr int kCellPadding = 12;
+    setColumnWidth(column,
+                   std::max(columnWidth(column), fontMetrics().horizontalAdvance(widest) + kCellPadding));
 }
 
 void CResultList::AppendRows(const std::vector<Row>& rows) {

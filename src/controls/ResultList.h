@@ -16,6 +16,9 @@ public:
 
     explicit CResultList(const std::vector<Column>& columns, QWidget* parent = nullptr);
 
+    // Widens the column, if need be, so that a cell as wide as `widest` (an address) shows whole.
+    void FitColumnTo(int column, const QString& widest);
+
     // Cells are UTF-8 bytes, as the engines hand them over and as reports take them.
     using Row = std::vector<std::string>;
 

@@ -38,6 +38,9 @@ QSpinBox* MakeSpin(int minimum, int maximum, QWidget* parent) {
     return spin;
 }
 
+// Addresses are shown whole, whatever the width of their column's title.
+const QString kWidestAddress = QStringLiteral("255.255.255.255");
+
 std::vector<CResultList::Column> ListColumns() {
     const int margins[] = {16, 25, 100, 10, 10};
     std::vector<CResultList::Column> columns;
@@ -78,6 +81,8 @@ CPingScanDlg::CPingScanDlg(AppSettings& settings, QWidget* parent)
     grid->addWidget(BuildStatistics(), 2, 0, 1, 2);
     grid->setColumnStretch(0, 1);
 
+    m_list->FitColumnTo(1, kWidestAddress);
+    m_list->FitColumnTo(4, kWidestAddress);
     LoadSettings();
     for (const auto& [box, prefix] : {std::pair{m_start, kStartPrefix}, std::pair{m_end, kEndPrefix}}) {
         box->LoadHistory(&Profile(), kSection, prefix);
@@ -87,6 +92,8 @@ CPingScanDlg::CPingScanDlg(AppSettings& settings, QWidget* parent)
         box->SetMaxHistoryItems(CHistoryCombo::kPageLimit);
     }
     setFocusProxy(m_start);
+    // In a narrow window the fields are cut off at the right rather than squeezed over one another.
+    Form()->setMinimumWidth(Form()->minimumSizeHint().width());
 }
 
 QLayout* CPingScanDlg::BuildAddresses() {

@@ -31,6 +31,9 @@ QSpinBox* MakeSpin(int minimum, int maximum, QWidget* parent) {
     return spin;
 }
 
+// Addresses are shown whole, whatever the width of their column's title.
+const QString kWidestAddress = QStringLiteral("255.255.255.255");
+
 std::vector<CResultList::Column> ListColumns() {
     const int margins[] = {16, 25, 100, 20};
     std::vector<CResultList::Column> columns;
@@ -72,6 +75,7 @@ CTraceRouteDlg::CTraceRouteDlg(AppSettings& settings, QWidget* parent)
     grid->addLayout(buttons, 0, 3);
     grid->addLayout(BuildFields(), 1, 0, 1, 4);
 
+    m_list->FitColumnTo(1, kWidestAddress);
     LoadSettings();
     m_address->LoadHistory(&Profile(), kSection, kPrefix);
     if (m_address->count() > 0) {
@@ -79,6 +83,8 @@ CTraceRouteDlg::CTraceRouteDlg(AppSettings& settings, QWidget* parent)
     }
     m_address->SetMaxHistoryItems(CHistoryCombo::kPageLimit);
     setFocusProxy(m_address);
+    // In a narrow window the fields are cut off at the right rather than squeezed over one another.
+    Form()->setMinimumWidth(Form()->minimumSizeHint().width());
 }
 
 QLayout* CTraceRouteDlg::BuildFields() {
