@@ -160,9 +160,13 @@ void CToolPage::SetupButton(CFlatButton* button, const QString& toolTip) {
 void CToolPage::ShowFieldWarning(const QString& text, QWidget* field) {
     QWidget* anchorWidget = field != nullptr ? field : window();
     const QPoint anchor = anchorWidget->mapToGlobal(anchorWidget->rect().center());
-    CBalloonTip::Launch(text, QString(), anchor, CBalloonTip::Icon::Warning,
-                        CBalloonTip::CloseOnKeyPress | CBalloonTip::CloseOnMouseMove, nullptr,
-                        kBalloonTimeoutMs);
+    if (m_balloon != nullptr) {
+        m_balloon->close();  // one warning at a time
+    }
+    // Owned by the page as well as closing itself, so one still showing when the page goes is freed.
+    m_balloon = CBalloonTip::Launch(text, QString(), anchor, CBalloonTip::Icon::Warning,
+                                    CBalloonTip::CloseOnKeyPress | CBalloonTip::CloseOnMouseMove, this,
+                                    kBalloonTimeoutMs);
     if (field != nullptr) {
         field->setFocus();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "controls/ButtonIcons.h"
 #include "core/PageWorker.h"
 
+class CBalloonTip;
 class CFlatButton;
 class SettingsStore;
 struct AppSettings;
@@ -97,6 +99,7 @@ private:
 
     QString m_title;
     AppSettings& m_settings;
+    QPointer<CBalloonTip> m_balloon;
     QWidget* m_form;
     CFlatButton* m_go;
     CFlatButton* m_stop;
