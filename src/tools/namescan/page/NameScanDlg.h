@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "framework/ToolPage.h"
+
+class CHistoryCombo;
+class CResultList;
+
+class CNameScanDlg final : public CToolPage {
+    Q_OBJECT
+public:
+    explicit CNameScanDlg(AppSettings& settings, QWidget* parent = nullptr);
+
+    void GetReport(std::string& report) const override;
+    void SaveSettings() override;
+
+    CHistoryCombo* StartBox() const { return m_start; }
+    CHistoryCombo* EndBox() const { return m_end; }
+    CResultList* List() const { return m_list; }
+
+protected:
+    void OnGo() override;
+    void OnClear() override;
+    void SetInputsEnabled(bool enabled) override;
+    QWidget* ResultControl() const override;
+
+private:
+    QLayout* BuildAddresses();
+    // Takes an address box's text through the checks of Go; false after a warning at the box.
+    bool TakeAddress(CHistoryCombo* box, bool hostRequired, std::string& address);
+
+    CHistoryCombo* m_start;
+    CHistoryCombo* m_end;
+    CResultList* m_list;
+};
