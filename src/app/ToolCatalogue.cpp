@@ -5,6 +5,8 @@
 #include "tools/daytime/page/DaytimeDlg.h"
 #include "tools/echoplus/page/EchoPlusDlg.h"
 #include "tools/finger/page/FingerDlg.h"
+#include "tools/namescan/page/NameScanDlg.h"
+#include "tools/nslookup/page/NSLookupDlg.h"
 #include "tools/ping/page/PingDlg.h"
 #include "tools/pingscan/page/PingScanDlg.h"
 #include "tools/qotd/page/QotdDlg.h"
@@ -28,7 +30,7 @@ const std::vector<ToolInfo>& ToolCatalogue() {
         {2, "Trace Route", "Trace Route", "Trace Route", "Shows the route to a remote host", false,
          &Create<CTraceRouteDlg>},
         {3, "NS Lookup", "NS Lookup", "Name Service Lookup",
-         "Find the DNS information about a domain name or IP address", false, nullptr},
+         "Find the DNS information about a domain name or IP address", false, &Create<CNSLookupDlg>},
         {4, "Whois", "Whois", "Whois", "Searches for information about a domain or user from a Whois database",
          false, &Create<CWhoisDlg>},
         {5, "Time", "Time", "Time", "Retrieve the time from a Time server", false, &Create<CTimeDlg>},
@@ -40,7 +42,7 @@ const std::vector<ToolInfo>& ToolCatalogue() {
          "Attempts to verify an email address by connecting to the destination mail server", false, nullptr},
         {9, "Finger", "Finger", "Finger", "Retrieves data from a finger server", false, &Create<CFingerDlg>},
         {10, "Name Scan", "Name Scan", "Name Scan", "Obtains the domain or machine names for a range of IP addresses",
-         false, nullptr},
+         false, &Create<CNameScanDlg>},
         {11, "Ping Scan", "Ping Scan", "Ping Scan", "Test connections to a number of computers", false,
          &Create<CPingScanDlg>},
         {12, "Port Scan", "Port Scan", "Port Scan", "Test a domain or IP address for a range of services", false,
