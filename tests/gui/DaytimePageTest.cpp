@@ -118,6 +118,22 @@ TEST_F(DaytimePage, CloseWithoutWordsKeepsTheFieldAndARefusalSaysSo) {
     }
 }
 
+TEST_F(DaytimePage, AReplyOfManyLinesIsOneLineShownFromItsStart) {
+    LP_SKIP_UNLESS_ROOT();
+    std::string lines;
+    for (int i = 0; i < 12; ++i) {
+        lines += "line " + std::to_string(i) + " of a server that says too much\r\n";
+    }
+    lp::test::ScriptedServer server(kScriptedAddress, {{Step::Send(lines)}}, kPort);
+    ASSERT_TRUE(server.Start());
+    Ask(QString::fromLatin1(kScriptedAddress), Transport::Tcp);
+    ASSERT_TRUE(lp::test::WaitIdle(*page));
+    EXPECT_TRUE(Result().startsWith(QStringLiteral("line 0 of a server that says too much line 1 ")));
+    EXPECT_FALSE(Result().contains(QLatin1Char('\n')));
+    EXPECT_EQ(page->ResultField()->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(page->ResultField()->height(), page->ResultField()->fontMetrics().height() + 8);
+}
+
 TEST_F(DaytimePage, StopDuringASilentWaitEndsAtOnceWithoutAMessage) {
     LP_SKIP_UNLESS_ROOT();
     lp::test::ScriptedServer server(kScriptedAddress, {{Step::Silent()}}, kPort);

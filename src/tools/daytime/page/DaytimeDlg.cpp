@@ -60,9 +60,6 @@ void CDaytimeDlg::BuildLayout() {
     CFlatButton* clearHistory = MakeClearHistoryButton();
     clearHistory->setParent(Form());
     connect(clearHistory, &QPushButton::clicked, this, [this] { m_server->ClearHistory(true); });
-    SetupButton(GoButton(), tr("Start the test"));
-    SetupButton(StopButton(), tr("Stop the test"));
-    SetupButton(ClearButton(), tr("Clear the results"));
     auto* buttons = new QHBoxLayout;
     for (CFlatButton* button : {GoButton(), StopButton(), ClearButton()}) {
         button->setParent(Form());
@@ -119,6 +116,7 @@ void CDaytimeDlg::ShowOutcome(const lp::daytime::Result& result, const std::stri
     switch (result.outcome) {
         case lp::daytime::Outcome::Replied:
             m_result->setText(ToQString(result.text));
+            AlignResult();
             return;
         case lp::daytime::Outcome::NotConnected:
             ShowRunError(ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {server})));
@@ -129,6 +127,18 @@ void CDaytimeDlg::ShowOutcome(const lp::daytime::Result& result, const std::stri
         case lp::daytime::Outcome::NoReply:
             return;  // closed without a word, or Stop: the field keeps its text
     }
+}
+
+// Centred as a date fits; a reply wider than the field starts at its left edge, so its beginning shows.
+void CDaytimeDlg::AlignResult() {
+    const int room = m_result->contentsRect().width();
+    const bool fits = m_result->fontMetrics().horizontalAdvance(m_result->text()) <= room;
+    m_result->setAlignment(fits ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void CDaytimeDlg::resizeEvent(QResizeEvent* event) {
+    CToolPage::resizeEvent(event);
+    AlignResult();
 }
 
 void CDaytimeDlg::OnClear() {

@@ -23,10 +23,12 @@ protected:
     void OnGo() override;
     void OnClear() override;
     void SetInputsEnabled(bool enabled) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildLayout();
     void ShowOutcome(const lp::daytime::Result& result, const std::string& server);
+    void AlignResult();
 
     lp::daytime::Transport m_transport = lp::daytime::Transport::Tcp;
     CHistoryCombo* m_server;

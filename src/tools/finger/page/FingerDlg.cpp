@@ -36,9 +36,6 @@ CFingerDlg::CFingerDlg(AppSettings& settings, QWidget* parent)
     grid->addWidget(clearHistory, 0, 2);
     grid->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
-    SetupButton(GoButton(), tr("Start the test"));
-    SetupButton(StopButton(), tr("Stop the test"));
-    SetupButton(ClearButton(), tr("Clear the results"));
     for (CFlatButton* button : {GoButton(), StopButton(), ClearButton()}) {
         button->setParent(Form());
         buttons->addWidget(button);

@@ -84,10 +84,7 @@ void CTimeDlg::BuildLayout() {
     CFlatButton* clearHistory = MakeClearHistoryButton();
     clearHistory->setParent(Form());
     connect(clearHistory, &QPushButton::clicked, this, [this] { m_server->ClearHistory(true); });
-    SetupButton(GoButton(), tr("Start the test"));
-    SetupButton(StopButton(), tr("Stop the test"));
-    SetupButton(ClearButton(), tr("Clear the results"));
-    SetupButton(m_setTime, tr("Sycronize the system time to the Time server"));
+    SetupButton(m_setTime, ButtonIcon::SetTime);
     m_setTime->setMinimumWidth(m_setTime->sizeHint().width());  // its text is the longest of the row
     auto* buttons = new QHBoxLayout;
     for (CFlatButton* button : {GoButton(), StopButton(), ClearButton(), m_setTime}) {
