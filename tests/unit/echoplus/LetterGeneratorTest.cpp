@@ -2,7 +2,6 @@
 // for the taker, so that Stop never deadlocks with it.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -51,8 +50,7 @@ TEST(LetterSequence, EnterAfterEveryNLettersAndEachLineStartsAtA) {
 
 TEST(LetterGenerator, HandsOverTheSequenceInOrderAcrossTakes) {
     LetterGenerator generator;
-    std::atomic<int> wakeUps{0};
-    generator.Start(5, [&] { ++wakeUps; });
+    generator.Start(5);
     std::string letters;
     const auto deadline = Clock::now() + 5s;
     while (letters.size() < 500 && Clock::now() < deadline) {
@@ -65,13 +63,12 @@ TEST(LetterGenerator, HandsOverTheSequenceInOrderAcrossTakes) {
     ASSERT_GE(letters.size(), 500u);
     LetterSequence expected(5);
     EXPECT_EQ(letters, Take(expected, static_cast<int>(letters.size())));
-    EXPECT_GE(wakeUps.load(), 1);
 }
 
 TEST(LetterGenerator, StopEndsAGeneratorThatWaitsForRoomAtOnceEveryTime) {
     for (int round = 0; round < 200; ++round) {
         LetterGenerator generator;
-        generator.Start(round % 4, [] {});
+        generator.Start(round % 4);
         if (round % 2 == 0) {
             // Nobody takes: the feed fills and the generator waits for room.
             std::this_thread::sleep_for(1ms);
@@ -84,15 +81,18 @@ TEST(LetterGenerator, StopEndsAGeneratorThatWaitsForRoomAtOnceEveryTime) {
     }
 }
 
-TEST(LetterGenerator, ReadyIsCalledOnlyWhenLettersArriveInAnEmptyFeed) {
+TEST(LetterGenerator, NeverRunsAheadOfTheTakerByMoreThanItsFeed) {
     LetterGenerator generator;
-    std::atomic<int> wakeUps{0};
-    generator.Start(0, [&] { ++wakeUps; });
-    std::this_thread::sleep_for(50ms);  // the feed is full by now and nobody took anything
-    EXPECT_EQ(wakeUps.load(), 1);
-    EXPECT_EQ(generator.Take().size(), LetterGenerator::kFeedLetters);
+    generator.Start(0);
+    std::this_thread::sleep_for(50ms);  // nobody takes: the generator fills its feed and waits
+    const std::string first = generator.Take();
+    EXPECT_EQ(first.size(), LetterGenerator::kFeedLetters);
+    std::this_thread::sleep_for(20ms);
+    const std::string second = generator.Take();
     generator.Stop();
-    EXPECT_LE(wakeUps.load(), 2);
+    EXPECT_LE(second.size(), LetterGenerator::kFeedLetters);
+    LetterSequence expected;
+    EXPECT_EQ(first + second, Take(expected, static_cast<int>(first.size() + second.size())));
 }
 
 }  // namespace

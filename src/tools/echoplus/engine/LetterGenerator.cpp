@@ -1,7 +1,5 @@
 #include "tools/echoplus/engine/LetterGenerator.h"
 
-#include <utility>
-
 #include "tools/echoplus/engine/TypingEncoder.h"
 
 namespace lp::echoplus {
@@ -18,7 +16,7 @@ char LetterSequence::Next() {
     return letter;
 }
 
-void LetterGenerator::Start(int enterEvery, Ready ready) {
+void LetterGenerator::Start(int enterEvery) {
     if (IsRunning()) {
         return;
     }
@@ -27,27 +25,19 @@ void LetterGenerator::Start(int enterEvery, Ready ready) {
         m_stop = false;
         m_feed.clear();
     }
-    m_thread = std::thread(
-        [this, sequence = LetterSequence(enterEvery), ready = std::move(ready)] { Loop(sequence, ready); });
+    m_thread = std::thread([this, sequence = LetterSequence(enterEvery)] { Loop(sequence); });
 }
 
-void LetterGenerator::Loop(LetterSequence sequence, const Ready& ready) {
+void LetterGenerator::Loop(LetterSequence sequence) {
+    std::unique_lock lock(m_mutex);
     for (;;) {
-        const char letter = sequence.Next();
-        bool wasEmpty = false;
-        {
-            std::unique_lock lock(m_mutex);
-            m_room.wait(lock, [this] { return m_stop || m_feed.size() < kFeedLetters; });
-            if (m_stop) {
-                return;
-            }
-            wasEmpty = m_feed.empty();
-            m_feed += letter;
+        m_room.wait(lock, [this] { return m_stop || m_feed.size() < kFeedLetters; });
+        if (m_stop) {
+            return;
         }
-        if (wasEmpty && ready) {
-            ready();
+        while (m_feed.size() < kFeedLetters) {
+            m_feed += sequence.Next();
         }
-        std::this_thread::yield();
     }
 }
 

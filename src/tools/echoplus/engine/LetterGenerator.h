@@ -2,7 +2,6 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,14 +23,12 @@ private:
     char m_letter = 'A';
 };
 
-// The letter generator's thread. It hands letters over through a small bounded feed that the session
-// drains on its own thread, so the generator never outruns the session and never waits on it: its only
-// wait is for room in the feed, which Stop ends at once. Stop therefore never deadlocks with it.
+// The letter generator's thread. It hands letters over through a bounded feed that the session takes
+// from on its own thread, so the generator never outruns the session and never waits on it: its only wait
+// is for room in the feed, which Stop ends at once. Stop therefore never deadlocks with it.
 class LetterGenerator final {
 public:
-    static constexpr std::size_t kFeedLetters = 64;
-    // Called on the generator thread when letters arrive in an empty feed; must only queue work.
-    using Ready = std::function<void()>;
+    static constexpr std::size_t kFeedLetters = 1024;
 
     LetterGenerator() = default;
     ~LetterGenerator() { Stop(); }
@@ -39,7 +36,7 @@ public:
     LetterGenerator& operator=(const LetterGenerator&) = delete;
 
     // Starts the thread unless it runs.
-    void Start(int enterEvery, Ready ready);
+    void Start(int enterEvery);
     // Sets the stop flag and waits for the thread to end.
     void Stop();
     bool IsRunning() const { return m_thread.joinable(); }
@@ -47,7 +44,7 @@ public:
     std::string Take();
 
 private:
-    void Loop(LetterSequence sequence, const Ready& ready);
+    void Loop(LetterSequence sequence);
 
     std::mutex m_mutex;
     std::condition_variable m_room;

@@ -56,6 +56,19 @@ std::string FormatRead(std::string_view data, bool hex) {
     return std::string(data.substr(0, ::strnlen(data.data(), data.size())));
 }
 
+std::string LineFeeds::Convert(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const bool skip = c == '\n' && m_afterCr;
+        m_afterCr = c == '\r';
+        if (!skip) {
+            out += c == '\r' ? '\n' : c;
+        }
+    }
+    return out;
+}
+
 void BoundedText::Append(std::string_view text) {
     m_text += text;
     if (m_text.size() > m_limit) {

@@ -14,6 +14,16 @@ std::string FormatRead(std::string_view data, bool hex);
 // the end are blank and have no character; octets that are not printable show as ".".
 std::string HexRows(std::string_view data);
 
+// Makes CR LF, a lone CR and a lone LF each one line feed, also when a CR LF pair is split between two
+// reads: the line ends a text field keeps.
+class LineFeeds final {
+public:
+    std::string Convert(std::string_view text);
+
+private:
+    bool m_afterCr = false;
+};
+
 // The most received text a session keeps (the oldest part goes first).
 inline constexpr std::size_t kMaxReceivedBytes = 2 * 1024 * 1024;
 

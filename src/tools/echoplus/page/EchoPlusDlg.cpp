@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTextCursor>
 
 #include "controls/FlatButton.h"
 #include "controls/ResultText.h"
@@ -25,6 +24,7 @@
 #include "tools/echoplus/engine/ReceivedFormat.h"
 #include "tools/echoplus/page/EchoSendEdit.h"
 #include "tools/echoplus/page/EchoSession.h"
+#include "tools/echoplus/page/EchoText.h"
 
 namespace {
 
@@ -34,18 +34,6 @@ const QString kHistoryPrefix = QStringLiteral("Server");
 constexpr int kMaxEnterEvery = 9999;
 // Both text fields keep at most this many characters: the oldest go first.
 constexpr int kMaxShownCharacters = static_cast<int>(lp::echoplus::kMaxReceivedBytes);
-
-void KeepLatest(QPlainTextEdit* edit) {
-    QTextDocument* document = edit->document();
-    const int count = document->characterCount();
-    if (count <= kMaxShownCharacters) {
-        return;
-    }
-    QTextCursor cursor(document);
-    cursor.setPosition(count - kMaxShownCharacters / 4 * 3, QTextCursor::KeepAnchor);
-    cursor.insertText(QString::fromLatin1(lp::echoplus::BoundedText::kCutNote)
-                          .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-}
 
 QRadioButton* Radio(const QString& text, QWidget* parent, QButtonGroup* group) {
     auto* radio = new QRadioButton(text, parent);
@@ -100,8 +88,8 @@ CEchoPlusDlg::~CEchoPlusDlg() {
 
 QWidget* CEchoPlusDlg::BuildOptions() {
     auto* options = new QWidget(Form());
-    auto* row = new QHBoxLayout(options);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* rows = new QVBoxLayout(options);
+    rows->setContentsMargins(0, 0, 0, 0);
 
     auto* service = new QGroupBox(tr("Send To Service"), options);
     auto* serviceGroup = new QButtonGroup(service);
@@ -109,11 +97,12 @@ QWidget* CEchoPlusDlg::BuildOptions() {
     m_usePort = Radio(tr("Port Test:"), service, serviceGroup);
     m_port = new QLineEdit(service);
     m_port->setMaxLength(SettingsStore::kMaxStringBytes);
-    m_port->setMaximumWidth(70);
+    m_port->setFixedWidth(64);
     auto* serviceGrid = new QGridLayout(service);
     serviceGrid->addWidget(m_useEcho, 0, 0, 1, 2);
     serviceGrid->addWidget(m_usePort, 1, 0);
     serviceGrid->addWidget(m_port, 1, 1);
+    serviceGrid->setRowStretch(2, 1);
 
     auto* protocol = new QGroupBox(tr("Protocol"), options);
     auto* protocolGroup = new QButtonGroup(protocol);
@@ -122,6 +111,7 @@ QWidget* CEchoPlusDlg::BuildOptions() {
     auto* protocolBox = new QVBoxLayout(protocol);
     protocolBox->addWidget(m_tcp);
     protocolBox->addWidget(m_udp);
+    protocolBox->addStretch(1);
 
     auto* sendOn = new QGroupBox(tr("Send on"), options);
     auto* sendOnGroup = new QButtonGroup(sendOn);
@@ -131,13 +121,16 @@ QWidget* CEchoPlusDlg::BuildOptions() {
     m_sendEnterAt = new QCheckBox(tr("Send Enter at"), sendOn);
     m_enterEvery = new QSpinBox(sendOn);
     m_enterEvery->setRange(1, kMaxEnterEvery);
-    auto* sendOnGrid = new QGridLayout(sendOn);
-    sendOnGrid->addWidget(m_onEnter, 0, 0);
-    sendOnGrid->addWidget(m_eachCharacter, 0, 1, 1, 3);
-    sendOnGrid->addWidget(m_autoGenerate, 1, 0);
-    sendOnGrid->addWidget(m_sendEnterAt, 1, 1);
-    sendOnGrid->addWidget(m_enterEvery, 1, 2);
-    sendOnGrid->addWidget(new QLabel(tr("Characters"), sendOn), 1, 3);
+    m_characters = new QLabel(tr("Characters"), sendOn);
+    auto* sendOnRow = new QHBoxLayout(sendOn);
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_onEnter, m_eachCharacter, m_autoGenerate}) {
+        sendOnRow->addWidget(widget);
+        sendOnRow->addSpacing(8);
+    }
+    sendOnRow->addWidget(m_sendEnterAt);
+    sendOnRow->addWidget(m_enterEvery);
+    sendOnRow->addWidget(m_characters);
+    sendOnRow->addStretch(1);
     connect(sendOnGroup, &QButtonGroup::buttonToggled, this, [this] { UpdateEnterAtEnabled(); });
 
     auto* enterKey = new QGroupBox(tr("Enter Key is"), options);
@@ -147,6 +140,7 @@ QWidget* CEchoPlusDlg::BuildOptions() {
     auto* enterBox = new QVBoxLayout(enterKey);
     enterBox->addWidget(m_lf);
     enterBox->addWidget(m_crlf);
+    enterBox->addStretch(1);
 
     auto* results = new QGroupBox(tr("Results"), options);
     m_hex = new QCheckBox(tr("Show as Hex"), results);
@@ -154,10 +148,13 @@ QWidget* CEchoPlusDlg::BuildOptions() {
     resultsBox->addWidget(m_hex);
     resultsBox->addStretch(1);
 
-    for (QGroupBox* group : {service, protocol, sendOn, enterKey, results}) {
-        row->addWidget(group);
+    auto* firstRow = new QHBoxLayout;
+    for (QGroupBox* group : {service, protocol, enterKey, results}) {
+        firstRow->addWidget(group);
     }
-    row->addStretch(1);
+    firstRow->addStretch(1);
+    rows->addLayout(firstRow);
+    rows->addWidget(sendOn);
     return options;
 }
 
@@ -167,6 +164,9 @@ QWidget* CEchoPlusDlg::BuildTexts() {
     m_received = new CResultText(texts);
     m_received->UseFixedPitchFont();
     m_send->setFont(m_received->font());
+    // A session appends without end: an undo history of it would grow without bound.
+    m_send->setUndoRedoEnabled(false);
+    m_received->setUndoRedoEnabled(false);
     auto* sendLabel = new QLabel(tr("Send:"), texts);
     sendLabel->setBuddy(m_send);
     auto* receivedLabel = new QLabel(tr("Recieved:"), texts);
@@ -180,7 +180,7 @@ QWidget* CEchoPlusDlg::BuildTexts() {
         if (m_session != nullptr) {
             m_session->Type(character, repeat);
         }
-        KeepLatest(m_send);
+        echotext::KeepLatest(m_send, kMaxShownCharacters);
     });
     return texts;
 }
@@ -235,6 +235,7 @@ void CEchoPlusDlg::UpdateEnterAtEnabled() {
     const bool enabled = m_autoGenerate->isChecked() && m_autoGenerate->isEnabled();
     m_sendEnterAt->setEnabled(enabled);
     m_enterEvery->setEnabled(enabled);
+    m_characters->setEnabled(enabled);
 }
 
 void CEchoPlusDlg::SetInputsEnabled(bool enabled) {
@@ -303,8 +304,8 @@ void CEchoPlusDlg::OnConnectFinished(lp::echoplus::Connection connection) {
                                  mode, this);
     connect(m_session, &CEchoSession::received, this, &CEchoPlusDlg::AppendReceived);
     connect(m_session, &CEchoSession::generated, this, [this](const QString& text) {
-        m_send->AppendTyped(text);
-        KeepLatest(m_send);
+        echotext::Append(m_send, text);
+        echotext::KeepLatest(m_send, kMaxShownCharacters);
     });
     connect(m_session, &CEchoSession::ended, this, &CEchoPlusDlg::OnSessionEnded);
     m_send->SetSessionActive(true);
@@ -355,8 +356,8 @@ void CEchoPlusDlg::OnClear() {
 }
 
 void CEchoPlusDlg::AppendReceived(const QString& text) {
-    m_received->AppendText(text);
-    KeepLatest(m_received);
+    echotext::Append(m_received, text);
+    echotext::KeepLatest(m_received, kMaxShownCharacters);
 }
 
 void CEchoPlusDlg::ShowUnableToConnect() {
@@ -372,7 +373,6 @@ void CEchoPlusDlg::ShowAppMessage(const QString& text) {
 }
 
 void CEchoPlusDlg::GetReport(std::string& report) const {
-    report +=
-        lp::echoplus::Report(ToBytes(m_server->currentText()), ToBytes(ToCrLfText(m_send->toPlainText())),
-                             ToBytes(ToCrLfText(m_received->toPlainText())));
+    report += lp::echoplus::Report(ToBytes(m_server->currentText()), ToBytes(echotext::ReportText(m_send)),
+                                   ToBytes(echotext::ReportText(m_received)));
 }

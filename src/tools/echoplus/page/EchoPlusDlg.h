@@ -12,6 +12,7 @@ class CEchoSession;
 class CHistoryCombo;
 class CResultText;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
@@ -77,6 +78,7 @@ private:
     QRadioButton* m_autoGenerate;
     QCheckBox* m_sendEnterAt;
     QSpinBox* m_enterEvery;
+    QLabel* m_characters;
     QRadioButton* m_lf;
     QRadioButton* m_crlf;
     QCheckBox* m_hex;

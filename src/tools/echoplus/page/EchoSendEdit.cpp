@@ -1,7 +1,6 @@
 #include "tools/echoplus/page/EchoSendEdit.h"
 
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QTextCursor>
 
 #include "framework/TextConvert.h"
@@ -38,17 +37,6 @@ QString SentText(const QKeyEvent& event) {
 CEchoSendEdit::CEchoSendEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
     setAcceptDrops(false);
-}
-
-void CEchoSendEdit::AppendTyped(const QString& text) {
-    QScrollBar* bar = verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(text);
-    if (atEnd) {
-        bar->setValue(bar->maximum());
-    }
 }
 
 void CEchoSendEdit::keyPressEvent(QKeyEvent* event) {

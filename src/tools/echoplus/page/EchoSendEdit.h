@@ -11,8 +11,6 @@ public:
     explicit CEchoSendEdit(QWidget* parent = nullptr);
 
     void SetSessionActive(bool active) { m_session = active; }
-    // Appends at the end, as if typed there (line feed for Enter).
-    void AppendTyped(const QString& text);
 
 signals:
     // One typed character as octets, with its repeat count.

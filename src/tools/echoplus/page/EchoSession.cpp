@@ -1,14 +1,15 @@
 #include "tools/echoplus/page/EchoSession.h"
 
 #include <QSocketNotifier>
-
-#include "tools/echoplus/engine/ReceivedFormat.h"
+#include <QTimer>
 
 namespace {
 
 // Reads per wake-up: enough to keep up with a fast server, few enough that typing and painting get
 // their turn between wake-ups.
 constexpr int kReadsPerWake = 64;
+// The generated letters are taken this often: up to a feed's worth each time, one write per letter.
+constexpr int kGeneratorTickMs = 10;
 
 }  // namespace
 
@@ -18,8 +19,11 @@ CEchoSession::CEchoSession(lp::echoplus::EchoChannel channel, const Mode& mode, 
       m_encoder(mode.send, mode.crlf),
       m_hex(mode.hex),
       m_readable(new QSocketNotifier(m_channel.Fd(), QSocketNotifier::Read, this)),
-      m_writable(new QSocketNotifier(m_channel.Fd(), QSocketNotifier::Write, this)) {
+      m_writable(new QSocketNotifier(m_channel.Fd(), QSocketNotifier::Write, this)),
+      m_generatorTick(new QTimer(this)) {
     m_writable->setEnabled(false);
+    m_generatorTick->setInterval(kGeneratorTickMs);
+    connect(m_generatorTick, &QTimer::timeout, this, &CEchoSession::DrainGenerator);
     connect(m_readable, &QSocketNotifier::activated, this, &CEchoSession::OnReadable);
     connect(m_writable, &QSocketNotifier::activated, this, &CEchoSession::OnWritable);
 }
@@ -32,10 +36,8 @@ void CEchoSession::StartGenerator(int enterEvery) {
     if (m_stopped) {
         return;
     }
-    // Runs on the generator thread: only queues a call, so the generator never waits for this thread.
-    m_generator.Start(enterEvery, [this] {
-        QMetaObject::invokeMethod(this, &CEchoSession::DrainGenerator, Qt::QueuedConnection);
-    });
+    m_generator.Start(enterEvery);
+    m_generatorTick->start();
 }
 
 void CEchoSession::Stop() {
@@ -43,6 +45,7 @@ void CEchoSession::Stop() {
         return;
     }
     m_stopped = true;
+    m_generatorTick->stop();
     m_generator.Stop();
     m_readable->setEnabled(false);
     m_writable->setEnabled(false);
@@ -87,9 +90,8 @@ void CEchoSession::OnReadable() {
         if (status != lp::echoplus::ChannelStatus::Ok || data.empty()) {
             break;
         }
-        const std::string shown = lp::echoplus::FormatRead(data, m_hex);
-        text += m_hex ? QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()))
-                      : m_decoder(QByteArrayView(shown.data(), static_cast<qsizetype>(shown.size())));
+        const std::string shown = m_lineFeeds.Convert(lp::echoplus::FormatRead(data, m_hex));
+        text += m_decoder(QByteArrayView(shown.data(), static_cast<qsizetype>(shown.size())));
     }
     if (!text.isEmpty()) {
         emit received(text);

@@ -7,9 +7,11 @@
 
 #include "tools/echoplus/engine/EchoChannel.h"
 #include "tools/echoplus/engine/LetterGenerator.h"
+#include "tools/echoplus/engine/ReceivedFormat.h"
 #include "tools/echoplus/engine/TypingEncoder.h"
 
 class QSocketNotifier;
+class QTimer;
 
 // A connected Echo Plus session on the user-interface thread: the socket is watched by the event loop,
 // typed and generated characters go out by the mode's rule, and what comes back is handed on as text.
@@ -34,6 +36,7 @@ public:
     void Stop();
 
 signals:
+    // What came back, as the "Recieved:" field shows it, with "\n" line ends.
     void received(const QString& text);
     // Letters the generator typed, for the "Send:" field (Enter as a line feed).
     void generated(const QString& text);
@@ -52,8 +55,10 @@ private:
     lp::echoplus::TypingEncoder m_encoder;
     bool m_hex;
     bool m_stopped = false;
+    lp::echoplus::LineFeeds m_lineFeeds;
     QStringDecoder m_decoder{QStringConverter::Utf8};
     QSocketNotifier* m_readable;
     QSocketNotifier* m_writable;
+    QTimer* m_generatorTick;
     lp::echoplus::LetterGenerator m_generator;  // last: stopped first when the session goes
 };
