@@ -35,6 +35,15 @@ TEST(FormatRead, TextStopsAtTheFirstZeroOctetAndHexShowsEverything) {
     EXPECT_EQ(FormatRead(data, true), HexRows(data));
 }
 
+TEST(LineFeeds, EveryKindOfLineEndBecomesOneLineFeedAcrossReads) {
+    lp::echoplus::LineFeeds feeds;
+    EXPECT_EQ(feeds.Convert("a\r\nb\rc\nd"), "a\nb\nc\nd");
+    EXPECT_EQ(feeds.Convert("split\r"), "split\n");
+    EXPECT_EQ(feeds.Convert("\nnext"), "next") << "the LF of a CR LF split between two reads";
+    EXPECT_EQ(feeds.Convert("\n"), "\n");
+    EXPECT_EQ(feeds.Convert("\r\r\n\n"), "\n\n\n");
+}
+
 TEST(BoundedText, KeepsTheNewestPartBehindANoteOnceTooLong) {
     BoundedText text(100);
     text.Append(std::string(60, 'a'));
