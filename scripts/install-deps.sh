@@ -20,6 +20,8 @@ packages=(
     xinetd fingerd finger nsd chrony nginx python3 python3-pyftpdlib python3-aiosmtpd
     # dig, which NS Lookup's answers are compared with
     dnsutils
+    # a plain reader of the chargen service beside Character Generator in its benchmark
+    socat
 )
 
 missing=()
