@@ -195,7 +195,9 @@ void CToolPage::StretchControl(QWidget* control, int width, int height) {
 void CToolPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int formHeight = m_form->layout() != nullptr ? m_form->sizeHint().height() : 0;
-    m_form->setGeometry(0, 0, width(), formHeight);
+    // A window narrower than the fields clips them at the right rather than piling them on each other.
+    const int formWidth = std::max(width(), m_form->layout() != nullptr ? m_form->minimumSizeHint().width() : 0);
+    m_form->setGeometry(0, 0, formWidth, formHeight);
     if (QWidget* result = ResultControl()) {
         result->move(kResultLeft, formHeight);
     }
