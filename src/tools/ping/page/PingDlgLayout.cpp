@@ -63,8 +63,6 @@ void CPingDlg::BuildForm() {
     numbers->setColumnStretch(place, 1);
     column->addLayout(numbers);
     column->addWidget(BuildStatistics());
-    // In a narrow window the fields are cut at the right edge instead of squeezed over each other.
-    Form()->setMinimumWidth(Form()->minimumSizeHint().width());
 }
 
 QGroupBox* CPingDlg::BuildStatistics() {
