@@ -29,7 +29,8 @@ int RemainingMs(Clock::time_point deadline, int timeoutMs) {
     if (timeoutMs < 0) {
         return -1;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    // Rounded up: a wait must never end before its deadline (a 1 ms wait would otherwise be none).
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
