@@ -41,6 +41,20 @@ QRadioButton* Radio(const QString& text, QWidget* parent, QButtonGroup* group) {
     return radio;
 }
 
+// A group of radio buttons one under the other, exactly one of them chosen.
+QGroupBox* ChoiceGroup(const QString& title, QWidget* parent,
+                       std::initializer_list<std::pair<QRadioButton**, QString>> choices) {
+    auto* group = new QGroupBox(title, parent);
+    auto* buttons = new QButtonGroup(group);
+    auto* column = new QVBoxLayout(group);
+    for (const auto& [radio, text] : choices) {
+        *radio = Radio(text, group, buttons);
+        column->addWidget(*radio);
+    }
+    column->addStretch(1);
+    return group;
+}
+
 }  // namespace
 
 CEchoPlusDlg::CEchoPlusDlg(AppSettings& settings, QWidget* parent)
@@ -104,43 +118,9 @@ QWidget* CEchoPlusDlg::BuildOptions() {
     serviceGrid->addWidget(m_port, 1, 1);
     serviceGrid->setRowStretch(2, 1);
 
-    auto* protocol = new QGroupBox(tr("Protocol"), options);
-    auto* protocolGroup = new QButtonGroup(protocol);
-    m_tcp = Radio(tr("TCP"), protocol, protocolGroup);
-    m_udp = Radio(tr("UDP"), protocol, protocolGroup);
-    auto* protocolBox = new QVBoxLayout(protocol);
-    protocolBox->addWidget(m_tcp);
-    protocolBox->addWidget(m_udp);
-    protocolBox->addStretch(1);
-
-    auto* sendOn = new QGroupBox(tr("Send on"), options);
-    auto* sendOnGroup = new QButtonGroup(sendOn);
-    m_onEnter = Radio(tr("Enter"), sendOn, sendOnGroup);
-    m_eachCharacter = Radio(tr("Each Character"), sendOn, sendOnGroup);
-    m_autoGenerate = Radio(tr("Auto Generate"), sendOn, sendOnGroup);
-    m_sendEnterAt = new QCheckBox(tr("Send Enter at"), sendOn);
-    m_enterEvery = new QSpinBox(sendOn);
-    m_enterEvery->setRange(1, kMaxEnterEvery);
-    m_characters = new QLabel(tr("Characters"), sendOn);
-    auto* sendOnRow = new QHBoxLayout(sendOn);
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_onEnter, m_eachCharacter, m_autoGenerate}) {
-        sendOnRow->addWidget(widget);
-        sendOnRow->addSpacing(8);
-    }
-    sendOnRow->addWidget(m_sendEnterAt);
-    sendOnRow->addWidget(m_enterEvery);
-    sendOnRow->addWidget(m_characters);
-    sendOnRow->addStretch(1);
-    connect(sendOnGroup, &QButtonGroup::buttonToggled, this, [this] { UpdateEnterAtEnabled(); });
-
-    auto* enterKey = new QGroupBox(tr("Enter Key is"), options);
-    auto* enterGroup = new QButtonGroup(enterKey);
-    m_lf = Radio(tr("LF"), enterKey, enterGroup);
-    m_crlf = Radio(tr("CRLF"), enterKey, enterGroup);
-    auto* enterBox = new QVBoxLayout(enterKey);
-    enterBox->addWidget(m_lf);
-    enterBox->addWidget(m_crlf);
-    enterBox->addStretch(1);
+    QGroupBox* protocol = ChoiceGroup(tr("Protocol"), options, {{&m_tcp, tr("TCP")}, {&m_udp, tr("UDP")}});
+    QGroupBox* enterKey =
+        ChoiceGroup(tr("Enter Key is"), options, {{&m_lf, tr("LF")}, {&m_crlf, tr("CRLF")}});
 
     auto* results = new QGroupBox(tr("Results"), options);
     m_hex = new QCheckBox(tr("Show as Hex"), results);
@@ -154,8 +134,31 @@ QWidget* CEchoPlusDlg::BuildOptions() {
     }
     firstRow->addStretch(1);
     rows->addLayout(firstRow);
-    rows->addWidget(sendOn);
+    rows->addWidget(BuildSendOn(options));
     return options;
+}
+
+QGroupBox* CEchoPlusDlg::BuildSendOn(QWidget* parent) {
+    auto* sendOn = new QGroupBox(tr("Send on"), parent);
+    auto* sendOnGroup = new QButtonGroup(sendOn);
+    m_onEnter = Radio(tr("Enter"), sendOn, sendOnGroup);
+    m_eachCharacter = Radio(tr("Each Character"), sendOn, sendOnGroup);
+    m_autoGenerate = Radio(tr("Auto Generate"), sendOn, sendOnGroup);
+    m_sendEnterAt = new QCheckBox(tr("Send Enter at"), sendOn);
+    m_enterEvery = new QSpinBox(sendOn);
+    m_enterEvery->setRange(1, kMaxEnterEvery);
+    m_characters = new QLabel(tr("Characters"), sendOn);
+    auto* row = new QHBoxLayout(sendOn);
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_onEnter, m_eachCharacter, m_autoGenerate}) {
+        row->addWidget(widget);
+        row->addSpacing(8);
+    }
+    row->addWidget(m_sendEnterAt);
+    row->addWidget(m_enterEvery);
+    row->addWidget(m_characters);
+    row->addStretch(1);
+    connect(sendOnGroup, &QButtonGroup::buttonToggled, this, [this] { UpdateEnterAtEnabled(); });
+    return sendOn;
 }
 
 QWidget* CEchoPlusDlg::BuildTexts() {

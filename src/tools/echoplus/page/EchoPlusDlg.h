@@ -12,6 +12,7 @@ class CEchoSession;
 class CHistoryCombo;
 class CResultText;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -57,6 +58,7 @@ protected:
 
 private:
     QWidget* BuildOptions();
+    QGroupBox* BuildSendOn(QWidget* parent);
     QWidget* BuildTexts();
     void LoadSettings();
     void UpdateEnterAtEnabled();
