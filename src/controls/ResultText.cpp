@@ -6,6 +6,8 @@
 
 CResultText::CResultText(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
+    // Appends by the program are not the user's edits; recording them for undo grows memory without end.
+    setUndoRedoEnabled(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SetColours(Qt::black, QColor(255, 254, 217));
 }
