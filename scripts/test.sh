@@ -65,10 +65,11 @@ fuzz_stage() {
     run_step "fuzz configure" cmake --preset fuzz || return 1
     # Only the fuzz targets: the unit tests have run in the other builds.
     local targets
+    # Each fuzz test is named after its target; its command is unknown until the target is built.
     targets=$(ctest --test-dir build-fuzz -L fuzz --show-only=json-v1 |
-        /usr/bin/python3 -c 'import json, os, sys
+        /usr/bin/python3 -c 'import json, sys
 for t in json.load(sys.stdin)["tests"]:
-    print(os.path.basename(t["command"][0]))')
+    print(t["name"])')
     if [[ -z "$targets" ]]; then
         echo "no fuzz targets"
         return 0
