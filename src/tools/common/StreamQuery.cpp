@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/HostLookup.h"
+#include "core/Connect.h"
 #include "core/Socket.h"
 #include "core/Text.h"
 
@@ -31,17 +31,12 @@ void ReadToEnd(Socket& socket, std::size_t maxBytes, StreamReply& reply, const C
 
 StreamReply RunStreamQuery(const StreamQuery& query, const CancelToken& cancel) {
     StreamReply reply;
-    const AddressLookup lookup = LookupIPv4(query.host, cancel);
-    if (lookup.status != LookupStatus::Ok) {
-        reply.cancelled = lookup.status == LookupStatus::Cancelled;
+    Connection connection = ConnectTo(query.host, query.port, cancel);
+    if (connection.outcome != ConnectOutcome::Connected) {
+        reply.cancelled = connection.outcome == ConnectOutcome::Cancelled;
         return reply;
     }
-    Socket socket = Socket::Tcp();
-    const IoStatus connected = socket.Connect(lookup.address, query.port, cancel);
-    if (connected != IoStatus::Ok) {
-        reply.cancelled = connected == IoStatus::Cancelled;
-        return reply;
-    }
+    Socket& socket = connection.socket;
     reply.connected = true;
     const IoStatus sent = socket.SendAll(query.request, cancel);
     if (sent != IoStatus::Ok) {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "core/HostLookup.h"
+#include "core/Connect.h"
 
 namespace lp::chargen {
 namespace {
@@ -44,18 +44,12 @@ void AddReceive(Figures& figures, std::size_t bytes, std::uint64_t elapsedMs) {
 
 Result Run(const Options& options, const CancelToken& cancel, Listener* listener) {
     Result result;
-    const std::string host = options.host.empty() ? std::string("localhost") : options.host;
-    const AddressLookup lookup = LookupIPv4(host, cancel);
-    if (lookup.status != LookupStatus::Ok) {
-        result.cancelled = lookup.status == LookupStatus::Cancelled;
+    Connection connection = ConnectTo(options.host, options.port, cancel);
+    if (connection.outcome != ConnectOutcome::Connected) {
+        result.cancelled = connection.outcome == ConnectOutcome::Cancelled;
         return result;
     }
-    Socket socket = Socket::Tcp();
-    const IoStatus connected = socket.Connect(lookup.address, options.port, cancel);
-    if (connected != IoStatus::Ok) {
-        result.cancelled = connected == IoStatus::Cancelled;
-        return result;
-    }
+    Socket& socket = connection.socket;
     result.connected = true;
     const Clock::time_point start = Clock::now();
     int chunksLeft = kShownChunks;

@@ -4,22 +4,16 @@
 
 #include <cerrno>
 
-#include "core/HostLookup.h"
+#include "core/Connect.h"
 
 namespace lp::echoplus {
 
 Connection Connect(const Target& target, const CancelToken& cancel) {
     Connection result;
-    const std::string host = target.host.empty() ? std::string("localhost") : target.host;
-    const AddressLookup lookup = LookupIPv4(host, cancel);
-    if (lookup.status != LookupStatus::Ok) {
-        result.cancelled = lookup.status == LookupStatus::Cancelled;
-        return result;
-    }
-    result.socket = target.udp ? Socket::Udp() : Socket::Tcp();
-    const IoStatus status = result.socket.Connect(lookup.address, target.port, cancel);
-    result.connected = status == IoStatus::Ok;
-    result.cancelled = status == IoStatus::Cancelled;
+    lp::Connection made = ConnectTo(target.host, target.port, cancel, target.udp);
+    result.connected = made.outcome == ConnectOutcome::Connected;
+    result.cancelled = made.outcome == ConnectOutcome::Cancelled;
+    result.socket = std::move(made.socket);
     return result;
 }
 

@@ -1,6 +1,6 @@
 #include "tools/qotd/engine/QotdEngine.h"
 
-#include "core/HostLookup.h"
+#include "core/Connect.h"
 #include "core/Socket.h"
 #include "core/Text.h"
 
@@ -8,18 +8,12 @@ namespace lp::qotd {
 
 Result FetchQuote(const Options& options, const CancelToken& cancel) {
     Result result;
-    const std::string host = options.host.empty() ? std::string("localhost") : options.host;
-    const AddressLookup lookup = LookupIPv4(host, cancel);
-    if (lookup.status != LookupStatus::Ok) {
-        result.cancelled = lookup.status == LookupStatus::Cancelled;
+    Connection connection = ConnectTo(options.host, options.port, cancel);
+    if (connection.outcome != ConnectOutcome::Connected) {
+        result.cancelled = connection.outcome == ConnectOutcome::Cancelled;
         return result;
     }
-    Socket socket = Socket::Tcp();
-    const IoStatus connected = socket.Connect(lookup.address, options.port, cancel);
-    if (connected != IoStatus::Ok) {
-        result.cancelled = connected == IoStatus::Cancelled;
-        return result;
-    }
+    Socket& socket = connection.socket;
     result.connected = true;
     char chunk[512];
     for (;;) {

@@ -1,0 +1,26 @@
+#include "core/Connect.h"
+
+#include "core/HostLookup.h"
+
+namespace lp {
+
+Connection ConnectTo(const std::string& host, std::uint16_t port, const CancelToken& cancel, bool udp) {
+    Connection connection;
+    const AddressLookup lookup = LookupIPv4(host.empty() ? std::string("localhost") : host, cancel);
+    if (lookup.status != LookupStatus::Ok) {
+        connection.outcome =
+            lookup.status == LookupStatus::Cancelled ? ConnectOutcome::Cancelled : ConnectOutcome::Failed;
+        return connection;
+    }
+    connection.socket = udp ? Socket::Udp() : Socket::Tcp();
+    const IoStatus status = connection.socket.Connect(lookup.address, port, cancel);
+    if (status == IoStatus::Ok) {
+        connection.outcome = ConnectOutcome::Connected;
+    } else {
+        connection.outcome = status == IoStatus::Cancelled ? ConnectOutcome::Cancelled : ConnectOutcome::Failed;
+        connection.socket.Close();
+    }
+    return connection;
+}
+
+}  // namespace lp

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/CancelToken.h"
+#include "core/Socket.h"
+
+namespace lp {
+
+enum class ConnectOutcome { Connected, Cancelled, Failed };
+
+struct Connection {
+    ConnectOutcome outcome = ConnectOutcome::Failed;
+    Socket socket;  // open and connected when outcome is Connected
+};
+
+// Looks the host up (an empty host means "localhost") and connects a stream (or, with udp, a
+// datagram) socket to it; a Stop ends either step at once. A name that cannot be resolved fails like
+// a refused connect: the tools report both as "Unable to connect to".
+Connection ConnectTo(const std::string& host, std::uint16_t port, const CancelToken& cancel, bool udp = false);
+
+}  // namespace lp
