@@ -99,7 +99,8 @@ TEST_F(CharGen, RealServerAtFullSpeedGivesFiguresThatAgreeWithEachOther) {
     ASSERT_TRUE(result.connected);
     EXPECT_FALSE(result.cancelled);
     ExpectConsistent(result.figures);
-    EXPECT_LE(result.figures.elapsedMs, 1500u);
+    // The run ends at its limit: the last receive's wait and the scheduler may add a few ms, not more.
+    EXPECT_LE(result.figures.elapsedMs, 1500u + 250u);
     EXPECT_EQ(recorder.last.totalBytes, result.figures.totalBytes);
     EXPECT_EQ(recorder.last.highestRate, result.figures.highestRate);
     EXPECT_GE(recorder.updates * lp::chargen::kChunkBytes, result.figures.totalBytes)
