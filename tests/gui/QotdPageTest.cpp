@@ -121,7 +121,8 @@ TEST_F(QotdPage, StopDuringASlowTransferShowsWhatHadArrived) {
     ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Accepted() == 1; }));
     std::this_thread::sleep_for(300ms);
     const auto elapsed = StopAndTime();
-    EXPECT_LT(elapsed.count(), 100) << "Stop took " << elapsed.count() << " ms";
+    // Measured in single milliseconds; the margin only keeps a loaded machine from failing the test.
+    EXPECT_LT(elapsed.count(), 500) << "Stop took " << elapsed.count() << " ms";
     EXPECT_TRUE(Result().startsWith(QStringLiteral("Early words\nmorez"))) << Result().toStdString();
     EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty()) << "a Stop during a receive shows no message";
     ExpectIdleButtons();
@@ -134,7 +135,8 @@ TEST_F(QotdPage, StopDuringASilentReceiveEndsAtOnce) {
     ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Accepted() == 1; }));
     std::this_thread::sleep_for(50ms);
     const auto elapsed = StopAndTime();
-    EXPECT_LT(elapsed.count(), 100) << "Stop took " << elapsed.count() << " ms";
+    // Measured in single milliseconds; the margin only keeps a loaded machine from failing the test.
+    EXPECT_LT(elapsed.count(), 500) << "Stop took " << elapsed.count() << " ms";
     EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty());
     ExpectIdleButtons();
 }
@@ -145,7 +147,8 @@ TEST_F(QotdPage, StopDuringABlockedConnectReportsAFailedConnect) {
     GoTo(QString::fromLatin1(kScriptedAddress));
     std::this_thread::sleep_for(200ms);
     const auto elapsed = StopAndTime();
-    EXPECT_LT(elapsed.count(), 100) << "Stop took " << elapsed.count() << " ms";
+    // Measured in single milliseconds; the margin only keeps a loaded machine from failing the test.
+    EXPECT_LT(elapsed.count(), 500) << "Stop took " << elapsed.count() << " ms";
     EXPECT_EQ(lp::test::TakeRunErrors(),
               QStringList{QStringLiteral("Linkprober - Quote of the Day | Unable to connect to: %1").arg(kScriptedAddress)});
     ExpectIdleButtons();

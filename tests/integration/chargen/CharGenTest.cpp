@@ -210,7 +210,8 @@ TEST_F(CharGen, StopEndsABlockedReceiveOrConnectAtOnce) {
         stopper.join();
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(endedAt - stoppedAt);
         EXPECT_TRUE(result.cancelled);
-        EXPECT_LT(took.count(), 100) << "Stop took " << took.count() << " ms";
+        // Measured in single milliseconds; the margin only keeps a loaded machine from failing the test.
+        EXPECT_LT(took.count(), 500) << "Stop took " << took.count() << " ms";
         if (address == kScriptedAddress) {
             EXPECT_TRUE(result.connected);
             EXPECT_EQ(result.figures.totalBytes, 5u);

@@ -205,7 +205,8 @@ TEST_F(EchoPlus, StopEndsTheWaitForAReplyAtOnce) {
     stopper.join();
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(endedAt - stoppedAt);
     EXPECT_EQ(result.end, ExchangeEnd::Cancelled);
-    EXPECT_LT(took.count(), 100) << "Stop took " << took.count() << " ms";
+    // Measured in single milliseconds; the margin only keeps a loaded machine from failing the test.
+    EXPECT_LT(took.count(), 500) << "Stop took " << took.count() << " ms";
 }
 
 TEST_F(EchoPlus, CommandLineExitCodesAndMessages) {

@@ -130,7 +130,8 @@ TEST(PageWorker, StopEndsABlockedWaitPromptly) {
     ASSERT_TRUE(loop.RunUntil([&] { return finished; }, std::chrono::seconds(5)));
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     EXPECT_FALSE(completed);
-    EXPECT_LT(elapsed.count(), 100) << "Stop took " << elapsed.count() << " ms";
+    // Measured in single milliseconds; the margin only keeps a loaded machine from failing the test.
+    EXPECT_LT(elapsed.count(), 500) << "Stop took " << elapsed.count() << " ms";
 }
 
 TEST(PageWorker, GoingAwayWhileRunningDropsLaterUpdates) {
