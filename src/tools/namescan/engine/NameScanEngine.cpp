@@ -15,17 +15,12 @@ namespace {
 std::atomic<bool> g_active{false};
 
 Outcome ResolveRange(const Options& options, Result& result, const CancelToken& cancel) {
-    const AddressLookup first = LookupIPv4(options.start, cancel);
-    const AddressLookup last =
-        first.status == LookupStatus::Ok ? LookupIPv4(options.end, cancel) : AddressLookup{first.status, 0};
-    if (cancel.IsCancelled()) {
-        return Outcome::Cancelled;
+    const RangeLookup range = LookupRange(options.start, options.end, cancel);
+    if (range.status != LookupStatus::Ok) {
+        return range.status == LookupStatus::Cancelled ? Outcome::Cancelled : Outcome::NotResolved;
     }
-    if (last.status != LookupStatus::Ok) {
-        return Outcome::NotResolved;
-    }
-    result.first = std::min(first.address, last.address);
-    result.last = std::max(first.address, last.address);
+    result.first = range.first;
+    result.last = range.last;
     return Outcome::Finished;
 }
 
