@@ -3,6 +3,8 @@
 #include <chrono>
 #include <utility>
 
+namespace lp {
+
 PageWorker::PageWorker(WorkerLink::Dispatch dispatch) : m_dispatch(std::move(dispatch)) {}
 
 PageWorker::~PageWorker() {
@@ -66,3 +68,5 @@ void PageWorker::Reap() {
         m_thread.join();  // the body has returned; only the thread's last steps remain
     }
 }
+
+}  // namespace lp

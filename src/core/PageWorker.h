@@ -8,6 +8,8 @@
 
 #include "core/WorkerLink.h"
 
+namespace lp {
+
 // The one worker thread of a page. Start() runs body on a new thread; when body returns, onFinished
 // runs on the page's thread after every update the body posted. Destroying the worker stops the run
 // and waits a bounded time for it, so closing the window never hangs and never leaves a thread
@@ -40,3 +42,5 @@ private:
     std::shared_ptr<Completion> m_completion;
     std::thread m_thread;
 };
+
+}  // namespace lp

@@ -8,6 +8,8 @@
 
 #include "core/WorkerLink.h"
 
+namespace lp {
+
 // Items a worker may produce faster than the window can show them one by one (the rows of a scan). Each
 // Add queues at most one delivery on the page's thread, and that delivery hands over, in order, every item
 // added until it runs. Anything the worker posts after an Add runs after the item has been delivered.
@@ -50,3 +52,5 @@ private:
     int m_key;
     std::shared_ptr<Shared> m_shared;
 };
+
+}  // namespace lp

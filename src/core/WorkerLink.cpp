@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace lp {
+
 WorkerLink::WorkerLink(Dispatch dispatch) : m_dispatch(std::move(dispatch)) {}
 
 void WorkerLink::Post(std::function<void()> fn) {
@@ -41,3 +43,5 @@ void WorkerLink::Detach() {
     m_dispatch = nullptr;
     m_latest.clear();
 }
+
+}  // namespace lp

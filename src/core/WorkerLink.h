@@ -7,6 +7,8 @@
 
 #include "core/CancelToken.h"
 
+namespace lp {
+
 // The bridge between one run's worker thread and its page. The worker never touches widgets: it posts
 // closures that the page's thread runs in the order they were posted. Once the page is going (Detach),
 // posts are dropped, and the dispatcher discards whatever it still holds for the page.
@@ -30,8 +32,10 @@ public:
     void Detach();
 
 private:
-    lp::CancelToken m_cancel;
+    CancelToken m_cancel;
     std::mutex m_mutex;
     Dispatch m_dispatch;  // guarded by m_mutex; empty once detached
     std::map<int, std::function<void()>> m_latest;
 };
+
+}  // namespace lp

@@ -92,7 +92,7 @@ void CToolPage::Clear() {
     }
 }
 
-bool CToolPage::StartWorker(PageWorker::Body body) {
+bool CToolPage::StartWorker(lp::PageWorker::Body body) {
     if (!m_worker.Start(std::move(body), [this] { ReturnToIdle(); })) {
         return false;
     }

@@ -56,7 +56,7 @@ protected:
 
     // Starts the worker; the page goes to Running and back to Idle after body has returned and
     // everything it posted has been shown.
-    bool StartWorker(PageWorker::Body body);
+    bool StartWorker(lp::PageWorker::Body body);
     // For a page whose run lives on the user-interface thread instead of a worker: the same buttons and
     // states as a worker's start and end. keepClear leaves Clear usable during the run.
     void EnterRunning(bool keepClear = false);
@@ -105,5 +105,5 @@ private:
     CFlatButton* m_stop;
     CFlatButton* m_clear;
     State m_state = State::Idle;
-    PageWorker m_worker;
+    lp::PageWorker m_worker;
 };

@@ -21,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 // The "user-interface thread": a queue the test drains on its own thread.
 class TestLoop {
 public:
-    WorkerLink::Dispatch Dispatcher() {
+    lp::WorkerLink::Dispatch Dispatcher() {
         return [this](std::function<void()> fn) {
             std::lock_guard lock(m_mutex);
             m_queue.push_back(std::move(fn));
@@ -64,18 +64,18 @@ private:
 
 TEST(PageWorker, UpdatesArriveInOrderAndFinishComesLast) {
     TestLoop loop;
-    PageWorker worker(loop.Dispatcher());
+    lp::PageWorker worker(loop.Dispatcher());
     std::vector<int> seen;
     bool finished = false;
     constexpr int kCount = 20000;
     ASSERT_TRUE(worker.Start(
-        [&seen](WorkerLink& link) {
+        [&seen](lp::WorkerLink& link) {
             for (int i = 0; i < kCount; ++i) {
                 link.Post([&seen, i] { seen.push_back(i); });
             }
         },
         [&] { finished = true; }));
-    EXPECT_FALSE(worker.Start([](WorkerLink&) {}, nullptr)) << "a page runs one worker at a time";
+    EXPECT_FALSE(worker.Start([](lp::WorkerLink&) {}, nullptr)) << "a page runs one worker at a time";
     ASSERT_TRUE(loop.RunUntil([&] { return finished; }));
     ASSERT_EQ(seen.size(), static_cast<std::size_t>(kCount));
     for (int i = 0; i < kCount; ++i) {
@@ -86,12 +86,12 @@ TEST(PageWorker, UpdatesArriveInOrderAndFinishComesLast) {
 
 TEST(PageWorker, FastFiguresAreCoalescedToTheLatest) {
     TestLoop loop;
-    PageWorker worker(loop.Dispatcher());
+    lp::PageWorker worker(loop.Dispatcher());
     std::vector<int> shown;
     bool finished = false;
     std::atomic<bool> posted{false};
     ASSERT_TRUE(worker.Start(
-        [&](WorkerLink& link) {
+        [&](lp::WorkerLink& link) {
             for (int i = 0; i <= 100000; ++i) {
                 link.PostLatest(1, [&shown, i] { shown.push_back(i); });
             }
@@ -110,12 +110,12 @@ TEST(PageWorker, FastFiguresAreCoalescedToTheLatest) {
 
 TEST(PageWorker, StopEndsABlockedWaitPromptly) {
     TestLoop loop;
-    PageWorker worker(loop.Dispatcher());
+    lp::PageWorker worker(loop.Dispatcher());
     std::atomic<bool> waiting{false};
     bool finished = false;
     bool completed = true;
     ASSERT_TRUE(worker.Start(
-        [&](WorkerLink& link) {
+        [&](lp::WorkerLink& link) {
             waiting = true;
             const bool slept = lp::SleepFor(30000, link.Cancel());
             link.Post([&completed, slept] { completed = slept; });
@@ -139,9 +139,9 @@ TEST(PageWorker, GoingAwayWhileRunningDropsLaterUpdates) {
     std::atomic<int> delivered{0};
     std::atomic<bool> started{false};
     {
-        PageWorker worker(loop.Dispatcher());
+        lp::PageWorker worker(loop.Dispatcher());
         ASSERT_TRUE(worker.Start(
-            [&](WorkerLink& link) {
+            [&](lp::WorkerLink& link) {
                 started = true;
                 while (lp::SleepFor(1, link.Cancel())) {
                     link.Post([&delivered] { ++delivered; });

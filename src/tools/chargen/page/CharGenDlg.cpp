@@ -27,7 +27,7 @@ constexpr std::uint64_t kFigureIntervalMs = 40;
 // Runs on the worker: hands chunks and figures to the page's thread, never touching a widget itself.
 class PageListener final : public lp::chargen::Listener {
 public:
-    PageListener(WorkerLink& link, std::function<void(QString)> showChunk,
+    PageListener(lp::WorkerLink& link, std::function<void(QString)> showChunk,
                  std::function<void(lp::chargen::FigureTexts)> showFigures)
         : m_link(link), m_showChunk(std::move(showChunk)), m_showFigures(std::move(showFigures)) {}
 
@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    WorkerLink& m_link;
+    lp::WorkerLink& m_link;
     std::function<void(QString)> m_showChunk;
     std::function<void(lp::chargen::FigureTexts)> m_showFigures;
     bool m_shownOnce = false;
@@ -136,7 +136,7 @@ void CCharGenDlg::OnGo() {
     }
     m_target = target;
     m_address->AddToHistory(ToQString(target));
-    StartWorker([this, target](WorkerLink& link) {
+    StartWorker([this, target](lp::WorkerLink& link) {
         PageListener listener(
             link, [this](const QString& chunk) { m_result->AppendText(chunk); },
             [this](const lp::chargen::FigureTexts& texts) { ShowFigures(texts); });

@@ -106,7 +106,7 @@ void CDaytimeDlg::OnGo() {
         return;
     }
     const lp::daytime::Options options{server, m_transport};
-    StartWorker([this, options](WorkerLink& link) {
+    StartWorker([this, options](lp::WorkerLink& link) {
         const lp::daytime::Result result = lp::daytime::AskDaytime(options, link.Cancel());
         link.Post([this, result, server = options.host] { ShowOutcome(result, server); });
     });

@@ -89,7 +89,7 @@ private:
     QWidget* m_texts;
 
     std::string m_target;  // the reduced server text of the running Go
-    PageWorker m_connector;
+    lp::PageWorker m_connector;
     int m_connectAttempt = 0;           // a Stop makes the outcome of an earlier connect stale
     CEchoSession* m_session = nullptr;  // a child of the page while connected
 };

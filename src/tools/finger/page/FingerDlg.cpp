@@ -67,7 +67,7 @@ void CFingerDlg::OnGo() {
     if (!query) {
         return;  // "@" alone: nothing to ask and no one to ask
     }
-    StartWorker([this, query = *query](WorkerLink& link) {
+    StartWorker([this, query = *query](lp::WorkerLink& link) {
         const lp::StreamReply reply = lp::finger::Finger({query}, link.Cancel());
         if (!reply.connected) {
             const std::string host = lp::finger::ConnectHost(query);

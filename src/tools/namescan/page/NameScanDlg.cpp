@@ -115,8 +115,8 @@ void CNameScanDlg::OnGo() {
     if (!TakeAddress(m_start, false, options.start) || !TakeAddress(m_end, true, options.end)) {
         return;
     }
-    StartWorker([this, options](WorkerLink& link) {
-        PostBatch<lp::ListRow> rows(link, kRowsKey,
+    StartWorker([this, options](lp::WorkerLink& link) {
+        lp::PostBatch<lp::ListRow> rows(link, kRowsKey,
                                     [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });
         const auto onRow = [&rows](const lp::namescan::Row& row) { rows.Add(lp::namescan::RowCells(row)); };
         const lp::namescan::Result result = lp::namescan::Scan(options, onRow, link.Cancel());

@@ -178,7 +178,7 @@ void CNSLookupDlg::OnGo() {
         return;
     }
     options.verbose = m_verbose->isChecked();
-    StartWorker([this, options, resolver = m_resolver](WorkerLink& link) {
+    StartWorker([this, options, resolver = m_resolver](lp::WorkerLink& link) {
         const lp::nslookup::Result result = lp::nslookup::Lookup(options, *resolver, link.Cancel());
         if (result.outcome == lp::nslookup::Outcome::NotResolved) {
             const QString message =

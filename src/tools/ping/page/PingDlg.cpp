@@ -156,9 +156,9 @@ void CPingDlg::OnGo() {
     }
     m_address->AddToHistory(ToQString(target));
     const lp::ping::Options options = CollectOptions(target);
-    StartWorker([this, options](WorkerLink& link) {
+    StartWorker([this, options](lp::WorkerLink& link) {
         // Rows come at most Delay apart, which may be 1 ms: they reach the window in batches.
-        PostBatch<Sample> samples(link, 0,
+        lp::PostBatch<Sample> samples(link, 0,
                                   [this](std::vector<Sample>&& batch) { ShowSamples(std::move(batch)); });
         const auto sink = [&samples](const lp::ping::PingRow& row, const lp::EchoStatistics& statistics) {
             samples.Add(

@@ -60,7 +60,7 @@ void CQotdDlg::OnGo() {
         return;
     }
     m_address->AddToHistory(ToQString(target));
-    StartWorker([this, target](WorkerLink& link) {
+    StartWorker([this, target](lp::WorkerLink& link) {
         const lp::qotd::Result result = lp::qotd::FetchQuote({target}, link.Cancel());
         if (!result.connected) {
             // A Stop during the connect is reported like any failed connect; the old quotation stays.

@@ -158,7 +158,7 @@ void CTimeDlg::OnGo() {
         return;
     }
     const lp::time::Options options{host, m_protocol};
-    StartWorker([this, options, setClock = m_setClock, clock = m_clock](WorkerLink& link) {
+    StartWorker([this, options, setClock = m_setClock, clock = m_clock](lp::WorkerLink& link) {
         const lp::time::Result result = lp::time::GetTime(options, link.Cancel());
         if (result.outcome != lp::time::Outcome::Ok) {
             link.Post([this] { ShowFailure(); });

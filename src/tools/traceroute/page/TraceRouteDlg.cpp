@@ -162,8 +162,8 @@ void CTraceRouteDlg::OnGo() {
     options.packetSize = static_cast<std::uint16_t>(m_packetSize->value());
     options.maxHops = m_maxHops->value();
     options.lookup = m_lookup->isChecked();
-    StartWorker([this, options](WorkerLink& link) {
-        PostBatch<lp::ListRow> rows(link, kRowsKey,
+    StartWorker([this, options](lp::WorkerLink& link) {
+        lp::PostBatch<lp::ListRow> rows(link, kRowsKey,
                                     [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });
         const auto result = lp::traceroute::Trace(
             options, [&rows](const lp::traceroute::Hop& hop) { rows.Add(lp::traceroute::HopCells(hop)); },

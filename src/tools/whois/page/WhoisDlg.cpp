@@ -80,7 +80,7 @@ void CWhoisDlg::OnGo() {
         return;
     }
     m_server->AddToHistory(ToQString(server));
-    StartWorker([this, query, server](WorkerLink& link) {
+    StartWorker([this, query, server](lp::WorkerLink& link) {
         const lp::StreamReply reply = lp::whois::Lookup({server, query}, link.Cancel());
         if (!reply.connected) {
             // A Stop during the connect is reported like any failed connect; the old answer stays.
