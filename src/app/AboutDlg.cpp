@@ -25,6 +25,6 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 }
 
 QString CAboutDlg::VersionText() {
-    return QString::fromStdString(
-        lp::FormatMessage("Linkprober  %1!d!.%2!d!", {std::int64_t{LP_VERSION_MAJOR}, std::int64_t{LP_VERSION_MINOR}}));
+    return QString::fromStdString(lp::FormatMessage(
+        "Linkprober  %1!d!.%2!d!", {std::int64_t{LP_VERSION_MAJOR}, std::int64_t{LP_VERSION_MINOR}}));
 }

@@ -1,10 +1,10 @@
 #include "app/LinkproberApp.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include "app/MainFrame.h"
 #include "settings/SettingsStore.h"
@@ -21,7 +21,8 @@ extern "C" void OnTerminate(int) {
 }  // namespace
 
 CLinkproberApp::CLinkproberApp()
-    : m_settings(std::make_unique<SettingsStore>(QStringLiteral("Marrow Cove"), QStringLiteral("Linkprober"))),
+    : m_settings(
+          std::make_unique<SettingsStore>(QStringLiteral("Marrow Cove"), QStringLiteral("Linkprober"))),
       m_profile(std::make_unique<SettingsStore>(QStringLiteral("Quillstone"), QStringLiteral("Linkprober"))),
       m_appSettings(std::make_unique<AppSettings>(AppSettings{*m_settings, *m_profile})) {}
 

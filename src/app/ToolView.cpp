@@ -54,7 +54,9 @@ CToolView::CToolView(AppSettings& settings, QWidget* parent)
     }
 }
 
-CToolView::~CToolView() { SaveAndShutdown(); }
+CToolView::~CToolView() {
+    SaveAndShutdown();
+}
 
 CToolPage* CToolView::Page(int command) const {
     const auto it = m_pages.find(command);

@@ -45,7 +45,9 @@ bool Args::Parse(const std::vector<std::string>& args) {
     return true;
 }
 
-bool Args::Has(const std::string& name) const { return m_seenFlags.count(name) != 0 || m_values.count(name) != 0; }
+bool Args::Has(const std::string& name) const {
+    return m_seenFlags.count(name) != 0 || m_values.count(name) != 0;
+}
 
 std::optional<std::string> Args::Value(const std::string& name) const {
     const auto it = m_values.find(name);

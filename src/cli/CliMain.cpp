@@ -24,7 +24,8 @@ void PrintHelp(std::ostream& out) {
            "Runs one Linkprober tool without a window and prints its report text.\n"
            "Exit status: 0 done, 1 the run failed (message on standard error), 2 bad input.\n\nTools:\n";
     for (const lp::cli::Command* command : lp::cli::AllCommands()) {
-        out << "  " << command->name << std::string(12 - std::min<std::size_t>(11, std::strlen(command->name)), ' ')
+        out << "  " << command->name
+            << std::string(12 - std::min<std::size_t>(11, std::strlen(command->name)), ' ')
             << command->summary << "\n";
     }
 }

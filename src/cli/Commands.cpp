@@ -17,18 +17,9 @@ namespace lp::cli {
 
 const std::vector<const Command*>& AllCommands() {
     static const std::vector<const Command*> commands{
-        &ping::CliCommand(),
-        &whois::CliCommand(),
-        &time::CliCommand(),
-        &daytime::CliCommand(),
-        &echoplus::CliCommand(),
-        &finger::CliCommand(),
-        &chargen::CliCommand(),
-        &qotd::CliCommand(),
-        &nslookup::CliCommand(),
-        &namescan::CliCommand(),
-        &traceroute::CliCommand(),
-        &pingscan::CliCommand(),
+        &ping::CliCommand(),     &whois::CliCommand(),    &time::CliCommand(),       &daytime::CliCommand(),
+        &echoplus::CliCommand(), &finger::CliCommand(),   &chargen::CliCommand(),    &qotd::CliCommand(),
+        &nslookup::CliCommand(), &namescan::CliCommand(), &traceroute::CliCommand(), &pingscan::CliCommand(),
     };
     return commands;
 }

@@ -7,4 +7,4 @@
 namespace lp::cli {
 // Every subcommand, in the order of the tool catalogue.
 const std::vector<const Command*>& AllCommands();
-}
+}  // namespace lp::cli

@@ -121,7 +121,9 @@ void CBalloonTip::Place(QPoint anchor) {
     setMask(QRegion(Outline().toFillPolygon().toPolygon()));
 }
 
-QRect CBalloonTip::Bubble() const { return QRect(QPoint(0, m_tailDown ? 0 : kTailHeight), m_bubbleSize); }
+QRect CBalloonTip::Bubble() const {
+    return QRect(QPoint(0, m_tailDown ? 0 : kTailHeight), m_bubbleSize);
+}
 
 QPainterPath CBalloonTip::Outline() const {
     const QRect bubble = Bubble();

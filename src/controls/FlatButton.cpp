@@ -23,7 +23,9 @@ void CFlatButton::SetColour(ColourRole role, const QColor& colour, bool repaint)
     }
 }
 
-QColor CFlatButton::Colour(ColourRole role) const { return m_colours[role]; }
+QColor CFlatButton::Colour(ColourRole role) const {
+    return m_colours[role];
+}
 
 void CFlatButton::SetCheck(bool checked, bool repaint) {
     setCheckable(true);

@@ -46,4 +46,6 @@ void CResultText::AppendText(const QString& text) {
     }
 }
 
-void CResultText::UseFixedPitchFont() { setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)); }
+void CResultText::UseFixedPitchFont() {
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+}

@@ -17,7 +17,8 @@ Connection ConnectTo(const std::string& host, std::uint16_t port, const CancelTo
     if (status == IoStatus::Ok) {
         connection.outcome = ConnectOutcome::Connected;
     } else {
-        connection.outcome = status == IoStatus::Cancelled ? ConnectOutcome::Cancelled : ConnectOutcome::Failed;
+        connection.outcome =
+            status == IoStatus::Cancelled ? ConnectOutcome::Cancelled : ConnectOutcome::Failed;
         connection.socket.Close();
     }
     return connection;

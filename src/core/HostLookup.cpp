@@ -29,7 +29,7 @@ namespace {
 // both hold this through a shared_ptr and the descriptor lives as long as the later of the two.
 template <class Result>
 class Handoff final {
-  public:
+public:
     Handoff() : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
     ~Handoff() {
         if (m_fd >= 0) {
@@ -55,7 +55,7 @@ class Handoff final {
         return std::move(m_result);
     }
 
-  private:
+private:
     int m_fd = -1;
     std::mutex m_mutex;
     Result m_result;

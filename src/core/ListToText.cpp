@@ -5,7 +5,9 @@
 namespace lp {
 namespace {
 
-bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+bool IsContinuationByte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
 
 void AppendLine(std::string& text, const ListRow& cells, std::size_t columns) {
     for (std::size_t i = 0; i < columns; ++i) {

@@ -47,7 +47,9 @@ int PollSlice(const CancelToken& cancel, int timeoutMs) {
     return timeoutMs < 0 || timeoutMs > kSliceMs ? kSliceMs : timeoutMs;
 }
 
-int OpenSocket(int type) { return ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
+int OpenSocket(int type) {
+    return ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+}
 
 }  // namespace
 
@@ -94,7 +96,9 @@ bool SleepFor(int ms, const CancelToken& cancel) {
     }
 }
 
-Socket::~Socket() { Close(); }
+Socket::~Socket() {
+    Close();
+}
 
 Socket::Socket(Socket&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_error(std::exchange(other.m_error, 0)) {}
@@ -136,7 +140,8 @@ IoStatus Socket::Fail() {
     return IoStatus::Error;
 }
 
-IoStatus Socket::Connect(std::uint32_t address, std::uint16_t port, const CancelToken& cancel, int timeoutMs) {
+IoStatus Socket::Connect(std::uint32_t address, std::uint16_t port, const CancelToken& cancel,
+                         int timeoutMs) {
     if (!IsOpen()) {
         return IoStatus::Error;
     }

@@ -14,7 +14,7 @@ enum class IoStatus {
     Closed,     // the peer closed the stream (a receive of 0 bytes)
     Cancelled,  // the run's CancelToken was set
     TimedOut,
-    Error,      // see Socket::LastError()
+    Error,  // see Socket::LastError()
 };
 
 // Milliseconds; a negative value waits without limit (until the data, an error or a Stop).
@@ -56,8 +56,9 @@ public:
     // Datagrams.
     IoStatus Bind(std::uint32_t address, std::uint16_t port);
     IoStatus SendTo(std::string_view data, std::uint32_t address, std::uint16_t port);
-    IoStatus ReceiveFrom(char* buffer, std::size_t capacity, std::size_t& received, std::uint32_t& fromAddress,
-                         std::uint16_t& fromPort, const CancelToken& cancel, int timeoutMs = kNoTimeout);
+    IoStatus ReceiveFrom(char* buffer, std::size_t capacity, std::size_t& received,
+                         std::uint32_t& fromAddress, std::uint16_t& fromPort, const CancelToken& cancel,
+                         int timeoutMs = kNoTimeout);
 
     // Local endpoint after bind or connect, host byte order.
     bool LocalEndpoint(std::uint32_t& address, std::uint16_t& port) const;

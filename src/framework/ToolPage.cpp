@@ -58,12 +58,20 @@ CToolPage::CToolPage(const QString& title, AppSettings& settings, QWidget* paren
     SetupButton(m_clear, ButtonIcon::Clear);
 }
 
-CToolPage::~CToolPage() { Shutdown(1000); }
+CToolPage::~CToolPage() {
+    Shutdown(1000);
+}
 
-void CToolPage::Shutdown(int timeoutMs) { m_worker.StopAndWait(timeoutMs); }
+void CToolPage::Shutdown(int timeoutMs) {
+    m_worker.StopAndWait(timeoutMs);
+}
 
-SettingsStore& CToolPage::ToolSettings() { return m_settings.settings; }
-SettingsStore& CToolPage::Profile() { return m_settings.profile; }
+SettingsStore& CToolPage::ToolSettings() {
+    return m_settings.settings;
+}
+SettingsStore& CToolPage::Profile() {
+    return m_settings.profile;
+}
 
 void CToolPage::Go() {
     if (m_state != State::Idle || !m_go->isEnabled()) {
@@ -196,7 +204,8 @@ void CToolPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int formHeight = m_form->layout() != nullptr ? m_form->sizeHint().height() : 0;
     // A window narrower than the fields clips them at the right rather than piling them on each other.
-    const int formWidth = std::max(width(), m_form->layout() != nullptr ? m_form->minimumSizeHint().width() : 0);
+    const int formWidth =
+        std::max(width(), m_form->layout() != nullptr ? m_form->minimumSizeHint().width() : 0);
     m_form->setGeometry(0, 0, formWidth, formHeight);
     if (QWidget* result = ResultControl()) {
         result->move(kResultLeft, formHeight);

@@ -7,9 +7,13 @@ namespace {
 // Stored entries are numbered 0 to 999 at most; deleting stops at the first gap.
 constexpr int kMaxStoredIndex = 1000;
 
-bool SameEntry(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool SameEntry(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
-QString EntryName(const QString& prefix, int index) { return prefix + QString::number(index); }
+QString EntryName(const QString& prefix, int index) {
+    return prefix + QString::number(index);
+}
 
 }  // namespace
 
@@ -134,7 +138,9 @@ QString CHistoryCombo::LastTextKey() const {
     return m_prefix.isEmpty() ? QStringLiteral("Last") : m_prefix;
 }
 
-bool CHistoryCombo::IsStored() const { return m_profile && !m_section.isEmpty() && !m_prefix.isEmpty(); }
+bool CHistoryCombo::IsStored() const {
+    return m_profile && !m_section.isEmpty() && !m_prefix.isEmpty();
+}
 
 int CHistoryCombo::FindEntry(const QString& text, int from) const {
     for (int i = from; i < count(); ++i) {

@@ -9,7 +9,9 @@ namespace {
 
 // A backslash in a section ("AppBar\OpBar") is QSettings' group separator too, so such a section is kept
 // as a subsection, just as the registry keeps it as a subkey.
-QString Key(const QString& section, const QString& name) { return section + u'/' + name; }
+QString Key(const QString& section, const QString& name) {
+    return section + u'/' + name;
+}
 
 // The INI file keeps no types: a number written in this run is an int in QSettings' cache, the same value
 // read back from disk is text. Both are accepted; lists, byte arrays and other variants are not.
@@ -60,7 +62,9 @@ SettingsStore::SettingsStore(const QString& filePath)
 
 SettingsStore::~SettingsStore() = default;
 
-QString SettingsStore::FilePath() const { return m_settings->fileName(); }
+QString SettingsStore::FilePath() const {
+    return m_settings->fileName();
+}
 
 bool SettingsStore::ReadNumber(const QString& section, const QString& name, std::int32_t& value) const {
     const std::optional<QString> text = ValueText(m_settings->value(Key(section, name)));
@@ -103,4 +107,6 @@ void SettingsStore::Remove(const QString& section, const QString& name) {
     m_settings->remove(Key(section, name));
 }
 
-void SettingsStore::Sync() { m_settings->sync(); }
+void SettingsStore::Sync() {
+    m_settings->sync();
+}

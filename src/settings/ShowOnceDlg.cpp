@@ -8,7 +8,9 @@ namespace {
 const QString kSection = QStringLiteral("Messages");
 }
 
-QString CShowOnceDlg::ValueName(unsigned number) { return QStringLiteral("ID%1").arg(number); }
+QString CShowOnceDlg::ValueName(unsigned number) {
+    return QStringLiteral("ID%1").arg(number);
+}
 
 bool CShowOnceDlg::ShowOnce(SettingsStore& settings, unsigned number, const QString& text,
                             QMessageBox::Icon icon, QWidget* parent) {

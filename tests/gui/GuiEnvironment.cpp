@@ -41,11 +41,15 @@ int g_storeCounter = 0;
 
 }  // namespace
 
-QString ConfigDir() { return g_configDir != nullptr ? g_configDir->path() : QString(); }
+QString ConfigDir() {
+    return g_configDir != nullptr ? g_configDir->path() : QString();
+}
 
 PageSettings::PageSettings()
-    : m_settings(std::make_unique<SettingsStore>(ConfigDir() + QStringLiteral("/page-%1-settings.ini").arg(++g_storeCounter))),
-      m_profile(std::make_unique<SettingsStore>(ConfigDir() + QStringLiteral("/page-%1-profile.ini").arg(g_storeCounter))),
+    : m_settings(std::make_unique<SettingsStore>(
+          ConfigDir() + QStringLiteral("/page-%1-settings.ini").arg(++g_storeCounter))),
+      m_profile(std::make_unique<SettingsStore>(ConfigDir() +
+                                                QStringLiteral("/page-%1-profile.ini").arg(g_storeCounter))),
       m_app{*m_settings, *m_profile} {}
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

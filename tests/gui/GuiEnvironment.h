@@ -28,7 +28,6 @@ private:
 // Processes events until done() holds or the time runs out; returns done().
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
-
 // Texts of the visible run-error message boxes, closing them.
 QStringList TakeRunErrors();
 // Titles of the visible balloon warnings.

@@ -3,15 +3,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QTest>
+#include <chrono>
 #include <set>
 #include <thread>
-#include <QMenuBar>
-#include <chrono>
 
-#include "support/Environment.h"
 #include "GuiEnvironment.h"
-#include "support/ScriptedServer.h"
 #include "app/AboutDlg.h"
 #include "app/LinkproberApp.h"
 #include "app/MainFrame.h"
@@ -20,6 +18,8 @@
 #include "framework/ToolPage.h"
 #include "settings/HistoryCombo.h"
 #include "settings/SettingsStore.h"
+#include "support/Environment.h"
+#include "support/ScriptedServer.h"
 #include "tools/qotd/page/QotdDlg.h"
 
 namespace {
@@ -71,8 +71,9 @@ TEST(MainFrame, ShowsTheDefaultToolAtFirstStartAndForAnUnknownStoredTool) {
         CToolView* view = app.MainFrame()->View();
         ASSERT_NE(view->CurrentPage(), nullptr);
         EXPECT_EQ(view->CurrentCommand(), DefaultTool());
-        EXPECT_EQ(app.MainFrame()->windowTitle(),
-                  QStringLiteral("Linkprober - %1").arg(QString::fromLatin1(FindTool(DefaultTool())->pageTitle)));
+        EXPECT_EQ(
+            app.MainFrame()->windowTitle(),
+            QStringLiteral("Linkprober - %1").arg(QString::fromLatin1(FindTool(DefaultTool())->pageTitle)));
     }
 }
 

@@ -4,18 +4,18 @@
 
 #include <QApplication>
 #include <QTest>
+#include <chrono>
 #include <set>
 #include <thread>
-#include <chrono>
 
 #include "GuiEnvironment.h"
-#include "support/XinetdServer.h"
-#include "support/ScriptedServer.h"
-#include "support/StalledListener.h"
-#include "support/Environment.h"
 #include "controls/FlatButton.h"
 #include "controls/ResultText.h"
 #include "settings/HistoryCombo.h"
+#include "support/Environment.h"
+#include "support/ScriptedServer.h"
+#include "support/StalledListener.h"
+#include "support/XinetdServer.h"
 #include "tools/qotd/page/QotdDlg.h"
 
 namespace {
@@ -66,7 +66,8 @@ protected:
             if (button->text() == QStringLiteral("&Stop")) {
                 EXPECT_FALSE(button->isEnabled());
                 EXPECT_FALSE(button->isChecked());
-            } else if (button->text() == QStringLiteral("&Go") || button->text() == QStringLiteral("&Clear")) {
+            } else if (button->text() == QStringLiteral("&Go") ||
+                       button->text() == QStringLiteral("&Clear")) {
                 EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
             }
         }
@@ -109,13 +110,17 @@ TEST_F(QotdPage, ShowsTheRealServersQuotationWithCrLfAndReportsIt) {
     for (char c : quotation) {
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     }
-    EXPECT_EQ(Report(), "Quote of the Day\r\nInternet Address: " + std::string(kXinetdAddress) + "\r\n\r\n" + crlf + "\r\n");
+    EXPECT_EQ(Report(), "Quote of the Day\r\nInternet Address: " + std::string(kXinetdAddress) + "\r\n\r\n" +
+                            crlf + "\r\n");
     EXPECT_EQ(page->AddressBox()->Entries(), QStringList{QString::fromLatin1(kXinetdAddress)});
     ExpectIdleButtons();
 }
 
 TEST_F(QotdPage, StopDuringASlowTransferShowsWhatHadArrived) {
-    lp::test::ScriptedServer server(kScriptedAddress, {{Step::Send("Early words\nmore"), Step::SendSlowly("zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", 200ms)}}, kQotdPort);
+    lp::test::ScriptedServer server(kScriptedAddress,
+                                    {{Step::Send("Early words\nmore"),
+                                      Step::SendSlowly("zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", 200ms)}},
+                                    kQotdPort);
     ASSERT_TRUE(server.Start());
     GoTo(QString::fromLatin1(kScriptedAddress));
     ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Accepted() == 1; }));
@@ -150,7 +155,8 @@ TEST_F(QotdPage, StopDuringABlockedConnectReportsAFailedConnect) {
     // Measured in single milliseconds; the margin only keeps a loaded machine from failing the test.
     EXPECT_LT(elapsed.count(), 500) << "Stop took " << elapsed.count() << " ms";
     EXPECT_EQ(lp::test::TakeRunErrors(),
-              QStringList{QStringLiteral("Linkprober - Quote of the Day | Unable to connect to: %1").arg(kScriptedAddress)});
+              QStringList{QStringLiteral("Linkprober - Quote of the Day | Unable to connect to: %1")
+                              .arg(kScriptedAddress)});
     ExpectIdleButtons();
 }
 
@@ -163,8 +169,10 @@ TEST_F(QotdPage, FailedConnectionKeepsThePreviousQuotation) {
 
     GoTo(QString::fromLatin1(kNobodyAddress));
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(lp::test::TakeRunErrors(),
-              QStringList{QStringLiteral("Linkprober - Quote of the Day | Unable to connect to: %1").arg(kNobodyAddress)});
+    EXPECT_EQ(
+        lp::test::TakeRunErrors(),
+        QStringList{
+            QStringLiteral("Linkprober - Quote of the Day | Unable to connect to: %1").arg(kNobodyAddress)});
     EXPECT_EQ(Result(), QStringLiteral("Keep me\n"));
     EXPECT_EQ(page->AddressBox()->Entries(),
               (QStringList{QString::fromLatin1(kNobodyAddress), QString::fromLatin1(kScriptedAddress)}));
@@ -179,9 +187,12 @@ TEST_F(QotdPage, HostileServersLeaveAReadableResult) {
     const std::vector<Case> cases{
         {"closes at once", {Step::Close()}, QString()},
         {"reset at once", {Step::Abort()}, QString()},
-        {"binary and bare line feeds", {Step::Send(std::string("a\nb\r\nc\0d\xff", 9)), Step::Close()},
+        {"binary and bare line feeds",
+         {Step::Send(std::string("a\nb\r\nc\0d\xff", 9)), Step::Close()},
          QStringLiteral("a\nb\nc") + QChar(0) + QStringLiteral("d") + QChar(0xFFFD)},
-        {"rich text shown as it is", {Step::Send("<b>bold</b>"), Step::Close()}, QStringLiteral("<b>bold</b>")},
+        {"rich text shown as it is",
+         {Step::Send("<b>bold</b>"), Step::Close()},
+         QStringLiteral("<b>bold</b>")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,7 +216,8 @@ TEST_F(QotdPage, ClearEmptiesTheAddressAndTheResult) {
 
 TEST_F(QotdPage, TwoPagesRunAtOnceAndStopIndependently) {
     lp::test::ScriptedServer first(kScriptedAddress, {{Step::Silent()}}, kQotdPort);
-    lp::test::ScriptedServer second(kSecondAddress, {{Step::Send("second page\n"), Step::Sleep(300ms), Step::Close()}}, kQotdPort);
+    lp::test::ScriptedServer second(
+        kSecondAddress, {{Step::Send("second page\n"), Step::Sleep(300ms), Step::Close()}}, kQotdPort);
     ASSERT_TRUE(first.Start());
     ASSERT_TRUE(second.Start());
     lp::test::PageSettings otherSettings;

@@ -14,7 +14,7 @@ namespace lp::test {
 // crashed run are removed by the next Create. Stop the servers running inside before it goes: declare
 // the namespace before them.
 class NetNamespace final {
-  public:
+public:
     // label: a short word for `ip netns list` ("client", "router").
     explicit NetNamespace(const std::string& label);
     ~NetNamespace();
@@ -40,7 +40,7 @@ class NetNamespace final {
     testing::AssertionResult AddRoute(const std::string& destination, const std::string& via) const;
     testing::AssertionResult EnableForwarding() const { return SetSysctl("net.ipv4.ip_forward", "1"); }
 
-  private:
+private:
     std::string m_name;
     bool m_created = false;
 };
@@ -52,7 +52,7 @@ testing::AssertionResult ConnectVeth(const NetNamespace& a, const std::string& d
 // The calling thread works in the namespace while this lives (sockets it opens stay there); threads it
 // starts meanwhile are born there too.
 class NetNamespaceScope final {
-  public:
+public:
     explicit NetNamespaceScope(const NetNamespace& ns);
     ~NetNamespaceScope();
     NetNamespaceScope(const NetNamespaceScope&) = delete;
@@ -60,7 +60,7 @@ class NetNamespaceScope final {
 
     bool Entered() const { return m_entered; }
 
-  private:
+private:
     int m_original = -1;
     bool m_entered = false;
 };

@@ -12,7 +12,7 @@ namespace lp::test {
 // Runs one script on one accepted connection, on the calling thread, and closes the descriptor.
 // Every byte that arrives is handed to `record` in order, whichever step read it.
 class ScriptedConnection final {
-  public:
+public:
     using Recorder = std::function<void(std::string_view)>;
 
     ScriptedConnection(int fd, const CancelToken& cancel, Recorder record)
@@ -23,7 +23,7 @@ class ScriptedConnection final {
 
     void Run(const Script& script);
 
-  private:
+private:
     bool Do(const Step& step);
     bool ReadMore(int timeoutMs);
     bool SendAll(std::string_view bytes);

@@ -20,7 +20,7 @@ namespace lp::test {
 // records the exact bytes the client sent. Connection i plays scripts[i], the last script repeating for
 // further connections. Each connection runs on a thread of its own, so a silent one holds up no other.
 class ScriptedServer final {
-  public:
+public:
     // Port 0 lets the system choose; Port() tells which.
     ScriptedServer(std::string address, std::vector<Script> scripts, std::uint16_t port = 0);
     ~ScriptedServer() { Stop(); }
@@ -40,7 +40,7 @@ class ScriptedServer final {
     // Waits until `count` connections have finished their scripts; false when the time runs out.
     bool WaitForFinished(std::size_t count, std::chrono::milliseconds timeout) const;
 
-  private:
+private:
     struct Record {
         std::string received;
         bool finished = false;

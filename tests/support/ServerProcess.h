@@ -25,7 +25,7 @@ struct ServerOptions {
 // A server program run by a test. Start it from the thread that also ends it (the test's or the suite's),
 // because the child is killed when the thread that started it exits.
 class ServerProcess final {
-  public:
+public:
     ServerProcess() = default;
     ~ServerProcess() { Stop(); }
     ServerProcess(const ServerProcess&) = delete;
@@ -42,7 +42,7 @@ class ServerProcess final {
     // The last lines of the log, for failure messages.
     std::string LogTail(std::size_t lines = 30) const;
 
-  private:
+private:
     testing::AssertionResult WaitUntilReady();
     testing::AssertionResult Failure(const std::string& what);
 

@@ -12,7 +12,7 @@ namespace lp::test {
 // further SYN and the client waits in SYN-SENT (retrying) until it gives up. For connect time-outs and
 // for a Stop that must end a blocked connect.
 class StalledListener final {
-  public:
+public:
     explicit StalledListener(std::string address, std::uint16_t port = 0)
         : m_address(std::move(address)), m_port(port) {}
     ~StalledListener() { Close(); }
@@ -25,7 +25,7 @@ class StalledListener final {
     const std::string& Address() const { return m_address; }
     std::uint16_t Port() const { return m_port; }
 
-  private:
+private:
     std::string m_address;
     std::uint16_t m_port;
     int m_listenFd = -1;

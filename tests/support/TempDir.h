@@ -6,7 +6,7 @@ namespace lp::test {
 
 // A fresh folder under $TMPDIR (or /tmp), removed with all it holds when the object goes.
 class TempDir final {
-  public:
+public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -22,7 +22,7 @@ class TempDir final {
     // The file's whole content; empty when it cannot be read.
     std::string Read(const std::string& name) const;
 
-  private:
+private:
     std::string m_path;
 };
 

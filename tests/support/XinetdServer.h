@@ -34,7 +34,7 @@ std::string XinetdConfig(const std::string& address, const std::vector<XinetdSer
 // xinetd on one loopback address with its configuration, log and pid file in a folder of its own.
 // Ports below 1024 need root (see LP_SKIP_UNLESS_ROOT).
 class XinetdServer final {
-  public:
+public:
     static constexpr const char* kProgram = "/usr/sbin/xinetd";
 
     explicit XinetdServer(std::string address) : m_address(std::move(address)) {}
@@ -45,7 +45,7 @@ class XinetdServer final {
     const std::string& Address() const { return m_address; }
     std::string Log() const { return m_dir.Read("xinetd.log"); }
 
-  private:
+private:
     std::string m_address;
     TempDir m_dir;  // outlives the process, which writes into it
     ServerProcess m_process;

@@ -45,8 +45,9 @@ CliRun RunCli(const std::vector<std::string>& args) {
     }
     command += " 2>" + dir.File("stderr");
     const char* binaryDir = std::getenv("LP_BINARY_DIR");
-    std::vector<std::string> argv{"/bin/sh", "-c", command,
-                                  std::string(binaryDir != nullptr ? binaryDir : ".") + "/bin/linkprober-cli"};
+    std::vector<std::string> argv{
+        "/bin/sh", "-c", command,
+        std::string(binaryDir != nullptr ? binaryDir : ".") + "/bin/linkprober-cli"};
     argv.insert(argv.end(), args.begin(), args.end());
     const lp::test::CommandResult result = lp::test::RunCommand(argv, 20000);
     return {result.ran ? result.exitCode : -1, result.output, dir.Read("stderr")};
@@ -60,7 +61,8 @@ protected:
 TEST_F(Qotd, RealServerQuotationThroughEngineAndCommandLine) {
     LP_SKIP_UNLESS_INSTALLED(lp::test::XinetdServer::kProgram);
     lp::test::XinetdServer xinetd(kXinetdAddress);
-    ASSERT_TRUE(xinetd.Start({lp::test::XinetdService::Program("qotd", lp::qotd::kPort, lp::test::QotdScript())}));
+    ASSERT_TRUE(
+        xinetd.Start({lp::test::XinetdService::Program("qotd", lp::qotd::kPort, lp::test::QotdScript())}));
     const std::string quotation = lp::test::Quotation();
 
     lp::CancelToken cancel;
@@ -98,8 +100,8 @@ TEST_F(Qotd, CommandLineExitCodesAndMessages) {
 }
 
 TEST_F(Qotd, AServerThatNeverStopsIsCutAndSaysSo) {
-    lp::test::ScriptedServer server(kScriptedAddress, {{Step::FloodUntilClosed(std::string(1000, 'q') + "\n")}},
-                                    lp::qotd::kPort);
+    lp::test::ScriptedServer server(
+        kScriptedAddress, {{Step::FloodUntilClosed(std::string(1000, 'q') + "\n")}}, lp::qotd::kPort);
     ASSERT_TRUE(server.Start());
     lp::CancelToken cancel;
     lp::qotd::Options options{kScriptedAddress};
@@ -113,8 +115,8 @@ TEST_F(Qotd, AServerThatNeverStopsIsCutAndSaysSo) {
 }
 
 TEST_F(Qotd, StopDuringASlowTransferKeepsWhatArrived) {
-    lp::test::ScriptedServer server(kScriptedAddress, {{Step::Send("first\n"), Step::SendSlowly("0123456789", 100ms)}},
-                                    lp::qotd::kPort);
+    lp::test::ScriptedServer server(
+        kScriptedAddress, {{Step::Send("first\n"), Step::SendSlowly("0123456789", 100ms)}}, lp::qotd::kPort);
     ASSERT_TRUE(server.Start());
     lp::CancelToken cancel;
     std::thread stopper([&] {

@@ -21,7 +21,7 @@ std::string RunWithIsolatedResolver(const std::function<void()>& body);
 // A name server on 127.0.0.1:53 (of the namespace it is built in) that answers every query with
 // "no such name" (RCODE 3); while held it sits on the queries it has taken until Release().
 class NxDomainResponder final {
-  public:
+public:
     explicit NxDomainResponder(bool hold);
     ~NxDomainResponder();
     NxDomainResponder(const NxDomainResponder&) = delete;
@@ -31,7 +31,7 @@ class NxDomainResponder final {
     int QueriesSeen() const { return m_queries.load(); }
     void Release();
 
-  private:
+private:
     void Run();
     bool WaitUnlessHeld();
 

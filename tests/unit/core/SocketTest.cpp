@@ -26,7 +26,7 @@ constexpr int kGuardMs = 5000;  // keeps a broken call from hanging the test run
 
 // A plain descriptor for the server side, so that the class under test is only ever the client.
 class Fd final {
-  public:
+public:
     explicit Fd(int fd = -1) : m_fd(fd) {}
     ~Fd() { Reset(); }
     Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
@@ -47,7 +47,7 @@ class Fd final {
         }
     }
 
-  private:
+private:
     int m_fd;
 };
 
@@ -78,7 +78,7 @@ Fd Accept(const Fd& listener) {
 }
 
 class SocketTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         m_listener = BoundTcp(8, m_port);
         ASSERT_GE(m_listener.Get(), 0);

@@ -87,7 +87,9 @@ TEST(ValueLabelTest, MarkupIsShownLiterally) {
     EXPECT_GE(label.sizeHint().width(), label.fontMetrics().horizontalAdvance(QStringLiteral("<b>x</b>")));
 }
 
-QColor Pixel(QWidget& widget, QPoint at) { return widget.grab().toImage().pixelColor(at); }
+QColor Pixel(QWidget& widget, QPoint at) {
+    return widget.grab().toImage().pixelColor(at);
+}
 
 TEST(ValueLabelTest, FillsItsBackground) {
     CValueLabel label(QStringLiteral("12 ms"));

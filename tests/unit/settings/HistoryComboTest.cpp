@@ -21,7 +21,9 @@ namespace {
 const QString kSection = QStringLiteral("Ping");
 const QString kPrefix = QStringLiteral("Ping");
 
-QString Name(int i) { return QStringLiteral("host%1.example").arg(i); }
+QString Name(int i) {
+    return QStringLiteral("host%1.example").arg(i);
+}
 
 // Names first..last, newest (last) first: what the box shows after adding first..last in order.
 QStringList NewestFirst(int first, int last) {
@@ -78,8 +80,12 @@ struct Step {
     int limit = 0;
 };
 
-Step Add(const QString& text) { return {Step::Add, text}; }
-Step Limit(int limit) { return {Step::Limit, QString(), limit}; }
+Step Add(const QString& text) {
+    return {Step::Add, text};
+}
+Step Limit(int limit) {
+    return {Step::Limit, QString(), limit};
+}
 std::vector<Step> Adds(int first, int last) {
     std::vector<Step> steps;
     for (int i = first; i <= last; ++i) {

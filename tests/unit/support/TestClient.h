@@ -10,7 +10,7 @@ namespace lp::test {
 // A plain blocking client for checking the fixtures themselves; every wait is bounded (5 s) so that a
 // broken fixture fails a test instead of hanging it.
 class TestClient final {
-  public:
+public:
     TestClient() = default;
     ~TestClient();
     TestClient(const TestClient&) = delete;
@@ -23,7 +23,7 @@ class TestClient final {
     int Error() const { return m_error; }
     void Close();
 
-  private:
+private:
     int m_fd = -1;
     int m_error = 0;
 };

@@ -15,7 +15,7 @@ constexpr const char* kAddress = "127.0.200.1";
 
 // One xinetd for the whole suite, on the well-known ports, as the tool tests will use it.
 class XinetdServerTest : public testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         LP_SKIP_UNLESS_ROOT();
         LP_SKIP_UNLESS_INSTALLED(XinetdServer::kProgram);

@@ -30,7 +30,8 @@ public:
         };
     }
     // Runs queued closures until done() holds or the time runs out.
-    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    bool RunUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         const auto deadline = Clock::now() + limit;
         while (!done()) {
             std::function<void()> fn;

@@ -280,7 +280,9 @@ void CEchoPlusDlg::OnGo() {
     const lp::echoplus::Target where{target, port, m_udp->isChecked()};
     const int attempt = ++m_connectAttempt;
     const bool started = m_connector.Start(
-        [where, connection](lp::WorkerLink& link) { *connection = lp::echoplus::Connect(where, link.Cancel()); },
+        [where, connection](lp::WorkerLink& link) {
+            *connection = lp::echoplus::Connect(where, link.Cancel());
+        },
         [this, connection, attempt] {
             if (attempt == m_connectAttempt) {
                 OnConnectFinished(std::move(*connection));

@@ -116,8 +116,8 @@ void CNameScanDlg::OnGo() {
         return;
     }
     StartWorker([this, options](lp::WorkerLink& link) {
-        lp::PostBatch<lp::ListRow> rows(link, kRowsKey,
-                                    [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });
+        lp::PostBatch<lp::ListRow> rows(
+            link, kRowsKey, [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });
         const auto onRow = [&rows](const lp::namescan::Row& row) { rows.Add(lp::namescan::RowCells(row)); };
         const lp::namescan::Result result = lp::namescan::Scan(options, onRow, link.Cancel());
         if (result.outcome == lp::namescan::Outcome::NotResolved) {

@@ -159,7 +159,7 @@ void CPingDlg::OnGo() {
     StartWorker([this, options](lp::WorkerLink& link) {
         // Rows come at most Delay apart, which may be 1 ms: they reach the window in batches.
         lp::PostBatch<Sample> samples(link, 0,
-                                  [this](std::vector<Sample>&& batch) { ShowSamples(std::move(batch)); });
+                                      [this](std::vector<Sample>&& batch) { ShowSamples(std::move(batch)); });
         const auto sink = [&samples](const lp::ping::PingRow& row, const lp::EchoStatistics& statistics) {
             samples.Add(
                 {lp::ping::CellsOf(row), row.replied, row.timeMs, statistics.Texts(), statistics.AnyLost()});

@@ -222,8 +222,8 @@ void CPingScanDlg::OnGo() {
     options.packetSize = static_cast<std::uint16_t>(m_packetSize->value());
     options.lookup = m_lookup->isChecked();
     StartWorker([this, options](lp::WorkerLink& link) {
-        lp::PostBatch<lp::ListRow> rows(link, kRowsKey,
-                                    [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });
+        lp::PostBatch<lp::ListRow> rows(
+            link, kRowsKey, [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });
         const auto onProbe = [&](const lp::pingscan::Probe& probe, const lp::EchoStatistics& statistics) {
             rows.Add(lp::pingscan::ProbeCells(probe));
             link.PostLatest(kFiguresKey, [this, texts = statistics.Texts(), lost = statistics.AnyLost()] {

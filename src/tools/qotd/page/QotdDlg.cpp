@@ -51,7 +51,9 @@ CQotdDlg::CQotdDlg(AppSettings& settings, QWidget* parent)
     setFocusProxy(m_address);
 }
 
-QWidget* CQotdDlg::ResultControl() const { return m_result; }
+QWidget* CQotdDlg::ResultControl() const {
+    return m_result;
+}
 
 void CQotdDlg::OnGo() {
     std::string target = ToBytes(m_address->currentText());
@@ -78,10 +80,15 @@ void CQotdDlg::OnClear() {
     m_result->clear();
 }
 
-void CQotdDlg::SetInputsEnabled(bool enabled) { m_address->setEnabled(enabled); }
-
-void CQotdDlg::GetReport(std::string& report) const {
-    report += lp::qotd::Report(ToBytes(m_address->currentText()), ToBytes(ToCrLfText(m_result->toPlainText())));
+void CQotdDlg::SetInputsEnabled(bool enabled) {
+    m_address->setEnabled(enabled);
 }
 
-void CQotdDlg::SaveSettings() { m_address->SaveHistory(true); }
+void CQotdDlg::GetReport(std::string& report) const {
+    report +=
+        lp::qotd::Report(ToBytes(m_address->currentText()), ToBytes(ToCrLfText(m_result->toPlainText())));
+}
+
+void CQotdDlg::SaveSettings() {
+    m_address->SaveHistory(true);
+}

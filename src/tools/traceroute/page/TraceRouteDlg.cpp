@@ -163,8 +163,8 @@ void CTraceRouteDlg::OnGo() {
     options.maxHops = m_maxHops->value();
     options.lookup = m_lookup->isChecked();
     StartWorker([this, options](lp::WorkerLink& link) {
-        lp::PostBatch<lp::ListRow> rows(link, kRowsKey,
-                                    [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });
+        lp::PostBatch<lp::ListRow> rows(
+            link, kRowsKey, [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });
         const auto result = lp::traceroute::Trace(
             options, [&rows](const lp::traceroute::Hop& hop) { rows.Add(lp::traceroute::HopCells(hop)); },
             link.Cancel());
