@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The whole test run, as CI does it: dependencies, the warnings-as-errors build and its tests, the
+# The whole test run, as CI does it: dependencies, the format check, the warnings-as-errors build and its tests, the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, the ThreadSanitizer build of the Qt-free parts, and
 # a bounded run of every fuzz target. Needs root (or sudo) for the installs and the namespace tests.
 #
@@ -96,6 +96,7 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 run_step "install-deps" "$repo/scripts/install-deps.sh" || { echo "cannot install the dependencies"; exit 1; }
 ccache -z >/dev/null 2>&1
+run_step "format" "$repo/scripts/check-format.sh"
 
 for stage in $stages; do
     case $stage in
