@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/Commands.h"
+#include "app/cli/Commands.h"
 
 namespace {
 

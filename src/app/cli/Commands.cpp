@@ -1,4 +1,4 @@
-#include "cli/Commands.h"
+#include "app/cli/Commands.h"
 
 #include "tools/chargen/engine/CharGenCommand.h"
 #include "tools/daytime/engine/DaytimeCommand.h"
