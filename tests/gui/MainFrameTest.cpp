@@ -5,9 +5,13 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <set>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "GuiEnvironment.h"
 #include "app/AboutDlg.h"
@@ -18,6 +22,7 @@
 #include "framework/ToolPage.h"
 #include "settings/HistoryCombo.h"
 #include "settings/SettingsStore.h"
+#include "support/CliRunner.h"
 #include "support/Environment.h"
 #include "support/ScriptedServer.h"
 #include "tools/qotd/page/QotdDlg.h"
@@ -56,6 +61,33 @@ TEST(Catalogue, HoldsTheTwentyOneToolsInMenuOrderWithUniqueCommands) {
     EXPECT_STREQ(FindTool(16)->pageTitle, "HTML Test");
     EXPECT_STREQ(FindTool(21)->menuText, "NetIP Infomation");
     EXPECT_EQ(FindTool(999), nullptr);
+}
+
+// Each line of `linkprober-cli --help` under "Tools:" reads "  NAME   Menu Text: what it does".
+TEST(Catalogue, CommandLineHelpListsEveryBuiltToolInCatalogueOrder) {
+    const lp::test::CliRun help = lp::test::RunCli({"--help"});
+    ASSERT_EQ(help.exitCode, 0) << help.err;
+    const std::string heading = "\nTools:\n";
+    const std::size_t toolsAt = help.out.find(heading);
+    ASSERT_NE(toolsAt, std::string::npos) << help.out;
+    std::istringstream lines(help.out.substr(toolsAt + heading.size()));
+    std::vector<int> rows;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t start = line.find_first_not_of(' ', line.find(' ', 2));
+        ASSERT_NE(start, std::string::npos) << line;
+        const std::string menuText = line.substr(start, line.find(':') - start);
+        const auto tool = std::find_if(ToolCatalogue().begin(), ToolCatalogue().end(),
+                                       [&](const ToolInfo& info) { return menuText == info.menuText; });
+        ASSERT_NE(tool, ToolCatalogue().end()) << line;
+        rows.push_back(tool->command);
+    }
+    std::vector<int> built;
+    for (const ToolInfo& tool : ToolCatalogue()) {
+        if (tool.create != nullptr) {
+            built.push_back(tool.command);
+        }
+    }
+    EXPECT_EQ(rows, built);
 }
 
 TEST(MainFrame, ShowsTheDefaultToolAtFirstStartAndForAnUnknownStoredTool) {

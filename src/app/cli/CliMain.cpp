@@ -30,6 +30,19 @@ void PrintHelp(std::ostream& out) {
     }
 }
 
+// After "--" nothing is an option: `echo HOST -- -h` sends "-h".
+bool AsksForHelp(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--") {
+            return false;
+        }
+        if (arg == "--help" || arg == "-h") {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,12 +56,10 @@ int main(int argc, char** argv) {
             continue;
         }
         args.erase(args.begin());
-        for (const std::string& arg : args) {
-            if (arg == "--help" || arg == "-h") {
-                std::cout << "Usage: linkprober-cli " << command->name << " " << command->usage << "\n"
-                          << command->summary << "\n";
-                return lp::cli::kExitOk;
-            }
+        if (AsksForHelp(args)) {
+            std::cout << "Usage: linkprober-cli " << command->name << " " << command->usage << "\n"
+                      << command->summary << "\n";
+            return lp::cli::kExitOk;
         }
         lp::CancelToken cancel;
         g_cancel = &cancel;

@@ -16,10 +16,11 @@
 namespace lp::cli {
 
 const std::vector<const Command*>& AllCommands() {
+    // In catalogue row order (rows 1-7, 9-11, 14, 15): a new subcommand goes in at its tool's row.
     static const std::vector<const Command*> commands{
-        &ping::CliCommand(),     &whois::CliCommand(),    &time::CliCommand(),       &daytime::CliCommand(),
-        &echoplus::CliCommand(), &finger::CliCommand(),   &chargen::CliCommand(),    &qotd::CliCommand(),
-        &nslookup::CliCommand(), &namescan::CliCommand(), &traceroute::CliCommand(), &pingscan::CliCommand(),
+        &ping::CliCommand(),     &traceroute::CliCommand(), &nslookup::CliCommand(), &whois::CliCommand(),
+        &time::CliCommand(),     &daytime::CliCommand(),    &echoplus::CliCommand(), &finger::CliCommand(),
+        &namescan::CliCommand(), &pingscan::CliCommand(),   &chargen::CliCommand(),  &qotd::CliCommand(),
     };
     return commands;
 }

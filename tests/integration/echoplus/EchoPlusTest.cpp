@@ -105,6 +105,22 @@ TEST_F(EchoPlus, CommandLineReportsOfTheEchoService) {
     EXPECT_EQ(udp.out, lp::echoplus::Report(kXinetdAddress, "ABC\r\n", lp::echoplus::HexRows("ABC\n")));
 }
 
+TEST_F(EchoPlus, CommandLineSendsWhatFollowsTwoDashesEvenWhenItLooksLikeHelp) {
+    LP_SKIP_UNLESS_INSTALLED(lp::test::XinetdServer::kProgram);
+    ASSERT_TRUE(xinetdStarted);
+    for (const std::string text : {"-h", "--help"}) {
+        SCOPED_TRACE(text);
+        const lp::test::CliRun sent = lp::test::RunCli({"echo", kXinetdAddress, "--", text});
+        EXPECT_EQ(sent.exitCode, 0) << sent.err;
+        EXPECT_EQ(sent.out, "Echo Plus\r\nEcho Server: 127.0.107.1\r\n\r\nSend:\r\n" + text +
+                                "\r\n\r\n\r\nRecieved:\r\n" + text + "\r\n\r\n");
+        // Before the two dashes it still asks for help.
+        const lp::test::CliRun help = lp::test::RunCli({"echo", kXinetdAddress, text, "--", "x"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(help.out.rfind("Usage: linkprober-cli echo ", 0), 0u) << help.out;
+    }
+}
+
 TEST_F(EchoPlus, TheLineGoesOutAsOneWriteWithTheChosenLineEnd) {
     for (const bool crlf : {false, true}) {
         SCOPED_TRACE(crlf ? "crlf" : "lf");
