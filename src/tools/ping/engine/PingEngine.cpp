@@ -1,14 +1,13 @@
 #include "tools/ping/engine/PingEngine.h"
 
-#include <atomic>
 #include <chrono>
 #include <optional>
 #include <vector>
 
-#include "core/ExclusiveRun.h"
 #include "core/HostLookup.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
+#include "core/OneRunPerProcess.h"
 #include "core/Socket.h"
 #include "icmp/IcmpEcho.h"
 #include "tools/icmpcommon/IcmpRunText.h"
@@ -20,10 +19,7 @@ constexpr std::uint8_t kTimeToLive = 255;
 constexpr std::uint8_t kPayloadByte = 0xFF;
 constexpr const char* kUnknownName = "Unknown";
 
-std::atomic<bool>& PingActive() {
-    static std::atomic<bool> active{false};
-    return active;
-}
+struct PingRun;
 
 // The responding host's name, looked up once per run on the first reply.
 class NameCache {
@@ -98,7 +94,7 @@ RunEnd SendAll(const Options& options, Ipv4 destination, CIcmpEcho& echo, const 
 }  // namespace
 
 RunEnd Run(const Options& options, const CancelToken& cancel, const RowSink& sink) {
-    const ExclusiveRun exclusive(PingActive());
+    const OneRunPerProcess<PingRun> exclusive;
     if (!exclusive.Owned()) {
         return {Outcome::AlreadyRunning};
     }

@@ -1,31 +1,19 @@
 #include "tools/pingscan/engine/PingScanEngine.h"
 
-#include <algorithm>
-#include <atomic>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "core/ExclusiveRun.h"
 #include "core/HostLookup.h"
+#include "core/OneRunPerProcess.h"
+#include "core/RangeWalk.h"
 #include "core/Socket.h"
 #include "icmp/IcmpEcho.h"
 
 namespace lp::pingscan {
 namespace {
 
-std::atomic<bool> g_active{false};
-
-// The range's two ends, lower first; Cancelled or NotResolved when either cannot be had.
-Outcome ResolveRange(const Options& options, Result& result, const CancelToken& cancel) {
-    const RangeLookup range = LookupRange(options.start, options.end, cancel);
-    if (range.status != LookupStatus::Ok) {
-        return range.status == LookupStatus::Cancelled ? Outcome::Cancelled : Outcome::NotResolved;
-    }
-    result.first = range.first;
-    result.last = range.last;
-    return Outcome::Finished;
-}
+struct PingScanRun;
 
 class Scanner final {
 public:
@@ -67,12 +55,12 @@ private:
 
 Result Scan(const Options& options, const ProbeSink& sink, const CancelToken& cancel) {
     Result result;
-    const ExclusiveRun run(g_active);
+    const OneRunPerProcess<PingScanRun> run;
     if (!run.Owned()) {
         result.outcome = Outcome::Busy;
         return result;
     }
-    result.outcome = ResolveRange(options, result, cancel);
+    result.outcome = ResolveRange<Outcome>(options.start, options.end, result, cancel);
     if (result.outcome != Outcome::Finished) {
         return result;
     }
@@ -84,16 +72,14 @@ Result Scan(const Options& options, const ProbeSink& sink, const CancelToken& ca
         return result;
     }
     Scanner scanner(options, echo, cancel);
-    for (Ipv4 address = result.first;; ++address) {
+    WalkRange(result.first, result.last, [&](Ipv4 address) {
         Probe probe;
         if (cancel.IsCancelled() || !scanner.Ping(address, probe)) {
-            break;
+            return false;
         }
         sink(probe, scanner.Statistics());
-        if (!SleepFor(static_cast<int>(options.delayMs), cancel) || address == result.last) {
-            break;
-        }
-    }
+        return SleepFor(static_cast<int>(options.delayMs), cancel);
+    });
     echo.Close();
     result.outcome = cancel.IsCancelled() ? Outcome::Cancelled : Outcome::Finished;
     return result;

@@ -1,17 +1,16 @@
 #include "tools/traceroute/engine/TraceRouteEngine.h"
 
 #include <algorithm>
-#include <atomic>
 #include <vector>
 
-#include "core/ExclusiveRun.h"
 #include "core/HostLookup.h"
+#include "core/OneRunPerProcess.h"
 #include "icmp/IcmpEcho.h"
 
 namespace lp::traceroute {
 namespace {
 
-std::atomic<bool> g_active{false};
+struct TraceRouteRun;
 
 std::string NameOf(Ipv4 address, const CancelToken& cancel) {
     NameLookup found = LookupHostName(address, cancel);
@@ -40,7 +39,7 @@ Hop SendHop(CIcmpEcho& echo, const Options& options, Ipv4 destination, int numbe
 
 Result Trace(const Options& options, const HopSink& sink, const CancelToken& cancel) {
     Result result;
-    const ExclusiveRun run(g_active);
+    const OneRunPerProcess<TraceRouteRun> run;
     if (!run.Owned()) {
         result.outcome = Outcome::Busy;
         return result;
