@@ -75,9 +75,14 @@ testing::AssertionResult NetNamespace::Create() {
         return up;
     }
     // Without these, unprivileged ICMP sockets are refused and ICMP answers are rate-limited away.
+    // icmp_ratemask=0 keeps icmp_send away from its per-host token bucket altogether: a router's
+    // unreachable answer draws on that same bucket (through route.error_cost, which only the root
+    // namespace can set), and icmp_ratelimit=0 empties it whenever a clock tick falls between the two
+    // checks, which silences the router's unreachable answers to that host for a second.
     return Run({"sysctl", "-q", "-w", "net.ipv4.ping_group_range=0 2147483647",
                 "net.ipv4.ip_unprivileged_port_start=0", "net.ipv4.icmp_ratelimit=0",
-                "net.ipv4.icmp_msgs_per_sec=100000", "net.ipv4.icmp_msgs_burst=10000"});
+                "net.ipv4.icmp_ratemask=0", "net.ipv4.icmp_msgs_per_sec=100000",
+                "net.ipv4.icmp_msgs_burst=10000"});
 }
 
 bool NetNamespace::Exists() const {

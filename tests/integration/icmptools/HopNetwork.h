@@ -14,9 +14,9 @@ namespace lp::test {
 //
 // r3 forwards but never answers a request itself: it has no route back for what it sends, only for what
 // it forwards. r2 has no route to 203.0.113.128/25 and answers net unreachable; the client sends there
-// from 192.0.2.3, so that those answers have a rate budget of their own (the kernel charges unreachable
-// answers and time exceeded ones to one budget per receiving address). r4 drops what is sent to
-// 203.0.113.3 without an answer.
+// from 192.0.2.3, so that those answers have a rate budget of their own (a router sends five unreachable
+// answers to one address at once and one a second after: route.error_burst and error_cost). r4 drops what is
+// sent to 203.0.113.3 without an answer.
 struct HopNetwork {
     static constexpr const char* kClient = "192.0.2.2";
     static constexpr const char* kRouter1 = "192.0.2.1";

@@ -38,6 +38,8 @@ TEST_F(NetNamespaceTest, IsSetUpForIcmpTestsAndGoneAfterwards) {
         EXPECT_EQ(ping.output, "0\t2147483647\n");
         const CommandResult limit = ns.RunIn({"sysctl", "-n", "net.ipv4.icmp_ratelimit"});
         EXPECT_EQ(limit.output, "0\n");
+        const CommandResult mask = ns.RunIn({"sysctl", "-n", "net.ipv4.icmp_ratemask"});
+        EXPECT_EQ(mask.output, "0\n");
     }
     EXPECT_FALSE(RunCommand({"ip", "netns", "list"}).output.find(name) != std::string::npos) << name;
 }
