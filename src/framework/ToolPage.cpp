@@ -41,11 +41,7 @@ CToolPage::CToolPage(const QString& title, AppSettings& settings, QWidget* paren
       m_go(new CFlatButton(tr("&Go"), this)),
       m_stop(new CFlatButton(tr("&Stop"), this)),
       m_clear(new CFlatButton(tr("&Clear"), this)),
-      m_worker([this](std::function<void()> fn) {
-          // Queued calls to one receiver run in posting order; the page's destruction drops any still
-          // pending, and the worker's link is detached before that.
-          QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
-      }) {
+      m_worker(PageDispatch()) {
     setAutoFillBackground(false);
     m_stop->setCheckable(true);
     m_stop->setEnabled(false);
@@ -56,6 +52,18 @@ CToolPage::CToolPage(const QString& title, AppSettings& settings, QWidget* paren
     SetupButton(m_go, ButtonIcon::Go);
     SetupButton(m_stop, ButtonIcon::Stop);
     SetupButton(m_clear, ButtonIcon::Clear);
+}
+
+lp::WorkerLink::Dispatch CToolPage::PageDispatch() {
+    return [this](std::function<void()> fn) {
+        // Queued calls to one receiver run in posting order; the page's destruction drops any still
+        // pending, and the worker's link is detached before that.
+        QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+    };
+}
+
+std::unique_ptr<lp::PageWorker> CToolPage::MakeWorker() {
+    return std::make_unique<lp::PageWorker>(PageDispatch());
 }
 
 CToolPage::~CToolPage() {
@@ -188,6 +196,10 @@ void CToolPage::ShowRunError(const QString& message) {
     box->setObjectName(QStringLiteral("RunError"));
     // Window-modal and non-blocking: the worker's later updates and other pages keep running.
     box->open();
+}
+
+void CToolPage::PostRunError(lp::WorkerLink& link, const QString& message) {
+    link.Post([this, message] { ShowRunError(message); });
 }
 
 void CToolPage::StretchControl(QWidget* control, int width, int height) {

@@ -3,14 +3,23 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/ButtonIcons.h"
 #include "core/PageWorker.h"
 
+#include "settings/SettingsBinding.h"
+
 class CBalloonTip;
 class CFlatButton;
+class CHistoryCombo;
+class QGridLayout;
+class QHBoxLayout;
 class SettingsStore;
 struct AppSettings;
 
@@ -29,8 +38,9 @@ public:
 
     // Appends the page's report text (CR LF line ends), the same text the command line prints.
     virtual void GetReport(std::string& report) const = 0;
-    // Stores the tool settings and history boxes; called for every page at shutdown.
-    virtual void SaveSettings() = 0;
+    // Stores the tool settings and history boxes; called for every page at shutdown. A page that keeps
+    // more than its bound settings and attached boxes adds it and calls this.
+    virtual void SaveSettings();
 
     // Ends a running worker (bounded wait) so the page can go away; used at shutdown.
     void Shutdown(int timeoutMs);
@@ -83,9 +93,59 @@ protected:
     // For a page whose Go has no picture of its own: Go shows its text "&Go" alone, without a tool-tip.
     void UsePlainGoButton();
 
+    // The columns of the form's grid that BuildTargetRow fills; rows below span them all.
+    static constexpr int kFormColumns = 4;
+    // The form's grid (margins 11, 11, 11, 6) with the target row: label, history box and its
+    // clear-history button in columns 0 to 2, Go / Stop / Clear in column 3. The page adds its own rows
+    // from row 1 on.
+    QGridLayout* BuildTargetRow(const QString& label, CHistoryCombo* box);
+    // The same with a history row for each box, one under the other; Go / Stop / Clear beside the first.
+    QGridLayout* BuildTargetRows(std::initializer_list<std::pair<QString, CHistoryCombo*>> rows,
+                                 int minimumWidth = 160);
+    // A row of a history box (label, box, clear-history button) in columns 0 to 2 of grid.
+    void AddHistoryRow(QGridLayout* grid, int row, const QString& label, CHistoryCombo* box,
+                       int minimumWidth = 160);
+    // Go, Stop and Clear side by side in the form at grid's row and column; returned so that a page can
+    // add a button of its own after them.
+    QHBoxLayout* AddRunButtons(QGridLayout* grid, int row, int column,
+                               Qt::Alignment alignment = Qt::Alignment());
+
+    // Loads the box's stored entries from the profile's section and prefix, offers seed when nothing is
+    // stored, selects the first entry and sets the page's limit; SaveSettings stores the box again.
+    void AttachHistory(CHistoryCombo* box, const QString& section, const QString& prefix,
+                       const std::vector<std::string>& seed = {});
+    // The page's tool settings in section, each key with its widget and default once: the page binds
+    // them, then reads them with LoadSettings; SaveSettings stores them.
+    SettingsBinding& BindSettings(const QString& section);
+    void LoadSettings();
+
+    // How Go takes a target from a history box: the warnings it gives and what the history keeps.
+    struct TargetCheck {
+        // Shown at an empty field; with blankIsEmpty also at a field of blanks. Null: no such check.
+        const char* emptyWarning = nullptr;
+        bool blankIsEmpty = false;
+        // Shown when only blanks are left; null: Go ends without a word.
+        const char* blankWarning = nullptr;
+        // The text is reduced to its host (ParseTarget); otherwise only trimmed.
+        bool reduce = true;
+        // Shown when the reduced text names no host; hostRequired alone ends Go without a word.
+        const char* noHostWarning = nullptr;
+        bool hostRequired = false;
+        // The history keeps the text as typed, added before the host is looked at, rather than the host.
+        bool keepTyped = false;
+    };
+    // The target from box (or from text when given) after check; no value once a warning has been shown
+    // or Go is to end silently.
+    std::optional<std::string> TakeTarget(CHistoryCombo* box, const TargetCheck& check);
+    std::optional<std::string> TakeTarget(CHistoryCombo* box, const TargetCheck& check, const QString& text);
+
     void ShowFieldWarning(const QString& text, QWidget* field);
     // A run-time failure: a message box captioned "Linkprober - " and the page title.
     void ShowRunError(const QString& message);
+    // The same from a worker: shown once the page's thread gets to it, after what was posted before.
+    void PostRunError(lp::WorkerLink& link, const QString& message);
+    // A worker of the page's own besides the one StartWorker runs, delivering to the page's thread.
+    std::unique_ptr<lp::PageWorker> MakeWorker();
     // Keeps the control's left and top offsets; width = page width - 2 * left, height = page height -
     // top - 10.
     void StretchControl(QWidget* control, int width, int height);
@@ -96,6 +156,7 @@ protected:
 
 private:
     void SetState(State state);
+    lp::WorkerLink::Dispatch PageDispatch();
 
     QString m_title;
     AppSettings& m_settings;
@@ -105,5 +166,7 @@ private:
     CFlatButton* m_stop;
     CFlatButton* m_clear;
     State m_state = State::Idle;
+    SettingsBinding m_bindings;
+    std::vector<CHistoryCombo*> m_histories;
     lp::PageWorker m_worker;
 };
