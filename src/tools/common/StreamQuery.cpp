@@ -48,10 +48,11 @@ StreamReply RunStreamQuery(const StreamQuery& query, const CancelToken& cancel) 
     return reply;
 }
 
-std::string StreamReplyText(const StreamReply& reply) {
+std::string StreamReplyText(const StreamReply& reply, std::string_view what) {
     std::string text = ToCrLf(reply.text);
     if (reply.cut) {
-        text += "\r\n[The answer was cut after " + std::to_string(reply.text.size()) + " bytes.]";
+        text += "\r\n[The " + std::string(what) + " was cut after " + std::to_string(reply.text.size()) +
+                " bytes.]";
     }
     return text;
 }

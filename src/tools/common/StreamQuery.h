@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/CancelToken.h"
 
@@ -11,7 +12,8 @@ namespace lp {
 // A reply is a page or two of text; a server that never stops sending must not exhaust memory.
 inline constexpr std::size_t kMaxReplyBytes = 4 * 1024 * 1024;
 
-// One exchange with a text service that answers a single request and closes (whois, finger).
+// One exchange with a text service that answers a single request and closes (whois, finger, and quote of
+// the day, whose request is empty).
 struct StreamQuery {
     std::string host;  // name or dotted address
     std::uint16_t port = 0;
@@ -30,7 +32,7 @@ struct StreamReply {
 // Connects, sends the request and reads until the server closes, a receive fails, Stop, or maxBytes.
 StreamReply RunStreamQuery(const StreamQuery& query, const CancelToken& cancel);
 
-// The reply as a result text: line feeds made CR LF, and a note when it was cut.
-std::string StreamReplyText(const StreamReply& reply);
+// The reply as a result text: line feeds made CR LF, and a note, naming what was cut, when it was.
+std::string StreamReplyText(const StreamReply& reply, std::string_view what = "answer");
 
 }  // namespace lp

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "core/CancelToken.h"
+#include "tools/common/StreamQuery.h"
 
 namespace lp::qotd {
 
 inline constexpr std::uint16_t kPort = 17;
 // A quotation is a few lines; a server that never stops sending must not exhaust memory.
-inline constexpr std::size_t kMaxQuoteBytes = 4 * 1024 * 1024;
+inline constexpr std::size_t kMaxQuoteBytes = kMaxReplyBytes;
 
 struct Options {
     std::string host;  // empty means "localhost"
@@ -18,14 +19,9 @@ struct Options {
     std::size_t maxBytes = kMaxQuoteBytes;
 };
 
-struct Result {
-    bool connected = false;
-    bool cut = false;        // stopped reading at maxBytes
-    bool cancelled = false;  // Stop during the transfer; text holds what had arrived
-    std::string text;        // the bytes received, line ends as sent
-};
+using Result = StreamReply;
 
-// One connection: the server sends its quotation and closes.
+// One connection: nothing is sent; the server sends its quotation and closes.
 Result FetchQuote(const Options& options, const CancelToken& cancel);
 
 // The page's result text for a run: line feeds made CR LF, and a note when the text was cut.
