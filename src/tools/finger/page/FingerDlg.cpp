@@ -1,9 +1,5 @@
 #include "tools/finger/page/FingerDlg.h"
 
-#include <QGridLayout>
-#include <QLabel>
-
-#include "controls/FlatButton.h"
 #include "controls/ResultText.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
@@ -22,32 +18,8 @@ CFingerDlg::CFingerDlg(AppSettings& settings, QWidget* parent)
       m_query(new CHistoryCombo(Form())),
       m_result(new CResultText(this)) {
     m_result->UseFixedPitchFont();
-    auto* label = new QLabel(tr("User@Domain:"), Form());
-    label->setBuddy(m_query);
-    m_query->setMinimumWidth(160);
-    CFlatButton* clearHistory = MakeClearHistoryButton();
-    clearHistory->setParent(Form());
-    connect(clearHistory, &QPushButton::clicked, this, [this] { m_query->ClearHistory(true); });
-
-    auto* grid = new QGridLayout(Form());
-    grid->setContentsMargins(11, 11, 11, 6);
-    grid->addWidget(label, 0, 0);
-    grid->addWidget(m_query, 0, 1);
-    grid->addWidget(clearHistory, 0, 2);
-    grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    for (CFlatButton* button : {GoButton(), StopButton(), ClearButton()}) {
-        button->setParent(Form());
-        buttons->addWidget(button);
-    }
-    grid->addLayout(buttons, 0, 3);
-
-    m_query->LoadHistory(&Profile(), kSection, kPrefix);
-    if (m_query->count() == 0) {
-        m_query->addItem(QString::fromLatin1(lp::finger::kExampleQuery));
-    }
-    m_query->setCurrentIndex(0);
-    m_query->SetMaxHistoryItems(CHistoryCombo::kPageLimit);
+    BuildTargetRow(tr("User@Domain:"), m_query);
+    AttachHistory(m_query, kSection, kPrefix, {lp::finger::kExampleQuery});
     setFocusProxy(m_query);
 }
 
@@ -57,13 +29,14 @@ QWidget* CFingerDlg::ResultControl() const {
 
 void CFingerDlg::OnGo() {
     m_result->clear();
-    const QString field = m_query->currentText();
-    if (field.trimmed().isEmpty()) {
-        ShowFieldWarning(QString::fromLatin1(lp::finger::kFieldRequired), m_query);
+    const std::optional<std::string> field = TakeTarget(m_query, {.emptyWarning = lp::finger::kFieldRequired,
+                                                                  .blankIsEmpty = true,
+                                                                  .reduce = false,
+                                                                  .keepTyped = true});
+    if (!field) {
         return;
     }
-    m_query->AddToHistory(field);
-    const std::optional<lp::finger::Query> query = lp::finger::SplitQuery(ToBytes(field));
+    const std::optional<lp::finger::Query> query = lp::finger::SplitQuery(*field);
     if (!query) {
         return;  // "@" alone: nothing to ask and no one to ask
     }
@@ -71,8 +44,7 @@ void CFingerDlg::OnGo() {
         const lp::StreamReply reply = lp::finger::Finger({query}, link.Cancel());
         if (!reply.connected) {
             const std::string host = lp::finger::ConnectHost(query);
-            const QString message = ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {host}));
-            link.Post([this, message] { ShowRunError(message); });
+            PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {host})));
             return;
         }
         const QString text = FromCrLf(ToQString(lp::StreamReplyText(reply)));
@@ -91,8 +63,4 @@ void CFingerDlg::SetInputsEnabled(bool enabled) {
 void CFingerDlg::GetReport(std::string& report) const {
     report +=
         lp::finger::Report(ToBytes(m_query->currentText()), ToBytes(ToCrLfText(m_result->toPlainText())));
-}
-
-void CFingerDlg::SaveSettings() {
-    m_query->SaveHistory(true);
 }

@@ -11,7 +11,6 @@ public:
     explicit CFingerDlg(AppSettings& settings, QWidget* parent = nullptr);
 
     void GetReport(std::string& report) const override;
-    void SaveSettings() override;
 
     CHistoryCombo* QueryBox() const { return m_query; }
     CResultText* ResultTextControl() const { return m_result; }
