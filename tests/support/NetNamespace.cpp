@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace lp::test {
 namespace {
@@ -125,6 +127,30 @@ testing::AssertionResult ConnectVeth(const NetNamespace& a, const std::string& d
     }
     testing::AssertionResult upA = Check({"ip", "-n", a.Name(), "link", "set", deviceA, "up"});
     return upA ? Check({"ip", "-n", b.Name(), "link", "set", deviceB, "up"}) : upA;
+}
+
+std::uint64_t EchoRequestsSent(const NetNamespace& ns) {
+    const NetNamespaceScope scope(ns);
+    if (!scope.Entered()) {
+        return 0;
+    }
+    // Two "Icmp:" lines, the field names and then their values; thread-self shows this thread's namespace.
+    std::ifstream snmp("/proc/thread-self/net/snmp");
+    std::string names;
+    std::string values;
+    while (std::getline(snmp, names) && names.rfind("Icmp:", 0) != 0) {
+    }
+    std::getline(snmp, values);
+    std::istringstream nameWords(names);
+    std::istringstream valueWords(values);
+    std::string name;
+    std::string value;
+    while (nameWords >> name && valueWords >> value) {
+        if (name == "OutEchos") {
+            return std::stoull(value);
+        }
+    }
+    return 0;
 }
 
 NetNamespaceScope::NetNamespaceScope(const NetNamespace& ns) {

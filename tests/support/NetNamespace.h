@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ private:
     std::string m_name;
     bool m_created = false;
 };
+
+// Echo requests sent from the namespace so far, by any socket (the kernel's Icmp OutEchos): a test sees
+// that a request has left, e.g. to press Stop while the run waits for its answer.
+std::uint64_t EchoRequestsSent(const NetNamespace& ns);
 
 // A veth pair from a to b, both ends up.
 testing::AssertionResult ConnectVeth(const NetNamespace& a, const std::string& deviceA, const NetNamespace& b,

@@ -15,6 +15,7 @@
 #include "DelayedEchoResponder.h"
 #include "IcmpNetwork.h"
 #include "support/Environment.h"
+#include "support/StopTiming.h"
 #include "support/TempDir.h"
 
 namespace lp::test {
@@ -92,28 +93,28 @@ TEST_P(IcmpEchoTest, SilentHostTimesOut) {
 
 // Trace Route's Stop: Close and cancel from the user-interface thread while the worker waits.
 TEST_P(IcmpEchoTest, StopFromAnotherThreadEndsTheWaitAtOnce) {
-    CancelToken stop;
-    std::atomic<bool> waiting{false};
-    Clock::time_point stoppedAt{};
-    std::thread ui([&] {
-        while (!waiting) {
-            std::this_thread::sleep_for(milliseconds(1));
-        }
-        std::this_thread::sleep_for(milliseconds(100));  // the request is in its wait by now
-        stoppedAt = Clock::now();
-        EXPECT_NE(m_echo.Close(), 0);
-        stop.Cancel();
-    });
+    // Once the request has left, the user-interface thread closes the handle and cancels the run.
+    const std::uint64_t sent = EchoRequestsSent(m_net->client);
+    int closed = 0;
+    const auto stopped = CancelWhenReady<unsigned>(
+        [&](const CancelToken& stop) {
+            IcmpEchoReply reply;
+            return m_echo.SendEcho(Address(IcmpNetwork::kSilent), kPayload, IcmpEchoOptions{}, reply, 10000,
+                                   stop);
+        },
+        [&] {
+            if (EchoRequestsSent(m_net->client) == sent) {
+                return false;
+            }
+            closed = m_echo.Close();
+            return true;
+        });
+    ASSERT_TRUE(stopped.cancelled);
+    Report("stop_during_wait_return_latency_us", std::to_string(stopped.latency.count()));
+    EXPECT_NE(closed, 0);
+    EXPECT_EQ(stopped.status, 0U);
+    EXPECT_LT(stopped.latency, kStopLatencyBound);
     IcmpEchoReply reply;
-    waiting = true;
-    const unsigned count =
-        m_echo.SendEcho(Address(IcmpNetwork::kSilent), kPayload, IcmpEchoOptions{}, reply, 10000, stop);
-    const auto returnedAt = Clock::now();
-    ui.join();
-    const auto latency = std::chrono::duration_cast<std::chrono::microseconds>(returnedAt - stoppedAt);
-    Report("stop_during_wait_return_latency_us", std::to_string(latency.count()));
-    EXPECT_EQ(count, 0U);
-    EXPECT_LT(latency, milliseconds(500));
     // The worker's own Close at the end of its run finds nothing left to close.
     EXPECT_FALSE(m_echo.IsOpen());
     EXPECT_EQ(m_echo.Close(), 0);

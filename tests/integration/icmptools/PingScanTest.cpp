@@ -2,16 +2,15 @@
 // with an address that never answers and a net that a router says cannot be reached.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <regex>
-#include <thread>
 
 #include "HopNetwork.h"
 #include "NamespaceCli.h"
 #include "core/MessageFormat.h"
 #include "support/Environment.h"
 #include "support/ServerProcess.h"
+#include "support/StopTiming.h"
 #include "support/TempDir.h"
 #include "tools/pingscan/engine/PingScanEngine.h"
 #include "tools/pingscan/engine/PingScanReport.h"
@@ -19,8 +18,6 @@
 namespace lp::test {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
 namespace ps = lp::pingscan;
 
 struct Scan {
@@ -112,24 +109,19 @@ TEST_P(PingScanEngine, ARoutersUnreachableAnswerNamesTheRouter) {
 }
 
 TEST_P(PingScanEngine, StopDuringALongWaitEndsAtOnceWithoutARow) {
-    CancelToken stop;
     ps::Options options;
     options.start = HopNetwork::kDestination;
     options.end = HopNetwork::kSilent;
     options.timeoutMs = 10000;
     options.delayMs = 0;
-    Clock::time_point stoppedAt{};
-    std::thread ui([&] {
-        std::this_thread::sleep_for(milliseconds(300));
-        stoppedAt = Clock::now();
-        stop.Cancel();
-    });
-    const Scan scan = Run(options, stop);
-    const auto returnedAt = Clock::now();
-    ui.join();
-    const auto latency = std::chrono::duration_cast<milliseconds>(returnedAt - stoppedAt);
-    std::cout << "[ measured ] ping scan stop latency " << latency.count() << " ms\n";
-    EXPECT_LT(latency, milliseconds(500));
+    // Stop once the request to the silent address has left: the scan is in its wait for the answer.
+    const std::uint64_t sent = EchoRequestsSent(m_net->client);
+    const auto stopped = CancelWhenReady<Scan>([&](const CancelToken& stop) { return Run(options, stop); },
+                                               [&] { return EchoRequestsSent(m_net->client) >= sent + 2; });
+    ASSERT_TRUE(stopped.cancelled);
+    const Scan& scan = stopped.status;
+    ReportLatency("ping scan stop", stopped.latency);
+    EXPECT_LT(stopped.latency, kStopLatencyBound);
     EXPECT_EQ(scan.result.outcome, ps::Outcome::Cancelled);
     ASSERT_EQ(scan.probes.size(), 1U) << "the silent address leaves no row";
     EXPECT_EQ(ToDotted(scan.probes[0].address), HopNetwork::kDestination);

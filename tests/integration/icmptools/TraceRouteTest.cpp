@@ -2,23 +2,20 @@
 // namespaces, with a router that never answers and one that says the destination cannot be reached.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 #include "HopNetwork.h"
 #include "NamespaceCli.h"
 #include "support/Environment.h"
+#include "support/StopTiming.h"
 #include "tools/traceroute/engine/TraceRouteEngine.h"
 #include "tools/traceroute/engine/TraceRouteReport.h"
 
 namespace lp::test {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
 namespace tr = lp::traceroute;
 
 struct Trace {
@@ -111,28 +108,18 @@ TEST_P(TraceRouteEngine, AnUnreachableAnswerEndsTheTraceAtThatRouter) {
 }
 
 TEST_P(TraceRouteEngine, StopDuringASilentHopFinishesItsRowAsNoReply) {
-    CancelToken stop;
-    Clock::time_point stoppedAt{};
-    std::atomic<bool> stopped{false};
     tr::Options options;
     options.host = HopNetwork::kDestination;
     options.timeoutMs = 10000;
-    std::vector<tr::Hop> hops;
-    Trace trace;
-    std::thread ui([&] {
-        // Hops 1 and 2 answer at once; hop 3 waits for its whole time-out.
-        std::this_thread::sleep_for(milliseconds(400));
-        stoppedAt = Clock::now();
-        stop.Cancel();
-        stopped = true;
-    });
-    trace = Run(options, stop);
-    const auto returnedAt = Clock::now();
-    ui.join();
-    ASSERT_TRUE(stopped);
-    const auto latency = std::chrono::duration_cast<milliseconds>(returnedAt - stoppedAt);
-    std::cout << "[ measured ] trace route stop latency " << latency.count() << " ms\n";
-    EXPECT_LT(latency, milliseconds(500));
+    // Hops 1 and 2 answer at once, one request each; Stop once the third request has left, while hop 3
+    // waits for its whole time-out.
+    const std::uint64_t sent = EchoRequestsSent(m_net->client);
+    const auto stopped = CancelWhenReady<Trace>([&](const CancelToken& stop) { return Run(options, stop); },
+                                                [&] { return EchoRequestsSent(m_net->client) >= sent + 3; });
+    ASSERT_TRUE(stopped.cancelled);
+    const Trace& trace = stopped.status;
+    ReportLatency("trace route stop", stopped.latency);
+    EXPECT_LT(stopped.latency, kStopLatencyBound);
     EXPECT_EQ(trace.result.outcome, tr::Outcome::Cancelled);
     EXPECT_EQ(Path(trace.hops), (std::vector<std::string>{HopNetwork::kRouter1, HopNetwork::kRouter2, ""}));
 }

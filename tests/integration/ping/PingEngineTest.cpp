@@ -14,6 +14,7 @@
 #include "core/Ipv4.h"
 #include "core/MessageFormat.h"
 #include "support/Environment.h"
+#include "support/StopTiming.h"
 #include "tools/ping/engine/PingEngine.h"
 
 namespace lp::test {
@@ -192,28 +193,22 @@ TEST_P(PingEngineTest, StopEndsTheRunAtOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CancelToken stop;
-        Clock::time_point stoppedAt{};
-        std::thread ui([&] {
-            std::this_thread::sleep_for(400ms);
-            stoppedAt = Clock::now();
-            stop.Cancel();
-        });
-        std::size_t rows = 0;
-        ping::RunEnd end;
-        {
-            const NetNamespaceScope scope(m_net->client);
-            end = ping::Run(c.options, stop, [&](const PingRow&, const EchoStatistics&) { ++rows; });
-        }
-        const auto returnedAt = Clock::now();
-        ui.join();
-        const auto latency = std::chrono::duration_cast<std::chrono::microseconds>(returnedAt - stoppedAt);
+        // The first request has left and, with a row expected, its answer has come: the run waits.
+        const std::uint64_t sent = EchoRequestsSent(m_net->client);
+        std::atomic<std::size_t> rows{0};
+        const auto stopped = CancelWhenReady<ping::RunEnd>(
+            [&](const CancelToken& stop) {
+                const NetNamespaceScope scope(m_net->client);
+                return ping::Run(c.options, stop, [&](const PingRow&, const EchoStatistics&) { ++rows; });
+            },
+            [&] { return EchoRequestsSent(m_net->client) > sent && rows == c.rows; });
+        ASSERT_TRUE(stopped.cancelled);
         Report(
             std::string("stop_") + KindName(GetParam()) + "_" + (c.rows == 0 ? "timeout" : "delay") + "_us",
-            std::to_string(latency.count()));
-        EXPECT_EQ(end.outcome, Outcome::Stopped);
+            std::to_string(stopped.latency.count()));
+        EXPECT_EQ(stopped.status.outcome, Outcome::Stopped);
         EXPECT_EQ(rows, c.rows);
-        EXPECT_LT(latency, 500ms);
+        EXPECT_LT(stopped.latency, kStopLatencyBound);
     }
 }
 
@@ -221,13 +216,15 @@ TEST_P(PingEngineTest, OneRunPerProcess) {
     CancelToken stop;
     std::atomic<bool> firstEnded{false};
     ping::RunEnd first;
+    const std::uint64_t sent = EchoRequestsSent(m_net->client);
     std::thread other([&] {
         const NetNamespaceScope scope(m_net->client);
         first = ping::Run(Options(IcmpNetwork::kSilent, 100, 10000), stop,
                           [](const PingRow&, const EchoStatistics&) {});
         firstEnded = true;
     });
-    std::this_thread::sleep_for(300ms);
+    // Its first request has left: the first run holds the process's Ping run and waits for the answer.
+    ASSERT_TRUE(PollUntil([&] { return EchoRequestsSent(m_net->client) > sent || firstEnded; }));
     ASSERT_FALSE(firstEnded) << "the first run ended early";
     const auto before = Clock::now();
     const RunRecord second = Run(Options(IcmpNetwork::kFar, 1, 1000));
@@ -240,7 +237,6 @@ TEST_P(PingEngineTest, OneRunPerProcess) {
     EXPECT_EQ(Run(Options(IcmpNetwork::kFar, 1, 1000)).end.outcome, Outcome::Finished) << "free again";
 }
 
-// iputils ping works the same hosts meanwhile: neither takes the other's answers.
 TEST_P(PingEngineTest, AnotherPingProcessDoesNotMixIn) {
     LP_SKIP_UNLESS_INSTALLED("/usr/bin/ping");
     CommandResult peer;

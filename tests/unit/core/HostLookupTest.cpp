@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "CancelTiming.h"
 #include "IsolatedResolver.h"
+#include "support/StopTiming.h"
 
 namespace lp {
 namespace {
@@ -157,7 +157,7 @@ TEST(HostLookupTest, CancelEndsLookupWaitingForNameServer) {
             });
         ASSERT_TRUE(asked) << "the resolver never asked the test's name server";
         EXPECT_EQ(outcome.status, LookupStatus::Cancelled);
-        EXPECT_LT(outcome.latency, 500ms);
+        EXPECT_LT(outcome.latency, test::kStopLatencyBound);
         test::ReportLatency("LookupIPv4", outcome.latency);
 
         // The held query is answered now, into a lookup nobody waits for any more; the next one is not held.

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "CancelTiming.h"
+#include "support/StopTiming.h"
 
 namespace lp {
 namespace {
@@ -166,7 +166,7 @@ TEST_F(SocketTest, CancelEndsReceiveBlockedOnSilentPeer) {
         return client.Receive(buffer, sizeof buffer, received, token);
     });
     EXPECT_EQ(outcome.status, IoStatus::Cancelled);
-    EXPECT_LT(outcome.latency, 500ms);
+    EXPECT_LT(outcome.latency, test::kStopLatencyBound);
     test::ReportLatency("Receive", outcome.latency);
 }
 
@@ -188,7 +188,7 @@ TEST(SocketCancelTest, CancelEndsConnectBlockedOnFullBacklog) {
     const auto outcome = test::CancelAfter<IoStatus>(
         100ms, [&](const CancelToken& stop) { return client.Connect(kLoopback, port, stop); });
     EXPECT_EQ(outcome.status, IoStatus::Cancelled);
-    EXPECT_LT(outcome.latency, 500ms);
+    EXPECT_LT(outcome.latency, test::kStopLatencyBound);
     test::ReportLatency("Connect", outcome.latency);
 }
 

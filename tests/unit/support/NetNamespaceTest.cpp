@@ -44,6 +44,16 @@ TEST_F(NetNamespaceTest, IsSetUpForIcmpTestsAndGoneAfterwards) {
     EXPECT_FALSE(RunCommand({"ip", "netns", "list"}).output.find(name) != std::string::npos) << name;
 }
 
+TEST_F(NetNamespaceTest, CountsTheEchoRequestsSentFromIt) {
+    LP_SKIP_UNLESS_INSTALLED("/usr/bin/ping");
+    NetNamespace ns("pinger");
+    ASSERT_TRUE(ns.Create());
+    const std::uint64_t before = EchoRequestsSent(ns);
+    ASSERT_TRUE(ns.Run({"ping", "-n", "-q", "-c", "2", "-i", "0.01", "127.0.0.1"}));
+    EXPECT_EQ(EchoRequestsSent(ns), before + 2);
+    EXPECT_EQ(EchoRequestsSent(ns), before + 2) << "counting sends nothing";
+}
+
 // The topology of the trace route and ICMP tests: client 192.0.2.2 - router - far host 198.51.100.2.
 TEST_F(NetNamespaceTest, RoutesThroughARouterToAServerInAFarNamespace) {
     NetNamespace client("client"), router("router"), far("far");
