@@ -13,7 +13,6 @@ public:
     explicit CNameScanDlg(AppSettings& settings, QWidget* parent = nullptr);
 
     void GetReport(std::string& report) const override;
-    void SaveSettings() override;
 
     CHistoryCombo* StartBox() const { return m_start; }
     CHistoryCombo* EndBox() const { return m_end; }
@@ -26,10 +25,6 @@ protected:
     QWidget* ResultControl() const override;
 
 private:
-    QLayout* BuildAddresses();
-    // Takes an address box's text through the checks of Go; false after a warning at the box.
-    bool TakeAddress(CHistoryCombo* box, bool hostRequired, std::string& address);
-
     CHistoryCombo* m_start;
     CHistoryCombo* m_end;
     CResultList* m_list;

@@ -9,11 +9,15 @@
 
 namespace lp::nslookup {
 
+// What the fields hold before anything is stored.
+inline constexpr int kDefaultSearchType = 0;
+inline constexpr bool kDefaultVerbose = false;
+
 struct Options {
-    std::string address;  // a host name or a dotted address, already reduced by ParseTarget
-    int searchType = 0;   // index into the search types
-    std::string server;   // the name server of a DNS query: a host name or a dotted address
-    bool verbose = false;
+    std::string address;                  // a host name or a dotted address, already reduced by ParseTarget
+    int searchType = kDefaultSearchType;  // index into the search types
+    std::string server;                   // the name server of a DNS query: a host name or a dotted address
+    bool verbose = kDefaultVerbose;
 };
 
 enum class Outcome {

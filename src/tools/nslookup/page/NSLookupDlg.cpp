@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "controls/FlatButton.h"
 #include "controls/ResultText.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
@@ -14,7 +13,6 @@
 #include "dns/DnsResolver.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
-#include "settings/SettingsStore.h"
 #include "tools/nslookup/engine/NsLookupEngine.h"
 #include "tools/nslookup/engine/NsLookupReport.h"
 #include "tools/nslookup/engine/SearchTypes.h"
@@ -48,134 +46,64 @@ CNSLookupDlg::CNSLookupDlg(AppSettings& settings, QWidget* parent, lp::DnsPaths 
       m_server(new CHistoryCombo(Form())),
       m_verbose(new QCheckBox(ToQString(lp::nslookup::kVerboseLabel), Form())),
       m_result(new CResultText(this)) {
-    auto* grid = new QGridLayout(Form());
-    grid->setContentsMargins(11, 11, 11, 6);
-    grid->addLayout(BuildFields(), 0, 0, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    for (CFlatButton* button : {GoButton(), StopButton(), ClearButton()}) {
-        button->setParent(Form());
-        buttons->addWidget(button);
-    }
-    grid->addLayout(buttons, 0, 1, Qt::AlignTop);
-    // Beside the buttons rather than the fields, so that the fields keep their room in a narrow window.
-    grid->addWidget(m_verbose, 1, 1, Qt::AlignBottom | Qt::AlignLeft);
-    grid->setColumnStretch(0, 1);
+    BuildForm();
     connect(m_type, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_server->setEnabled(index != lp::nslookup::kSystemLookup); });
 
-    LoadSettings();
-    LoadHistories();
+    BindToolSettings();
+    AttachHistory(m_address, kSection, kAddressPrefix);
+    AttachHistory(m_server, kSection, kServerPrefix, lp::nslookup::DefaultServers(*m_resolver));
     m_server->setEnabled(m_type->currentIndex() != lp::nslookup::kSystemLookup);
     setFocusProxy(m_address);
 }
 
 CNSLookupDlg::~CNSLookupDlg() = default;
 
-QLayout* CNSLookupDlg::BuildFields() {
-    auto* fields = new QGridLayout;
-    const struct {
-        const char* label;
-        QWidget* field;
-        CHistoryCombo* history;
-    } rows[] = {{lp::nslookup::kAddressLabel, m_address, m_address},
-                {lp::nslookup::kTypeLabel, m_type, nullptr},
-                {lp::nslookup::kServerLabel, m_server, m_server}};
-    int row = 0;
-    for (const auto& line : rows) {
-        auto* label = new QLabel(ToQString(line.label), Form());
-        label->setBuddy(line.field);
-        fields->addWidget(label, row, 0);
-        fields->addWidget(line.field, row, 1, 1, line.history != nullptr ? 1 : 2);
-        if (line.history != nullptr) {
-            line.history->setMinimumWidth(160);
-            CFlatButton* clearHistory = MakeClearHistoryButton();
-            clearHistory->setParent(Form());
-            connect(clearHistory, &QPushButton::clicked, this,
-                    [box = line.history] { box->ClearHistory(true); });
-            fields->addWidget(clearHistory, row, 2);
-        }
-        ++row;
-    }
-    fields->setColumnStretch(1, 1);
-    return fields;
+void CNSLookupDlg::BuildForm() {
+    QGridLayout* grid = BuildTargetRow(ToQString(lp::nslookup::kAddressLabel), m_address);
+    auto* typeLabel = new QLabel(ToQString(lp::nslookup::kTypeLabel), Form());
+    typeLabel->setBuddy(m_type);
+    grid->addWidget(typeLabel, 1, 0);
+    grid->addWidget(m_type, 1, 1, 1, 2);
+    AddHistoryRow(grid, 2, ToQString(lp::nslookup::kServerLabel), m_server);
+    // Beside the buttons rather than the fields, so that the fields keep their room in a narrow window.
+    grid->addWidget(m_verbose, 1, 3, 2, 1, Qt::AlignBottom | Qt::AlignLeft);
 }
 
-void CNSLookupDlg::LoadSettings() {
-    std::int32_t verbose = 0;
-    std::int32_t searchType = 0;
-    ToolSettings().ReadNumber(kSection, kVerboseKey, verbose);
-    ToolSettings().ReadNumber(kSection, kSearchTypeKey, searchType);
-    m_verbose->setChecked(verbose != 0);
-    // A stored index that names no entry keeps the default.
-    m_type->setCurrentIndex(lp::nslookup::SearchTypeAt(searchType) != nullptr ? searchType : 0);
-}
-
-void CNSLookupDlg::LoadHistories() {
-    m_address->LoadHistory(&Profile(), kSection, kAddressPrefix);
-    m_server->LoadHistory(&Profile(), kSection, kServerPrefix);
-    if (m_server->count() == 0) {
-        for (const std::string& server : lp::nslookup::DefaultServers(*m_resolver)) {
-            m_server->addItem(ToQString(server));
-        }
-    }
-    for (CHistoryCombo* box : {m_address, m_server}) {
-        if (box->count() > 0) {
-            box->setCurrentIndex(0);
-        }
-        box->SetMaxHistoryItems(CHistoryCombo::kPageLimit);
-    }
-}
-
-void CNSLookupDlg::SaveSettings() {
-    ToolSettings().WriteNumber(kSection, kVerboseKey, m_verbose->isChecked() ? 1 : 0);
-    ToolSettings().WriteNumber(kSection, kSearchTypeKey, m_type->currentIndex());
-    m_address->SaveHistory(true);
-    m_server->SaveHistory(true);
+void CNSLookupDlg::BindToolSettings() {
+    SettingsBinding& settings = BindSettings(kSection);
+    settings.Flag(kVerboseKey, m_verbose, lp::nslookup::kDefaultVerbose);
+    settings.Index(kSearchTypeKey, m_type, lp::nslookup::kDefaultSearchType);
+    LoadSettings();
 }
 
 QWidget* CNSLookupDlg::ResultControl() const {
     return m_result;
 }
 
-bool CNSLookupDlg::TakeAddress(std::string& address) {
-    address = ToBytes(m_address->currentText());
-    if (!lp::ParseTarget(address)) {
-        ShowFieldWarning(QString::fromUtf8(lp::msg::kAddressInvalid), m_address);
-        return false;
-    }
-    if (address.empty()) {
-        ShowFieldWarning(QString::fromUtf8(lp::msg::kAddressRequired), m_address);
-        return false;
-    }
-    m_address->AddToHistory(ToQString(address));
-    return true;
-}
-
-bool CNSLookupDlg::TakeServer(std::string& server) {
-    const std::string typed = ToBytes(m_server->currentText());
-    server = lp::Trim(typed);
-    if (server.empty()) {
-        const char* warning = typed.empty() ? lp::nslookup::kServerRequired : lp::nslookup::kServerInvalid;
-        ShowFieldWarning(QString::fromUtf8(warning), m_server);
-        return false;
-    }
-    m_server->AddToHistory(ToQString(server));
-    return true;
-}
-
 void CNSLookupDlg::OnGo() {
     ShowResult({});
     lp::nslookup::Options options;
-    if (!TakeAddress(options.address)) {
+    const std::optional<std::string> address = TakeTarget(
+        m_address, {.blankWarning = lp::msg::kAddressInvalid, .noHostWarning = lp::msg::kAddressRequired});
+    if (!address) {
         return;
     }
+    options.address = *address;
     options.searchType = m_type->currentIndex();
     if (options.searchType < 0) {
         ShowFieldWarning(QString::fromUtf8(lp::nslookup::kTypeRequired), m_type);
         return;
     }
-    if (options.searchType != lp::nslookup::kSystemLookup && !TakeServer(options.server)) {
-        return;
+    if (options.searchType != lp::nslookup::kSystemLookup) {
+        const std::optional<std::string> server =
+            TakeTarget(m_server, {.emptyWarning = lp::nslookup::kServerRequired,
+                                  .blankWarning = lp::nslookup::kServerInvalid,
+                                  .reduce = false});
+        if (!server) {
+            return;
+        }
+        options.server = *server;
     }
     options.verbose = m_verbose->isChecked();
     StartWorker([this, options, resolver = m_resolver](lp::WorkerLink& link) {

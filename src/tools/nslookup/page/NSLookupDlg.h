@@ -24,7 +24,6 @@ public:
     ~CNSLookupDlg() override;
 
     void GetReport(std::string& report) const override;
-    void SaveSettings() override;
 
     CHistoryCombo* AddressBox() const { return m_address; }
     QComboBox* TypeBox() const { return m_type; }
@@ -39,12 +38,8 @@ protected:
     QWidget* ResultControl() const override;
 
 private:
-    QLayout* BuildFields();
-    void LoadSettings();
-    void LoadHistories();
-    // The checks of Go with their warnings; false after a warning.
-    bool TakeAddress(std::string& address);
-    bool TakeServer(std::string& server);
+    void BuildForm();
+    void BindToolSettings();
     void ShowResult(const std::string& text);
 
     // Shared with a running worker, so that it outlives the page if a worker is still winding down.

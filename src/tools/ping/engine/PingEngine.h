@@ -18,14 +18,22 @@ inline constexpr std::uint32_t kMaxPacketSize = 4096;
 inline constexpr std::uint32_t kMinMs = 1;
 inline constexpr std::uint32_t kMaxMs = 32000;
 
+// What the fields hold before anything is stored, and what the command line takes when not told.
+inline constexpr bool kDefaultNameLookup = false;
+inline constexpr std::uint32_t kDefaultNumPings = 25;
+inline constexpr bool kDefaultEndless = true;
+inline constexpr std::uint16_t kDefaultPacketSize = 32;
+inline constexpr std::uint32_t kDefaultDelayMs = 1000;
+inline constexpr std::uint32_t kDefaultTimeoutMs = 1000;
+
 struct Options {
     std::string host;  // dotted address or host name
-    bool nameLookup = false;
-    std::uint32_t numPings = 25;
-    bool endless = true;  // numPings is ignored
-    std::uint16_t packetSize = 32;
-    std::uint32_t delayMs = 1000;
-    std::uint32_t timeoutMs = 1000;
+    bool nameLookup = kDefaultNameLookup;
+    std::uint32_t numPings = kDefaultNumPings;
+    bool endless = kDefaultEndless;  // numPings is ignored
+    std::uint16_t packetSize = kDefaultPacketSize;
+    std::uint32_t delayMs = kDefaultDelayMs;
+    std::uint32_t timeoutMs = kDefaultTimeoutMs;
 };
 
 enum class Outcome {

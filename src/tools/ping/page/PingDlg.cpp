@@ -11,7 +11,7 @@
 #include "framework/TextConvert.h"
 #include "icmp/graph/ResponseGraph.h"
 #include "settings/HistoryCombo.h"
-#include "settings/SettingsStore.h"
+#include "tools/icmpcommon/page/EchoFieldSettings.h"
 #include "tools/ping/engine/PingReport.h"
 
 namespace {
@@ -54,14 +54,10 @@ CPingDlg::CPingDlg(AppSettings& settings, QWidget* parent)
       m_nameLookup(new QCheckBox(tr("Name Lookup"), Form())),
       m_graph(new CResponseGraph(Form())),
       m_list(new CResultList(ListColumns(), this)) {
-    ReadSettings();
     BuildForm();
+    BindToolSettings();
     SetupGraph();
-    m_address->LoadHistory(&Profile(), kSection, kHistoryPrefix);
-    if (m_address->count() > 0) {
-        m_address->setCurrentIndex(0);
-    }
-    m_address->SetMaxHistoryItems(CHistoryCombo::kPageLimit);
+    AttachHistory(m_address, kSection, kHistoryPrefix);
     connect(m_endless, &QCheckBox::toggled, this, [this](bool on) { m_numPings->setEnabled(!on); });
     connect(m_timeout, &QSpinBox::valueChanged, this, &CPingDlg::OnTimeoutChanged);
     m_numPings->setEnabled(!m_endless->isChecked());
@@ -69,37 +65,15 @@ CPingDlg::CPingDlg(AppSettings& settings, QWidget* parent)
     setFocusProxy(m_address);
 }
 
-void CPingDlg::ReadSettings() {
-    std::int32_t nameLookup = 0;
-    std::int32_t numPings = 25;
-    std::int32_t packetSize = 32;
-    std::int32_t delay = 1000;
-    std::int32_t timeout = 1000;
-    std::int32_t endless = 1;
-    const SettingsStore& store = ToolSettings();
-    store.ReadNumber(kSection, QStringLiteral("NSLookup"), nameLookup);
-    store.ReadNumber(kSection, QStringLiteral("NumPings"), numPings);
-    store.ReadNumber(kSection, QStringLiteral("PacketSize"), packetSize);
-    store.ReadNumber(kSection, QStringLiteral("Delay"), delay);
-    store.ReadNumber(kSection, QStringLiteral("Timeout"), timeout);
-    store.ReadNumber(kSection, QStringLiteral("Endless"), endless);
-    m_nameLookup->setChecked(nameLookup != 0);
-    m_numPings->setValue(numPings);
-    m_packetSize->setValue(packetSize);
-    m_delay->setValue(delay);
-    m_timeout->setValue(timeout == 0 ? 1 : timeout);
-    m_endless->setChecked(endless != 0);
-}
-
-void CPingDlg::SaveSettings() {
-    SettingsStore& store = ToolSettings();
-    store.WriteNumber(kSection, QStringLiteral("NSLookup"), m_nameLookup->isChecked() ? 1 : 0);
-    store.WriteNumber(kSection, QStringLiteral("NumPings"), m_numPings->value());
-    store.WriteNumber(kSection, QStringLiteral("PacketSize"), m_packetSize->value());
-    store.WriteNumber(kSection, QStringLiteral("Delay"), m_delay->value());
-    store.WriteNumber(kSection, QStringLiteral("Timeout"), m_timeout->value());
-    store.WriteNumber(kSection, QStringLiteral("Endless"), m_endless->isChecked() ? 1 : 0);
-    m_address->SaveHistory(true);
+void CPingDlg::BindToolSettings() {
+    SettingsBinding& settings = BindSettings(kSection);
+    // The Timeout spin's range starts at 1, so a stored 0 shows as 1.
+    BindEchoFields(settings, {m_nameLookup, m_packetSize, m_delay, m_timeout},
+                   {lp::ping::kDefaultNameLookup, lp::ping::kDefaultPacketSize, lp::ping::kDefaultDelayMs,
+                    lp::ping::kDefaultTimeoutMs});
+    settings.Number(QStringLiteral("NumPings"), m_numPings, lp::ping::kDefaultNumPings);
+    settings.Flag(QStringLiteral("Endless"), m_endless, lp::ping::kDefaultEndless);
+    LoadSettings();
 }
 
 void CPingDlg::SetupGraph() {
@@ -145,17 +119,13 @@ void CPingDlg::OnGo() {
         return;
     }
     OnClear();
-    const QString text = m_address->currentText();
-    if (text.isEmpty()) {
-        ShowFieldWarning(QString::fromUtf8(lp::msg::kTargetRequired), m_address);
+    // A field of blanks only: no run and no message.
+    const std::optional<std::string> target =
+        TakeTarget(m_address, {.emptyWarning = lp::msg::kTargetRequired});
+    if (!target) {
         return;
     }
-    std::string target = ToBytes(text);
-    if (!lp::ParseTarget(target)) {
-        return;  // blanks only: no run and no message
-    }
-    m_address->AddToHistory(ToQString(target));
-    const lp::ping::Options options = CollectOptions(target);
+    const lp::ping::Options options = CollectOptions(*target);
     StartWorker([this, options](lp::WorkerLink& link) {
         // Rows come at most Delay apart, which may be 1 ms: they reach the window in batches.
         lp::PostBatch<Sample> samples(link, 0,
@@ -166,7 +136,7 @@ void CPingDlg::OnGo() {
         };
         const lp::ping::RunEnd end = lp::ping::Run(options, link.Cancel(), sink);
         if (const std::string failure = lp::ping::FailureText(end, options.host); !failure.empty()) {
-            link.Post([this, message = ToQString(failure)] { ShowRunError(message); });
+            PostRunError(link, ToQString(failure));
         }
     });
 }

@@ -22,7 +22,6 @@ public:
     explicit CPingDlg(AppSettings& settings, QWidget* parent = nullptr);
 
     void GetReport(std::string& report) const override;
-    void SaveSettings() override;
 
     CHistoryCombo* AddressBox() const { return m_address; }
     QSpinBox* TimeoutBox() const { return m_timeout; }
@@ -45,7 +44,7 @@ private:
     void BuildForm();
     QGroupBox* BuildStatistics();
     void SetupGraph();
-    void ReadSettings();
+    void BindToolSettings();
     bool FieldsValid() const;
     lp::ping::Options CollectOptions(const std::string& host) const;
     // One request's row, graph step and figures, as the worker hands them over.

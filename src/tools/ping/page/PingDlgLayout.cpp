@@ -5,10 +5,8 @@
 #include <QLabel>
 #include <QSpinBox>
 
-#include "controls/FlatButton.h"
 #include "controls/ValueLabel.h"
 #include "icmp/graph/ResponseGraph.h"
-#include "settings/HistoryCombo.h"
 #include "tools/ping/engine/PingReport.h"
 #include "tools/ping/page/PingDlg.h"
 
@@ -26,26 +24,7 @@ QLabel* Label(const char* text, QWidget* buddy, QWidget* parent) {
 }  // namespace
 
 void CPingDlg::BuildForm() {
-    auto* column = new QVBoxLayout(Form());
-    column->setContentsMargins(11, 11, 11, 6);
-
-    auto* addressRow = new QHBoxLayout;
-    m_address->setMinimumWidth(160);
-    CFlatButton* clearHistory = MakeClearHistoryButton();
-    clearHistory->setParent(Form());
-    connect(clearHistory, &QPushButton::clicked, this, [this] { m_address->ClearHistory(true); });
-    addressRow->addWidget(Label(lp::ping::kAddressLabel, m_address, Form()));
-    addressRow->addWidget(m_address, 1);
-    addressRow->addWidget(clearHistory);
-    SetupButton(GoButton(), tr("Start the test"));
-    SetupButton(StopButton(), tr("Stop the test"));
-    SetupButton(ClearButton(), tr("Clear the results"));
-    for (CFlatButton* button : {GoButton(), StopButton(), ClearButton()}) {
-        button->setParent(Form());
-        addressRow->addWidget(button);
-    }
-    column->addLayout(addressRow);
-
+    QGridLayout* grid = BuildTargetRow(QString::fromLatin1(lp::ping::kAddressLabel), m_address);
     auto* numbers = new QGridLayout;
     int place = 0;
     for (auto [label, spin, unit] : {std::tuple{lp::ping::kTimeoutLabel, m_timeout, "ms"},
@@ -61,8 +40,8 @@ void CPingDlg::BuildForm() {
     numbers->addWidget(m_endless, 1, 3, 1, 3);
     numbers->addWidget(m_nameLookup, 1, 6, 1, 3);
     numbers->setColumnStretch(place, 1);
-    column->addLayout(numbers);
-    column->addWidget(BuildStatistics());
+    grid->addLayout(numbers, 1, 0, 1, kFormColumns);
+    grid->addWidget(BuildStatistics(), 2, 0, 1, kFormColumns);
 }
 
 QGroupBox* CPingDlg::BuildStatistics() {

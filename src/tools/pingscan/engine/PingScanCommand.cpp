@@ -48,9 +48,9 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
                << "\n";
         return cli::kExitBadInput;
     }
-    const auto timeout = args.Number("timeout", 1000, 1, 32000);
-    const auto delay = args.Number("delay", 1000, 0, 32000);
-    const auto size = args.Number("size", 32, 0, 4096);
+    const auto timeout = args.Number("timeout", kDefaultTimeoutMs, 1, 32000);
+    const auto delay = args.Number("delay", kDefaultDelayMs, 0, 32000);
+    const auto size = args.Number("size", kDefaultPacketSize, 0, 4096);
     if (!timeout || !delay || !size) {
         io.err << args.Error() << "\n";
         return cli::kExitBadInput;

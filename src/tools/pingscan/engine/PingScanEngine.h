@@ -11,13 +11,19 @@
 
 namespace lp::pingscan {
 
+// What the fields hold before anything is stored, and what the command line takes when not told.
+inline constexpr std::uint32_t kDefaultTimeoutMs = 1000;
+inline constexpr std::uint32_t kDefaultDelayMs = 1000;
+inline constexpr std::uint16_t kDefaultPacketSize = 32;
+inline constexpr bool kDefaultLookup = false;
+
 struct Options {
     std::string start;
     std::string end;  // the same as start for one address
-    std::uint32_t timeoutMs = 1000;
-    std::uint32_t delayMs = 1000;  // after each address
-    std::uint16_t packetSize = 32;
-    bool lookup = false;
+    std::uint32_t timeoutMs = kDefaultTimeoutMs;
+    std::uint32_t delayMs = kDefaultDelayMs;  // after each address
+    std::uint16_t packetSize = kDefaultPacketSize;
+    bool lookup = kDefaultLookup;
 };
 
 // One address of the range and its answer.

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QSpinBox>
 
-#include "controls/FlatButton.h"
 #include "controls/ResultList.h"
 #include "controls/ValueLabel.h"
 #include "core/Messages.h"
@@ -14,8 +13,8 @@
 #include "core/Text.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
-#include "settings/SettingsStore.h"
 #include "tools/icmpcommon/IcmpRunText.h"
+#include "tools/icmpcommon/page/EchoFieldSettings.h"
 #include "tools/pingscan/engine/PingScanEngine.h"
 #include "tools/pingscan/engine/PingScanReport.h"
 
@@ -50,71 +49,34 @@ std::vector<CResultList::Column> ListColumns() {
     return columns;
 }
 
-CHistoryCombo* MakeAddressBox(QWidget* parent) {
-    auto* box = new CHistoryCombo(parent);
-    box->setMinimumWidth(140);
-    return box;
-}
-
 }  // namespace
 
 CPingScanDlg::CPingScanDlg(AppSettings& settings, QWidget* parent)
     : CToolPage(tr("Ping Scan"), settings, parent),
-      m_start(MakeAddressBox(Form())),
-      m_end(MakeAddressBox(Form())),
+      m_start(new CHistoryCombo(Form())),
+      m_end(new CHistoryCombo(Form())),
       // The Timeout spin takes the range of Ping's, which holds the default of 1000 ms.
       m_timeout(MakeSpin(1, 32000, Form())),
       m_delay(MakeSpin(0, 32000, Form())),
       m_packetSize(MakeSpin(0, 4096, Form())),
       m_lookup(new QCheckBox(tr("Name Lookup"), Form())),
       m_list(new CResultList(ListColumns(), this)) {
-    auto* grid = new QGridLayout(Form());
-    grid->setContentsMargins(11, 11, 11, 6);
-    grid->addLayout(BuildAddresses(), 0, 0);
-    auto* buttons = new QHBoxLayout;
-    for (CFlatButton* button : {GoButton(), StopButton(), ClearButton()}) {
-        button->setParent(Form());
-        buttons->addWidget(button);
-    }
-    grid->addLayout(buttons, 0, 1, Qt::AlignTop);
-    grid->addLayout(BuildFields(), 1, 0, 1, 2);
-    grid->addWidget(BuildStatistics(), 2, 0, 1, 2);
-    grid->setColumnStretch(0, 1);
+    QGridLayout* grid = BuildTargetRows(
+        {{ToQString(lp::pingscan::kStartLabel), m_start}, {ToQString(lp::pingscan::kEndLabel), m_end}}, 140);
+    grid->addLayout(BuildFields(), 2, 0, 1, kFormColumns);
+    grid->addWidget(BuildStatistics(), 3, 0, 1, kFormColumns);
 
     m_list->FitColumnTo(1, kWidestAddress);
     m_list->FitColumnTo(4, kWidestAddress);
+    BindEchoFields(BindSettings(kSection), {m_lookup, m_packetSize, m_delay, m_timeout},
+                   {lp::pingscan::kDefaultLookup, lp::pingscan::kDefaultPacketSize,
+                    lp::pingscan::kDefaultDelayMs, lp::pingscan::kDefaultTimeoutMs});
     LoadSettings();
-    for (const auto& [box, prefix] : {std::pair{m_start, kStartPrefix}, std::pair{m_end, kEndPrefix}}) {
-        box->LoadHistory(&Profile(), kSection, prefix);
-        if (box->count() > 0) {
-            box->setCurrentIndex(0);
-        }
-        box->SetMaxHistoryItems(CHistoryCombo::kPageLimit);
-    }
+    AttachHistory(m_start, kSection, kStartPrefix);
+    AttachHistory(m_end, kSection, kEndPrefix);
     setFocusProxy(m_start);
     // In a narrow window the fields are cut off at the right rather than squeezed over one another.
     Form()->setMinimumWidth(Form()->minimumSizeHint().width());
-}
-
-QLayout* CPingScanDlg::BuildAddresses() {
-    auto* addresses = new QGridLayout;
-    const struct {
-        const char* label;
-        CHistoryCombo* box;
-        int row;
-    } rows[] = {{lp::pingscan::kStartLabel, m_start, 0}, {lp::pingscan::kEndLabel, m_end, 1}};
-    for (const auto& row : rows) {
-        auto* label = new QLabel(ToQString(row.label), Form());
-        label->setBuddy(row.box);
-        CFlatButton* clearHistory = MakeClearHistoryButton();
-        clearHistory->setParent(Form());
-        connect(clearHistory, &QPushButton::clicked, this, [box = row.box] { box->ClearHistory(true); });
-        addresses->addWidget(label, row.row, 0);
-        addresses->addWidget(row.box, row.row, 1);
-        addresses->addWidget(clearHistory, row.row, 2);
-    }
-    addresses->setColumnStretch(1, 1);
-    return addresses;
 }
 
 QLayout* CPingScanDlg::BuildFields() {
@@ -164,42 +126,8 @@ QWidget* CPingScanDlg::BuildStatistics() {
     return group;
 }
 
-void CPingScanDlg::LoadSettings() {
-    const struct {
-        const char* key;
-        QSpinBox* spin;
-        std::int32_t value;
-    } numbers[] = {{"PacketSize", m_packetSize, 32}, {"Delay", m_delay, 1000}, {"Timeout", m_timeout, 1000}};
-    for (auto number : numbers) {
-        ToolSettings().ReadNumber(kSection, QString::fromLatin1(number.key), number.value);
-        number.spin->setValue(number.value);  // a stored value out of range is brought into it
-    }
-    std::int32_t lookup = 0;
-    ToolSettings().ReadNumber(kSection, QStringLiteral("NSLookup"), lookup);
-    m_lookup->setChecked(lookup != 0);
-}
-
-void CPingScanDlg::SaveSettings() {
-    ToolSettings().WriteNumber(kSection, QStringLiteral("NSLookup"), m_lookup->isChecked() ? 1 : 0);
-    ToolSettings().WriteNumber(kSection, QStringLiteral("PacketSize"), m_packetSize->value());
-    ToolSettings().WriteNumber(kSection, QStringLiteral("Delay"), m_delay->value());
-    ToolSettings().WriteNumber(kSection, QStringLiteral("Timeout"), m_timeout->value());
-    m_start->SaveHistory(true);
-    m_end->SaveHistory(true);
-}
-
 QWidget* CPingScanDlg::ResultControl() const {
     return m_list;
-}
-
-bool CPingScanDlg::TakeAddress(CHistoryCombo* box, const QString& typed, std::string& address) {
-    address = ToBytes(typed);
-    if (!lp::ParseTarget(address)) {
-        ShowFieldWarning(QString::fromUtf8(lp::msg::kAddressInvalid), box);
-        return false;
-    }
-    box->AddToHistory(ToQString(address));
-    return true;
 }
 
 void CPingScanDlg::OnGo() {
@@ -209,14 +137,19 @@ void CPingScanDlg::OnGo() {
     }
     const QString start = m_start->currentText();
     const QString end = m_end->currentText().isEmpty() ? start : m_end->currentText();
-    if (start.isEmpty()) {
-        ShowFieldWarning(QString::fromUtf8(lp::msg::kTargetRequired), m_start);
+    const std::optional<std::string> first = TakeTarget(
+        m_start, {.emptyWarning = lp::msg::kTargetRequired, .blankWarning = lp::msg::kAddressInvalid});
+    if (!first) {
+        return;
+    }
+    const std::optional<std::string> last =
+        TakeTarget(m_end, {.blankWarning = lp::msg::kAddressInvalid}, end);
+    if (!last) {
         return;
     }
     lp::pingscan::Options options;
-    if (!TakeAddress(m_start, start, options.start) || !TakeAddress(m_end, end, options.end)) {
-        return;
-    }
+    options.start = *first;
+    options.end = *last;
     options.timeoutMs = static_cast<std::uint32_t>(m_timeout->value());
     options.delayMs = static_cast<std::uint32_t>(m_delay->value());
     options.packetSize = static_cast<std::uint16_t>(m_packetSize->value());
@@ -238,7 +171,7 @@ void CPingScanDlg::OnGo() {
             message = ToQString(lp::IcmpOpenFailureText(result.openStatus, result.openError));
         }
         if (!message.isEmpty()) {
-            link.Post([this, message] { ShowRunError(message); });
+            PostRunError(link, message);
         }
     });
 }

@@ -15,7 +15,6 @@ public:
     explicit CPingScanDlg(AppSettings& settings, QWidget* parent = nullptr);
 
     void GetReport(std::string& report) const override;
-    void SaveSettings() override;
 
     CHistoryCombo* StartBox() const { return m_start; }
     CHistoryCombo* EndBox() const { return m_end; }
@@ -34,12 +33,8 @@ protected:
     QWidget* ResultControl() const override;
 
 private:
-    QLayout* BuildAddresses();
     QLayout* BuildFields();
     QWidget* BuildStatistics();
-    void LoadSettings();
-    // Takes an address box's text through the checks of Go; false after a warning at the box.
-    bool TakeAddress(CHistoryCombo* box, const QString& typed, std::string& address);
     void ShowFigures(const lp::EchoStatisticsTexts& texts, bool anyLost);
     lp::EchoStatisticsTexts FigureTexts() const;
 

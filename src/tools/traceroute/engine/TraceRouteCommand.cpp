@@ -12,8 +12,6 @@
 namespace lp::traceroute {
 namespace {
 
-constexpr int kDefaultDelayMs = 1000;  // shown in the report as the page does; the hops never wait for it
-
 // Why a finished trace did not reach its host, or empty when it did.
 std::string ShortfallText(const Result& result, const Options& options, const std::vector<ListRow>& rows) {
     if (result.reached) {
@@ -62,9 +60,9 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << (args.Error().empty() ? "Give one host" : args.Error()) << "\n";
         return cli::kExitBadInput;
     }
-    const auto maxHops = args.Number("max-hops", 30, 0, kMaxHopsLimit);
-    const auto timeout = args.Number("timeout", 1000, 1, 32000);
-    const auto size = args.Number("size", 32, 0, 4096);
+    const auto maxHops = args.Number("max-hops", kDefaultMaxHops, 0, kMaxHopsLimit);
+    const auto timeout = args.Number("timeout", kDefaultTimeoutMs, 1, 32000);
+    const auto size = args.Number("size", kDefaultPacketSize, 0, 4096);
     if (!maxHops || !timeout || !size) {
         io.err << args.Error() << "\n";
         return cli::kExitBadInput;

@@ -13,12 +13,20 @@ namespace lp::traceroute {
 // The hop number is the request's time-to-live, an 8-bit field.
 inline constexpr int kMaxHopsLimit = 255;
 
+// What the fields hold before anything is stored, and what the command line takes when not told.
+inline constexpr std::uint32_t kDefaultTimeoutMs = 1000;
+inline constexpr std::uint16_t kDefaultPacketSize = 32;
+inline constexpr int kDefaultMaxHops = 30;
+inline constexpr bool kDefaultLookup = false;
+// Shown in the report as the page does; the hops never wait for it.
+inline constexpr int kDefaultDelayMs = 1000;
+
 struct Options {
     std::string host;
-    std::uint32_t timeoutMs = 1000;
-    std::uint16_t packetSize = 32;
-    int maxHops = 30;  // 0 to kMaxHopsLimit
-    bool lookup = false;
+    std::uint32_t timeoutMs = kDefaultTimeoutMs;
+    std::uint16_t packetSize = kDefaultPacketSize;
+    int maxHops = kDefaultMaxHops;  // 0 to kMaxHopsLimit
+    bool lookup = kDefaultLookup;
 };
 
 // One hop: the router (or the destination) that answered the request with this time-to-live.

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QSpinBox>
 
-#include "controls/FlatButton.h"
 #include "controls/ResultList.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
@@ -13,8 +12,8 @@
 #include "core/Text.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
-#include "settings/SettingsStore.h"
 #include "tools/icmpcommon/IcmpRunText.h"
+#include "tools/icmpcommon/page/EchoFieldSettings.h"
 #include "tools/traceroute/engine/TraceRouteEngine.h"
 #include "tools/traceroute/engine/TraceRouteReport.h"
 
@@ -54,34 +53,11 @@ CTraceRouteDlg::CTraceRouteDlg(AppSettings& settings, QWidget* parent)
       m_maxHops(MakeSpin(0, lp::traceroute::kMaxHopsLimit, Form())),
       m_lookup(new QCheckBox(tr("Name Lookup"), Form())),
       m_list(new CResultList(ListColumns(), this)) {
-    auto* label = new QLabel(ToQString(lp::traceroute::kAddressLabel), Form());
-    label->setBuddy(m_address);
-    m_address->setMinimumWidth(160);
-    CFlatButton* clearHistory = MakeClearHistoryButton();
-    clearHistory->setParent(Form());
-    connect(clearHistory, &QPushButton::clicked, this, [this] { m_address->ClearHistory(true); });
-
-    auto* grid = new QGridLayout(Form());
-    grid->setContentsMargins(11, 11, 11, 6);
-    grid->addWidget(label, 0, 0);
-    grid->addWidget(m_address, 0, 1);
-    grid->addWidget(clearHistory, 0, 2);
-    grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    for (CFlatButton* button : {GoButton(), StopButton(), ClearButton()}) {
-        button->setParent(Form());
-        buttons->addWidget(button);
-    }
-    grid->addLayout(buttons, 0, 3);
-    grid->addLayout(BuildFields(), 1, 0, 1, 4);
-
+    QGridLayout* grid = BuildTargetRow(ToQString(lp::traceroute::kAddressLabel), m_address);
+    grid->addLayout(BuildFields(), 1, 0, 1, kFormColumns);
     m_list->FitColumnTo(1, kWidestAddress);
-    LoadSettings();
-    m_address->LoadHistory(&Profile(), kSection, kPrefix);
-    if (m_address->count() > 0) {
-        m_address->setCurrentIndex(0);
-    }
-    m_address->SetMaxHistoryItems(CHistoryCombo::kPageLimit);
+    BindToolSettings();
+    AttachHistory(m_address, kSection, kPrefix);
     setFocusProxy(m_address);
     // In a narrow window the fields are cut off at the right rather than squeezed over one another.
     Form()->setMinimumWidth(Form()->minimumSizeHint().width());
@@ -111,31 +87,13 @@ QLayout* CTraceRouteDlg::BuildFields() {
     return fields;
 }
 
-void CTraceRouteDlg::LoadSettings() {
-    const struct {
-        const char* key;
-        QSpinBox* spin;
-        std::int32_t value;
-    } numbers[] = {{"PacketSize", m_packetSize, 32},
-                   {"Delay", m_delay, 1000},
-                   {"Timeout", m_timeout, 1000},
-                   {"MaxHops", m_maxHops, 30}};
-    for (auto number : numbers) {
-        ToolSettings().ReadNumber(kSection, QString::fromLatin1(number.key), number.value);
-        number.spin->setValue(number.value);  // a stored value out of range is brought into it
-    }
-    std::int32_t lookup = 0;
-    ToolSettings().ReadNumber(kSection, QStringLiteral("NSLookup"), lookup);
-    m_lookup->setChecked(lookup != 0);
-}
-
-void CTraceRouteDlg::SaveSettings() {
-    ToolSettings().WriteNumber(kSection, QStringLiteral("NSLookup"), m_lookup->isChecked() ? 1 : 0);
-    ToolSettings().WriteNumber(kSection, QStringLiteral("PacketSize"), m_packetSize->value());
-    ToolSettings().WriteNumber(kSection, QStringLiteral("Delay"), m_delay->value());
-    ToolSettings().WriteNumber(kSection, QStringLiteral("Timeout"), m_timeout->value());
-    ToolSettings().WriteNumber(kSection, QStringLiteral("MaxHops"), m_maxHops->value());
-    m_address->SaveHistory(true);
+void CTraceRouteDlg::BindToolSettings() {
+    SettingsBinding& settings = BindSettings(kSection);
+    BindEchoFields(settings, {m_lookup, m_packetSize, m_delay, m_timeout},
+                   {lp::traceroute::kDefaultLookup, lp::traceroute::kDefaultPacketSize,
+                    lp::traceroute::kDefaultDelayMs, lp::traceroute::kDefaultTimeoutMs});
+    settings.Number(QStringLiteral("MaxHops"), m_maxHops, lp::traceroute::kDefaultMaxHops);
+    LoadSettings();
 }
 
 QWidget* CTraceRouteDlg::ResultControl() const {
@@ -147,17 +105,14 @@ void CTraceRouteDlg::OnGo() {
     for (QSpinBox* spin : {m_timeout, m_delay, m_packetSize, m_maxHops}) {
         spin->interpretText();  // a text that is no number leaves the value as it was
     }
-    const QString typed = m_address->currentText();
-    if (typed.isEmpty()) {
-        ShowFieldWarning(QString::fromUtf8(lp::msg::kTargetRequired), m_address);
+    // A field of blanks only is kept in no history and starts nothing.
+    const std::optional<std::string> host =
+        TakeTarget(m_address, {.emptyWarning = lp::msg::kTargetRequired, .keepTyped = true});
+    if (!host) {
         return;
     }
-    m_address->AddToHistory(typed);
     lp::traceroute::Options options;
-    options.host = ToBytes(typed);
-    if (!lp::ParseTarget(options.host)) {
-        return;  // only blanks
-    }
+    options.host = *host;
     options.timeoutMs = static_cast<std::uint32_t>(m_timeout->value());
     options.packetSize = static_cast<std::uint16_t>(m_packetSize->value());
     options.maxHops = m_maxHops->value();
@@ -175,7 +130,7 @@ void CTraceRouteDlg::OnGo() {
             message = ToQString(lp::IcmpOpenFailureText(result.openStatus, result.openError));
         }
         if (!message.isEmpty()) {
-            link.Post([this, message] { ShowRunError(message); });
+            PostRunError(link, message);
         }
     });
 }

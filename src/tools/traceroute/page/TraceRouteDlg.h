@@ -13,7 +13,6 @@ public:
     explicit CTraceRouteDlg(AppSettings& settings, QWidget* parent = nullptr);
 
     void GetReport(std::string& report) const override;
-    void SaveSettings() override;
 
     CHistoryCombo* AddressBox() const { return m_address; }
     QSpinBox* TimeoutBox() const { return m_timeout; }
@@ -31,7 +30,7 @@ protected:
 
 private:
     QLayout* BuildFields();
-    void LoadSettings();
+    void BindToolSettings();
 
     CHistoryCombo* m_address;
     QSpinBox* m_timeout;
