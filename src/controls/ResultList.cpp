@@ -33,6 +33,14 @@ CResultList::CResultList(const std::vector<Column>& columns, QWidget* parent) : 
     }
 }
 
+std::vector<CResultList::Column> CResultList::ColumnsOf(const Row& titles, const std::vector<int>& margins) {
+    std::vector<Column> columns;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        columns.push_back({QString::fromStdString(titles[i]), i < margins.size() ? margins[i] : 0});
+    }
+    return columns;
+}
+
 void CResultList::FitColumnTo(int column, const QString& widest) {
     constexpr int kCellPadding = 12;
     setColumnWidth(column,

@@ -22,6 +22,9 @@ public:
     // Cells are UTF-8 bytes, as the engines hand them over and as reports take them.
     using Row = std::vector<std::string>;
 
+    // The engine's column titles, each widened by its margin.
+    static std::vector<Column> ColumnsOf(const Row& titles, const std::vector<int>& margins);
+
     // Adds the rows at the end in one go, so that a burst of rows costs one layout.
     void AppendRows(const std::vector<Row>& rows);
 

@@ -20,24 +20,16 @@ constexpr int kRowsKey = 1;
 // Room for the header section's own padding, so that each heading shows whole.
 constexpr int kHeadingMargin = 16;
 
-std::vector<CResultList::Column> ListColumns() {
-    std::vector<CResultList::Column> columns;
-    for (const std::string& title : lp::namescan::Columns()) {
-        CResultList::Column column;
-        column.title = ToQString(title);
-        column.margin = kHeadingMargin;
-        columns.push_back(column);
-    }
-    return columns;
-}
-
 }  // namespace
 
 CNameScanDlg::CNameScanDlg(AppSettings& settings, QWidget* parent)
     : CToolPage(tr("Name Scan"), settings, parent),
       m_start(new CHistoryCombo(Form())),
       m_end(new CHistoryCombo(Form())),
-      m_list(new CResultList(ListColumns(), this)) {
+      m_list(new CResultList(
+          CResultList::ColumnsOf(lp::namescan::Columns(),
+                                 std::vector<int>(lp::namescan::Columns().size(), kHeadingMargin)),
+          this)) {
     BuildTargetRows(
         {{ToQString(lp::namescan::kStartLabel), m_start}, {ToQString(lp::namescan::kEndLabel), m_end}});
     // The columns are as wide as their headings; the last one takes the rest, so addresses show whole.

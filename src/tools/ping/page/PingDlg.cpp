@@ -11,7 +11,7 @@
 #include "framework/TextConvert.h"
 #include "icmp/graph/ResponseGraph.h"
 #include "settings/HistoryCombo.h"
-#include "tools/icmpcommon/page/EchoFieldSettings.h"
+#include "tools/icmpcommon/page/EchoFields.h"
 #include "tools/ping/engine/PingReport.h"
 
 namespace {
@@ -28,18 +28,6 @@ QSpinBox* MakeSpin(int minimum, int maximum, QWidget* parent) {
     return spin;
 }
 
-std::vector<CResultList::Column> ListColumns() {
-    const int margins[] = {16, 25, 100, 20};
-    std::vector<CResultList::Column> columns;
-    for (std::size_t i = 0; i < lp::ping::kColumns.size(); ++i) {
-        CResultList::Column column;
-        column.title = QString::fromLatin1(lp::ping::kColumns[i]);
-        column.margin = margins[i];
-        columns.push_back(column);
-    }
-    return columns;
-}
-
 }  // namespace
 
 CPingDlg::CPingDlg(AppSettings& settings, QWidget* parent)
@@ -53,7 +41,9 @@ CPingDlg::CPingDlg(AppSettings& settings, QWidget* parent)
       m_endless(new QCheckBox(tr("Endless"), Form())),
       m_nameLookup(new QCheckBox(tr("Name Lookup"), Form())),
       m_graph(new CResponseGraph(Form())),
-      m_list(new CResultList(ListColumns(), this)) {
+      m_list(new CResultList(
+          CResultList::ColumnsOf({lp::ping::kColumns.begin(), lp::ping::kColumns.end()}, {16, 25, 100, 20}),
+          this)) {
     BuildForm();
     BindToolSettings();
     SetupGraph();

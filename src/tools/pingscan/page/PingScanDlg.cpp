@@ -14,7 +14,7 @@
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "tools/icmpcommon/IcmpRunText.h"
-#include "tools/icmpcommon/page/EchoFieldSettings.h"
+#include "tools/icmpcommon/page/EchoFields.h"
 #include "tools/pingscan/engine/PingScanEngine.h"
 #include "tools/pingscan/engine/PingScanReport.h"
 
@@ -30,25 +30,6 @@ const QColor kLossColour(0, 255, 0);
 const QColor kLossSeenColour(255, 0, 0);
 constexpr std::size_t kFirstLossFigure = 3;  // Loss and Lost follow Max, Min and Avg
 
-QSpinBox* MakeSpin(int minimum, int maximum, QWidget* parent) {
-    auto* spin = new QSpinBox(parent);
-    spin->setRange(minimum, maximum);
-    spin->setMinimumWidth(80);
-    return spin;
-}
-
-// Addresses are shown whole, whatever the width of their column's title.
-const QString kWidestAddress = QStringLiteral("255.255.255.255");
-
-std::vector<CResultList::Column> ListColumns() {
-    const int margins[] = {16, 25, 100, 10, 10};
-    std::vector<CResultList::Column> columns;
-    for (std::size_t i = 0; i < lp::pingscan::Columns().size(); ++i) {
-        columns.push_back({ToQString(lp::pingscan::Columns()[i]), margins[i]});
-    }
-    return columns;
-}
-
 }  // namespace
 
 CPingScanDlg::CPingScanDlg(AppSettings& settings, QWidget* parent)
@@ -56,11 +37,11 @@ CPingScanDlg::CPingScanDlg(AppSettings& settings, QWidget* parent)
       m_start(new CHistoryCombo(Form())),
       m_end(new CHistoryCombo(Form())),
       // The Timeout spin takes the range of Ping's, which holds the default of 1000 ms.
-      m_timeout(MakeSpin(1, 32000, Form())),
-      m_delay(MakeSpin(0, 32000, Form())),
-      m_packetSize(MakeSpin(0, 4096, Form())),
+      m_timeout(MakeEchoSpin(1, 32000, Form())),
+      m_delay(MakeEchoSpin(0, 32000, Form())),
+      m_packetSize(MakeEchoSpin(0, 4096, Form())),
       m_lookup(new QCheckBox(tr("Name Lookup"), Form())),
-      m_list(new CResultList(ListColumns(), this)) {
+      m_list(new CResultList(CResultList::ColumnsOf(lp::pingscan::Columns(), {16, 25, 100, 10, 10}), this)) {
     QGridLayout* grid = BuildTargetRows(
         {{ToQString(lp::pingscan::kStartLabel), m_start}, {ToQString(lp::pingscan::kEndLabel), m_end}}, 140);
     grid->addLayout(BuildFields(), 2, 0, 1, kFormColumns);

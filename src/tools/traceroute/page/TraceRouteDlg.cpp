@@ -13,7 +13,7 @@
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "tools/icmpcommon/IcmpRunText.h"
-#include "tools/icmpcommon/page/EchoFieldSettings.h"
+#include "tools/icmpcommon/page/EchoFields.h"
 #include "tools/traceroute/engine/TraceRouteEngine.h"
 #include "tools/traceroute/engine/TraceRouteReport.h"
 
@@ -23,36 +23,17 @@ const QString kSection = QStringLiteral("TraceRoute");
 const QString kPrefix = QStringLiteral("S");
 constexpr int kRowsKey = 1;
 
-QSpinBox* MakeSpin(int minimum, int maximum, QWidget* parent) {
-    auto* spin = new QSpinBox(parent);
-    spin->setRange(minimum, maximum);
-    spin->setMinimumWidth(80);
-    return spin;
-}
-
-// Addresses are shown whole, whatever the width of their column's title.
-const QString kWidestAddress = QStringLiteral("255.255.255.255");
-
-std::vector<CResultList::Column> ListColumns() {
-    const int margins[] = {16, 25, 100, 20};
-    std::vector<CResultList::Column> columns;
-    for (std::size_t i = 0; i < lp::traceroute::Columns().size(); ++i) {
-        columns.push_back({ToQString(lp::traceroute::Columns()[i]), margins[i]});
-    }
-    return columns;
-}
-
 }  // namespace
 
 CTraceRouteDlg::CTraceRouteDlg(AppSettings& settings, QWidget* parent)
     : CToolPage(tr("Trace Route"), settings, parent),
       m_address(new CHistoryCombo(Form())),
-      m_timeout(MakeSpin(1, 32000, Form())),
-      m_delay(MakeSpin(1, 32000, Form())),
-      m_packetSize(MakeSpin(0, 4096, Form())),
-      m_maxHops(MakeSpin(0, lp::traceroute::kMaxHopsLimit, Form())),
+      m_timeout(MakeEchoSpin(1, 32000, Form())),
+      m_delay(MakeEchoSpin(1, 32000, Form())),
+      m_packetSize(MakeEchoSpin(0, 4096, Form())),
+      m_maxHops(MakeEchoSpin(0, lp::traceroute::kMaxHopsLimit, Form())),
       m_lookup(new QCheckBox(tr("Name Lookup"), Form())),
-      m_list(new CResultList(ListColumns(), this)) {
+      m_list(new CResultList(CResultList::ColumnsOf(lp::traceroute::Columns(), {16, 25, 100, 20}), this)) {
     QGridLayout* grid = BuildTargetRow(ToQString(lp::traceroute::kAddressLabel), m_address);
     grid->addLayout(BuildFields(), 1, 0, 1, kFormColumns);
     m_list->FitColumnTo(1, kWidestAddress);
