@@ -1,6 +1,7 @@
 #include "tools/nslookup/engine/NsLookupCommand.h"
 
 #include <ostream>
+#include <string>
 
 #include "cli/CliArgs.h"
 #include "core/MessageFormat.h"
@@ -29,7 +30,7 @@ bool TakeFields(cli::Args& args, const CDnsResolver& resolver, Options& options,
         err << msg::kAddressRequired << "\n";
         return false;
     }
-    const auto type = FindSearchType(args.Value("type").value_or("0"));
+    const auto type = FindSearchType(args.Value("type").value_or(std::to_string(kDefaultSearchType)));
     if (!type) {
         err << kTypeRequired << "\n" << kTypeHint << "\n";
         return false;
