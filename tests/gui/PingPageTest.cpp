@@ -26,6 +26,7 @@
 #include "icmp/graph/ResponseGraph.h"
 #include "settings/HistoryCombo.h"
 #include "support/Environment.h"
+#include "support/StopTiming.h"
 #include "tools/ping/page/PingDlg.h"
 
 namespace lp::test {
@@ -235,18 +236,20 @@ TEST_F(PingPage, EveryRequestLost) {
 TEST_F(PingPage, StopDuringALongTimeOutEndsAtOnceWithoutARow) {
     page->EndlessBox()->setChecked(true);
     page->TimeoutBox()->setValue(10000);
+    const std::uint64_t sent = EchoRequestsSent(m_net->client);
     GoInClient(QString::fromLatin1(IcmpNetwork::kSilent));
     ASSERT_EQ(page->GetState(), CToolPage::State::Running);
     EXPECT_FALSE(page->TimeoutBox()->isEnabled());
     EXPECT_FALSE(page->NumPingsBox()->isEnabled());
-    std::this_thread::sleep_for(300ms);
+    // The request has left: the worker waits for its answer.
+    ASSERT_TRUE(WaitUntil([&] { return EchoRequestsSent(m_net->client) > sent; }));
     const auto start = Clock::now();
     page->Stop();
     EXPECT_EQ(page->GetState(), CToolPage::State::Stopping);
     ASSERT_TRUE(WaitIdle(5s));
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     std::cout << "[ measured ] ping_page_stop_to_idle_ms: " << elapsed.count() << "\n";
-    EXPECT_LT(elapsed, 500ms);
+    EXPECT_LT(elapsed, kStopLatencyBound);
     EXPECT_TRUE(Rows().empty());
     EXPECT_TRUE(TakeRunErrors().isEmpty());
     EXPECT_TRUE(page->TimeoutBox()->isEnabled());
@@ -309,9 +312,11 @@ TEST_F(PingPage, OnlyOneRunInTheProcess) {
     CPingDlg other(otherSettings.Get());
     other.show();
     page->EndlessBox()->setChecked(true);
+    const std::uint64_t sent = EchoRequestsSent(m_net->client);
     GoInClient(QString::fromLatin1(IcmpNetwork::kSilent));
     ASSERT_EQ(page->GetState(), CToolPage::State::Running);
-    std::this_thread::sleep_for(300ms);  // its worker has taken the process's Ping run by now
+    // Its first request has left, so its worker holds the process's Ping run.
+    ASSERT_TRUE(WaitUntil([&] { return EchoRequestsSent(m_net->client) > sent; }));
     other.AddressBox()->setEditText(QString::fromLatin1(IcmpNetwork::kFar));
     {
         const NetNamespaceScope scope(m_net->client);

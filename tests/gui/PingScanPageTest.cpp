@@ -17,6 +17,7 @@
 #include "controls/ValueLabel.h"
 #include "settings/HistoryCombo.h"
 #include "support/Environment.h"
+#include "support/StopTiming.h"
 #include "tools/pingscan/page/PingScanDlg.h"
 
 namespace lp::test {
@@ -152,15 +153,17 @@ TEST_F(PingScanPage, AnEmptyEndAddressScansTheStartAlone) {
 
 TEST_F(PingScanPage, StopDuringALongWaitEndsAtOnceWithoutARowForIt) {
     page->TimeoutBox()->setValue(10000);
+    const std::uint64_t sent = EchoRequestsSent(m_net->client);
     GoTo(QString::fromLatin1(HopNetwork::kDestination), QString::fromLatin1(HopNetwork::kSilent));
     ASSERT_TRUE(WaitUntil([this] { return Rows().size() == 1; }));
-    std::this_thread::sleep_for(100ms);
+    // The request to the silent address has left: the worker waits for its answer.
+    ASSERT_TRUE(WaitUntil([&] { return EchoRequestsSent(m_net->client) >= sent + 2; }));
     const auto start = Clock::now();
     page->Stop();
     ASSERT_TRUE(WaitIdle(5s));
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     std::cout << "[ measured ] Ping Scan page Stop to idle: " << elapsed.count() << " ms\n";
-    EXPECT_LT(elapsed, 500ms);
+    EXPECT_LT(elapsed, kStopLatencyBound);
     EXPECT_EQ(Rows().size(), 1U);
     EXPECT_TRUE(TakeRunErrors().isEmpty());
 }

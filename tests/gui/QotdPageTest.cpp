@@ -15,6 +15,7 @@
 #include "support/Environment.h"
 #include "support/ScriptedServer.h"
 #include "support/StalledListener.h"
+#include "support/StopTiming.h"
 #include "support/XinetdServer.h"
 #include "tools/qotd/page/QotdDlg.h"
 
@@ -127,7 +128,7 @@ TEST_F(QotdPage, StopDuringASlowTransferShowsWhatHadArrived) {
     std::this_thread::sleep_for(300ms);
     const auto elapsed = StopAndTime();
     // Measured in single milliseconds; the margin only keeps a loaded machine from failing the test.
-    EXPECT_LT(elapsed.count(), 500) << "Stop took " << elapsed.count() << " ms";
+    EXPECT_LT(elapsed, lp::test::kStopLatencyBound) << "Stop took " << elapsed.count() << " ms";
     EXPECT_TRUE(Result().startsWith(QStringLiteral("Early words\nmorez"))) << Result().toStdString();
     EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty()) << "a Stop during a receive shows no message";
     ExpectIdleButtons();
@@ -141,7 +142,7 @@ TEST_F(QotdPage, StopDuringASilentReceiveEndsAtOnce) {
     std::this_thread::sleep_for(50ms);
     const auto elapsed = StopAndTime();
     // Measured in single milliseconds; the margin only keeps a loaded machine from failing the test.
-    EXPECT_LT(elapsed.count(), 500) << "Stop took " << elapsed.count() << " ms";
+    EXPECT_LT(elapsed, lp::test::kStopLatencyBound) << "Stop took " << elapsed.count() << " ms";
     EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty());
     ExpectIdleButtons();
 }
@@ -150,10 +151,10 @@ TEST_F(QotdPage, StopDuringABlockedConnectReportsAFailedConnect) {
     lp::test::StalledListener stalled(kScriptedAddress, kQotdPort);
     ASSERT_TRUE(stalled.Start());
     GoTo(QString::fromLatin1(kScriptedAddress));
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(lp::test::WaitUntil([&] { return stalled.HangingConnects() == 1; }));
     const auto elapsed = StopAndTime();
     // Measured in single milliseconds; the margin only keeps a loaded machine from failing the test.
-    EXPECT_LT(elapsed.count(), 500) << "Stop took " << elapsed.count() << " ms";
+    EXPECT_LT(elapsed, lp::test::kStopLatencyBound) << "Stop took " << elapsed.count() << " ms";
     EXPECT_EQ(lp::test::TakeRunErrors(),
               QStringList{QStringLiteral("Linkprober - Quote of the Day | Unable to connect to: %1")
                               .arg(kScriptedAddress)});

@@ -16,6 +16,7 @@
 #include "controls/ResultList.h"
 #include "settings/HistoryCombo.h"
 #include "support/Environment.h"
+#include "support/StopTiming.h"
 #include "tools/traceroute/page/TraceRouteDlg.h"
 
 namespace lp::test {
@@ -110,16 +111,18 @@ TEST_F(TraceRoutePage, MaximumHopsOneGivesExactlyOneRow) {
 
 TEST_F(TraceRoutePage, StopDuringASilentHopWritesItsRowAndEndsAtOnce) {
     page->TimeoutBox()->setValue(10000);
+    const std::uint64_t sent = EchoRequestsSent(m_net->client);
     GoTo(QString::fromLatin1(HopNetwork::kDestination));
     ASSERT_TRUE(WaitUntil([this] { return Rows().size() == 2; }));
-    std::this_thread::sleep_for(100ms);  // hop 3 is waiting for its answer
+    // One request per hop: the third has left, and hop 3 waits for its answer.
+    ASSERT_TRUE(WaitUntil([&] { return EchoRequestsSent(m_net->client) >= sent + 3; }));
     const auto start = Clock::now();
     page->Stop();
     EXPECT_EQ(page->GetState(), CToolPage::State::Stopping);
     ASSERT_TRUE(WaitIdle(5s));
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     std::cout << "[ measured ] Trace Route page Stop to idle: " << elapsed.count() << " ms\n";
-    EXPECT_LT(elapsed, 500ms);
+    EXPECT_LT(elapsed, kStopLatencyBound);
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 3U);
     EXPECT_EQ(rows[2][2], "No Reply");

@@ -7,9 +7,36 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace lp::test {
+
+int StalledListener::HangingConnects() const {
+    in_addr address{};
+    if (::inet_pton(AF_INET, m_address.c_str(), &address) != 1) {
+        return 0;
+    }
+    // The kernel prints the address as the in-memory word of network-order bytes, the port as a number.
+    char remote[16];
+    std::snprintf(remote, sizeof remote, "%08X:%04X", address.s_addr, m_port);
+    std::ifstream table("/proc/thread-self/net/tcp");
+    std::string line;
+    int hanging = 0;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot;
+        std::string local;
+        std::string peer;
+        std::string state;
+        if (fields >> slot >> local >> peer >> state && peer == remote && state == "02") {  // TCP_SYN_SENT
+            ++hanging;
+        }
+    }
+    return hanging;
+}
 
 testing::AssertionResult StalledListener::Start() {
     sockaddr_in sa{};

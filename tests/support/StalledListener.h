@@ -22,6 +22,10 @@ public:
     testing::AssertionResult Start();
     void Close();
 
+    // Connects to this port that hang in SYN-SENT now, as /proc/net/tcp of the caller's namespace shows
+    // them: a test sees that a client's connect is under way before it presses Stop.
+    int HangingConnects() const;
+
     const std::string& Address() const { return m_address; }
     std::uint16_t Port() const { return m_port; }
 

@@ -25,11 +25,13 @@ TEST(StalledListener, ConnectNeitherCompletesNorFails) {
     ::inet_pton(AF_INET, kAddress, &sa.sin_addr);
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), -1);
     ASSERT_EQ(errno, EINPROGRESS);
+    EXPECT_EQ(listener.HangingConnects(), 1) << "the listener's own filler connection is not counted";
 
     // Longer than the first SYN retransmission (1 s), so a retry does not get through either.
     pollfd p{fd, POLLOUT, 0};
     EXPECT_EQ(::poll(&p, 1, 1500), 0) << "connect ended with revents " << p.revents;
     ::close(fd);
+    EXPECT_EQ(listener.HangingConnects(), 0);
 }
 
 }  // namespace
