@@ -15,11 +15,10 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/LookupPool.h"
 #include "core/Socket.h"
 
 namespace lp {
@@ -61,31 +60,33 @@ private:
     Result m_result;
 };
 
-// getaddrinfo and getnameinfo cannot be interrupted, so they run on a detached helper; the caller waits
-// for the helper or a Stop, whichever comes first, and a late result is dropped with the handoff.
+// getaddrinfo and getnameinfo cannot be interrupted, so they run on the program's lookup pool; the caller
+// waits for the answer or a Stop, whichever comes first. After a Stop a queued lookup is taken back and a
+// running one finishes on its own, its result dropped with the handoff.
 template <class Result, class Work>
 Result RunCancellable(Work work, const CancelToken& cancel) {
     Result result;
+    result.status = LookupStatus::Cancelled;
     if (cancel.IsCancelled()) {
-        result.status = LookupStatus::Cancelled;
         return result;
     }
     auto handoff = std::make_shared<Handoff<Result>>();
     if (handoff->Fd() < 0) {
         return work();
     }
-    try {
-        std::thread([handoff, work] { handoff->Deliver(work()); }).detach();
-    } catch (const std::system_error&) {
+    const auto ticket = LookupPool::Submit(
+        [handoff, work, dropped = result](bool run) { handoff->Deliver(run ? work() : dropped); });
+    if (!ticket) {
         return work();
     }
     switch (WaitFor(handoff->Fd(), POLLIN, cancel, kNoTimeout)) {
         case IoStatus::Ok:
             return handoff->Take();
         case IoStatus::Cancelled:
-            result.status = LookupStatus::Cancelled;
+            LookupPool::Withdraw(*ticket);
             return result;
         default:
+            result.status = LookupStatus::NotFound;
             return result;
     }
 }

@@ -3,15 +3,20 @@
 #include <chrono>
 #include <utility>
 
+#include "core/ThreadReaper.h"
+
 namespace lp {
 
 PageWorker::PageWorker(WorkerLink::Dispatch dispatch) : m_dispatch(std::move(dispatch)) {}
 
 PageWorker::~PageWorker() {
-    if (!StopAndWait(1000) && m_thread.joinable()) {
-        // A call that ignores the stop (none should) must not hang the exit; the thread owns only
-        // shared state and can no longer reach the page.
-        m_thread.detach();
+    if (StopAndWait(kStopWaitMs) || !m_thread.joinable()) {
+        return;
+    }
+    // A call that keeps on past the stop (none should) must not hang the window's closing: the program's
+    // reaper joins the thread at exit. It owns only shared state and can no longer reach the page.
+    if (!ThreadReaper::Adopt(m_thread)) {
+        m_thread.join();
     }
 }
 

@@ -12,11 +12,12 @@ namespace lp {
 
 // The one worker thread of a page. Start() runs body on a new thread; when body returns, onFinished
 // runs on the page's thread after every update the body posted. Destroying the worker stops the run
-// and waits a bounded time for it, so closing the window never hangs and never leaves a thread
-// writing into a destroyed page.
+// and waits a bounded time for it, then hands a thread still going to the program's ThreadReaper, so
+// closing the window never hangs and never leaves a thread writing into a destroyed page.
 class PageWorker final {
 public:
     using Body = std::function<void(WorkerLink& link)>;
+    static constexpr int kStopWaitMs = 1000;
 
     explicit PageWorker(WorkerLink::Dispatch dispatch);
     ~PageWorker();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "controls/BalloonTip.h"
+#include "core/ThreadReaper.h"
 
 namespace lp::test {
 namespace {
@@ -27,11 +28,18 @@ public:
         static int argc = 1;
         static char name[] = "gui-tests";
         static char* argv[] = {name, nullptr};
+        m_reaper = std::make_unique<ThreadReaper>();
         m_app = std::make_unique<QApplication>(argc, argv);
     }
-    void TearDown() override { m_app.reset(); }
+    // As in the program's main: the window's objects, then the threads they left. (A lookup pool is a
+    // test's own, made after it has set up its namespaces, which the pool's threads take from it.)
+    void TearDown() override {
+        m_app.reset();
+        m_reaper.reset();
+    }
 
 private:
+    std::unique_ptr<ThreadReaper> m_reaper;
     std::unique_ptr<QApplication> m_app;
 };
 

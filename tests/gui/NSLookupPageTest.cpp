@@ -12,6 +12,7 @@
 #include "PageDriver.h"
 #include "controls/BalloonTip.h"
 #include "controls/ResultText.h"
+#include "core/LookupPool.h"
 #include "dns/DnsTypes.h"
 #include "settings/HistoryCombo.h"
 #include "support/DnsResponder.h"
@@ -172,6 +173,8 @@ protected:
             EXPECT_TRUE(lp::test::ResolverSandbox::SetResolvConf(kNoServer));
         }
     }
+
+    lp::LookupPool lookups;
 };
 
 TEST_F(NSLookupPageRuns, DnsQueryShowsTheReplyAndReportsIt) {

@@ -11,6 +11,7 @@
 #include "PageDriver.h"
 #include "controls/BalloonTip.h"
 #include "controls/ResultList.h"
+#include "core/LookupPool.h"
 #include "settings/HistoryCombo.h"
 #include "support/DnsResponder.h"
 #include "support/Environment.h"
@@ -127,6 +128,8 @@ protected:
             EXPECT_TRUE(lp::test::ResolverSandbox::SetResolvConf(kNoServer));
         }
     }
+
+    lp::LookupPool lookups;
 };
 
 TEST_F(NameScanPageRuns, NamesInAscendingOrderAndTheReport) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/cli/Commands.h"
+#include "core/LookupPool.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ bool AsksForHelp(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A lookup that Ctrl+C abandoned is ended when this goes, before main returns.
+    const lp::LookupPool lookups;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         PrintHelp(args.empty() ? std::cerr : std::cout);

@@ -2,18 +2,28 @@
 // reverse zone, through the system resolver inside the test's own network and mount namespace.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <thread>
 
 #include "SandboxedNsd.h"
 #include "core/CancelToken.h"
+#include "core/LookupPool.h"
 #include "support/CliRunner.h"
 #include "support/DnsResponder.h"
 #include "support/Environment.h"
+#include "support/Spawn.h"
+#include "support/TempDir.h"
 #include "tools/namescan/engine/NameScanEngine.h"
 #include "tools/namescan/engine/NameScanReport.h"
 
@@ -53,6 +63,7 @@ protected:
         return rows;
     }
 
+    LookupPool m_lookups;
     CancelToken m_cancel;
 };
 
@@ -141,6 +152,79 @@ TEST_F(NameScan, StopDuringALookupEndsTheRunAtOnceKeepingTheRowsSoFar) {
               (std::vector<std::string>{"1 three.lp.test 127.0.110.3", "2 four.lp.test 127.0.110.4"}));
     std::printf("[ measured ] Name Scan engine: Stop during a reverse lookup took %.2f ms\n", took.count());
     EXPECT_LT(took.count(), 500.0);
+}
+
+std::size_t LiveThreads() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
+}
+
+// Stop abandons a lookup that the system resolver cannot give up: repeated Go/Stop on a zone that never
+// answers must queue such lookups on the pool's few threads, not start a thread for each.
+TEST_F(NameScan, GoAndStopOnASilentZoneLeaveNoMoreThreadsThanThePool) {
+    test::DnsResponder silent(kSilent, {});
+    ASSERT_TRUE(silent.Start());
+    const test::ResolverPointedAt slow(kSilent, 30);
+    const std::size_t before = LiveThreads();
+    const auto asked = [&] { return silent.Queries().size() + m_lookups.Queued(); };
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        SCOPED_TRACE(cycle);
+        const std::string address = "127.0.111." + std::to_string(cycle + 1);  // none in the hosts file
+        const std::size_t seen = asked();
+        CancelToken stop;
+        auto run = std::async(std::launch::async, [&] {
+            return namescan::Scan(
+                {address, address}, [](const namescan::Row&) {}, stop);
+        });
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (asked() == seen && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_GT(asked(), seen) << "the lookup was neither sent nor queued";
+        stop.Cancel();
+        ASSERT_EQ(run.wait_for(5s), std::future_status::ready);
+        EXPECT_EQ(run.get().outcome, Outcome::Cancelled);
+    }
+    EXPECT_EQ(silent.Queries().size(), m_lookups.MaxThreads()) << "one lookup running on each thread";
+    EXPECT_EQ(m_lookups.Queued(), 0u) << "the stopped runs took back their queued lookups";
+    const std::size_t after = LiveThreads();
+    std::printf("[ measured ] threads after 20 Go/Stop cycles: %zu before, %zu after (pool of %zu)\n", before,
+                after, m_lookups.MaxThreads());
+    EXPECT_LE(after, before + m_lookups.MaxThreads());
+}
+
+// linkprober-cli stopped by Ctrl+C while its lookup waits on a name server that never answers: the
+// report is printed and the program ends at once, not when the resolver gives up 30 s later.
+TEST_F(NameScan, CommandLineExitsPromptlyWithALookupPending) {
+    test::DnsResponder silent(kSilent, {});
+    ASSERT_TRUE(silent.Start());
+    const test::ResolverPointedAt slow(kSilent, 30);
+    test::TempDir dir;
+    const int out = ::open(dir.File("out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(out, 0);
+    const char* binaryDir = std::getenv("LP_BINARY_DIR");
+    const test::SpawnResult cli =
+        test::Spawn({{std::string(binaryDir != nullptr ? binaryDir : ".") + "/bin/linkprober-cli", "namescan",
+                      "127.0.110.3", "127.0.110.9"},
+                     {},
+                     {},
+                     out});
+    ::close(out);
+    ASSERT_GT(cli.pid, 0) << cli.error;
+    ASSERT_TRUE(silent.WaitForQueries(1, 5s));  // .3 and .4 come from the hosts file, .5 waits
+    const auto interrupted = std::chrono::steady_clock::now();
+    test::SignalGroup(cli.pid, SIGINT);
+    const int status = test::ReapWithin(cli.pid, 10000);
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - interrupted;
+    std::printf("[ measured ] linkprober-cli ended %.2f ms after Ctrl+C with a lookup pending\n",
+                took.count());
+    EXPECT_TRUE(WIFEXITED(status)) << test::DescribeStatus(status);
+    EXPECT_LT(took, 10s);
+    EXPECT_NE(dir.Read("out").find(" 2 \tfour.lp.test\t127.0.110.4\t\r\n"), std::string::npos)
+        << dir.Read("out");
 }
 
 TEST_F(NameScan, CommandLinePrintsTheReport) {

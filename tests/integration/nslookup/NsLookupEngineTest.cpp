@@ -9,6 +9,7 @@
 
 #include "SandboxedNsd.h"
 #include "core/CancelToken.h"
+#include "core/LookupPool.h"
 #include "dns/DnsResolver.h"
 #include "dns/DnsTypes.h"
 #include "support/DnsResponder.h"
@@ -54,6 +55,7 @@ protected:
         return nslookup::Lookup({address, searchType, server, verbose}, *m_resolver, m_cancel);
     }
 
+    LookupPool m_lookups;
     test::TempDir m_dir;
     std::unique_ptr<CDnsResolver> m_resolver;
     CancelToken m_cancel;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "IsolatedResolver.h"
+#include "core/LookupPool.h"
 #include "support/StopTiming.h"
 
 namespace lp {
@@ -124,6 +125,7 @@ TEST(HostLookupTest, CancelRacingTheAnswer) {
     if (!HostsFileAskedFirst() || !expected) {
         GTEST_SKIP() << "localhost is not answered by /etc/hosts first; a lookup could reach a name server";
     }
+    const LookupPool lookups;
     int cancelled = 0;
     for (int i = 0; i < 40; ++i) {
         CancelToken token;
@@ -145,6 +147,7 @@ TEST(HostLookupTest, CancelRacingTheAnswer) {
 
 TEST(HostLookupTest, CancelEndsLookupWaitingForNameServer) {
     const std::string skipped = test::RunWithIsolatedResolver([] {
+        const LookupPool lookups;  // its threads start in here, beside the test's resolver
         test::NxDomainResponder server(true);
         ASSERT_TRUE(server.IsListening());
         bool asked = false;

@@ -8,11 +8,13 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "core/PageWorker.h"
 #include "core/Socket.h"
+#include "core/ThreadReaper.h"
 
 namespace {
 
@@ -163,6 +165,45 @@ TEST(PageWorker, GoingAwayWhileRunningDropsLaterUpdates) {
     // was queued after the worker was stopped, in particular not its last update or its finish.
     EXPECT_EQ(loop.Dispatched(), dispatched);
     EXPECT_LT(delivered.load(), 1000000);
+}
+
+// A body that keeps on past Stop (here: it waits on a handle of the test's, not the run's) must neither
+// hang the page's going nor be left without an owner: the program's reaper takes it, or, without one,
+// the page waits for it.
+TEST(PageWorker, AWorkerKeptPastStopIsJoinedByTheReaperOrWaitedFor) {
+    for (const bool withReaper : {true, false}) {
+        SCOPED_TRACE(withReaper ? "with a reaper" : "without one");
+        TestLoop loop;
+        std::optional<lp::ThreadReaper> reaper;
+        if (withReaper) {
+            reaper.emplace();
+        }
+        lp::CancelToken release;
+        std::atomic<bool> started{false};
+        std::atomic<bool> ended{false};
+        {
+            lp::PageWorker worker(loop.Dispatcher());
+            ASSERT_TRUE(worker.Start(
+                [&](lp::WorkerLink&) {
+                    started = true;
+                    (void)lp::SleepFor(withReaper ? 60000 : lp::PageWorker::kStopWaitMs + 500, release);
+                    ended = true;
+                },
+                nullptr));
+            while (!started) {
+                std::this_thread::yield();
+            }
+        }
+        if (!withReaper) {
+            EXPECT_TRUE(ended) << "the page went before its worker had ended";
+            continue;
+        }
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(reaper->Adopted(), 1u);
+        release.Cancel();
+        reaper.reset();
+        EXPECT_TRUE(ended) << "the reaper went without joining the worker";
+    }
 }
 
 }  // namespace
