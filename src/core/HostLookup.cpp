@@ -189,13 +189,22 @@ HostEntryLookup LookupHostEntry(Ipv4 address, const CancelToken& cancel) {
 }
 
 AddressLookup LookupIPv4(const std::string& name, const CancelToken& cancel) {
-    if (const auto dotted = ParseDottedIpv4(name)) {
-        return {LookupStatus::Ok, *dotted};
+    return LookupIPv4(Target::From(name), cancel);
+}
+
+AddressLookup LookupIPv4(const Target& target, const CancelToken& cancel) {
+    if (target.address) {
+        return {LookupStatus::Ok, target.address->V4()};
     }
-    if (name.empty()) {
+    if (target.text.empty()) {
         return {};
     }
-    return RunCancellable<AddressLookup>([name] { return ResolveName(name); }, cancel);
+    return RunCancellable<AddressLookup>([name = target.text] { return ResolveName(name); }, cancel);
+}
+
+HostEntryLookup LookupHostEntry(const Target& target, const CancelToken& cancel) {
+    return target.address ? LookupHostEntry(target.address->V4(), cancel)
+                          : LookupHostEntry(target.text, cancel);
 }
 
 NameLookup LookupHostName(Ipv4 address, const CancelToken& cancel) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CancelToken.h"
+#include "core/IpAddress.h"
 #include "core/Ipv4.h"
 
 namespace lp {
@@ -21,6 +22,8 @@ struct AddressLookup {
 // The system call cannot be interrupted, so it runs on a helper thread and a Stop returns at once.
 // Strict dotted text is read without any lookup, so it gives its address even after a Stop.
 AddressLookup LookupIPv4(const std::string& name, const CancelToken& cancel);
+// The same for a target parsed at the edge: its address as it is, or the lookup of its name.
+AddressLookup LookupIPv4(const Target& target, const CancelToken& cancel);
 
 struct NameLookup {
     LookupStatus status = LookupStatus::NotFound;
@@ -48,6 +51,8 @@ struct HostEntryLookup {
 // The entry of a host name (its IPv4 addresses), or of an address (reverse lookup).
 HostEntryLookup LookupHostEntry(const std::string& name, const CancelToken& cancel);
 HostEntryLookup LookupHostEntry(Ipv4 address, const CancelToken& cancel);
+// The entry of a target: of its address when it is one, else of its name.
+HostEntryLookup LookupHostEntry(const Target& target, const CancelToken& cancel);
 
 // The system's service name of a port ("smtp"), or the port in decimal when it has none.
 // protocol is "tcp" or "udp".

@@ -1,5 +1,7 @@
 #include "dns/DnsQuery.h"
 
+#include <string>
+
 #include "core/Ipv4.h"
 #include "dns/DnsName.h"
 #include "dns/DnsTypes.h"
@@ -16,8 +18,12 @@ void AppendU16(std::string& out, std::uint16_t value) {
 
 std::optional<std::string> BuildQuery(std::string_view name, std::uint16_t type, bool recursionDesired,
                                       std::uint16_t id) {
-    const auto address = ParseDottedIpv4(name);
-    const auto wireName = address ? PackName(ReverseName(*address)) : PackName(name);
+    return BuildQuery(Target::From(std::string(name)), type, recursionDesired, id);
+}
+
+std::optional<std::string> BuildQuery(const Target& name, std::uint16_t type, bool recursionDesired,
+                                      std::uint16_t id) {
+    const auto wireName = name.address ? PackName(ReverseName(name.address->V4())) : PackName(name.text);
     if (!wireName) {
         return std::nullopt;
     }

@@ -13,20 +13,6 @@
 namespace lp {
 namespace {
 
-std::optional<Ipv4> ServerAddress(const std::string& server, const CancelToken& cancel) {
-    if (const auto address = ParseDottedIpv4(server)) {
-        return address;
-    }
-    if (server.empty()) {
-        return std::nullopt;
-    }
-    const AddressLookup found = LookupIPv4(server, cancel);
-    if (found.status != LookupStatus::Ok) {
-        return std::nullopt;
-    }
-    return found.address;
-}
-
 // The whole generator state from the system's entropy source, not one 32-bit seed.
 std::mt19937 SeededGenerator() {
     std::random_device entropy;
@@ -42,41 +28,58 @@ std::mt19937 SeededGenerator() {
 
 CDnsResolver::CDnsResolver(DnsPaths paths)
     : m_paths(std::move(paths)), m_servers(DiscoverServers(m_paths)), m_queryIds(SeededGenerator()) {
-    if (!m_servers.empty()) {
-        m_server = m_servers.front();
+    // The configured servers are dotted addresses (DiscoverServers keeps no other), read once here.
+    for (const std::string& server : m_servers) {
+        if (const auto address = IpAddress::Parse(server)) {
+            m_serverAddresses.push_back(*address);
+        }
+    }
+    if (!m_serverAddresses.empty()) {
+        m_serverAddress = m_serverAddresses.front();
+        m_server = m_serverAddress->ToString();
     }
 }
 
 bool CDnsResolver::SetServer(const std::string& server, const CancelToken& cancel) {
-    const auto address = ServerAddress(server, cancel);
-    if (!address) {
+    return SetServer(Target::From(server), cancel);
+}
+
+bool CDnsResolver::SetServer(const Target& server, const CancelToken& cancel) {
+    const AddressLookup found = LookupIPv4(server, cancel);
+    if (found.status != LookupStatus::Ok) {
         return false;
     }
-    m_server = ToDotted(*address);
+    m_serverAddress = IpAddress::FromV4(found.address);
+    m_server = m_serverAddress->ToString();
     return true;
 }
 
 bool CDnsResolver::Query(const std::string& name, std::uint16_t type, const CancelToken& cancel) {
-    return QueryServer(m_server, name, type, cancel);
+    return Query(Target::From(name), type, cancel);
+}
+
+bool CDnsResolver::Query(const Target& name, std::uint16_t type, const CancelToken& cancel) {
+    return QueryServer(m_serverAddress, name, type, cancel);
 }
 
 bool CDnsResolver::QueryConfigured(const std::string& name, std::uint16_t type, const CancelToken& cancel) {
-    if (m_servers.empty()) {
-        return Query(name, type, cancel);
+    const Target target = Target::From(name);
+    if (m_serverAddresses.empty()) {
+        return Query(target, type, cancel);
     }
-    for (const std::string& server : m_servers) {
+    for (const IpAddress& server : m_serverAddresses) {
         if (cancel.IsCancelled()) {
             m_lastStatus = DnsQueryStatus::Cancelled;
             return false;
         }
-        if (QueryServer(server, name, type, cancel)) {
+        if (QueryServer(server, target, type, cancel)) {
             return true;
         }
     }
     return false;
 }
 
-bool CDnsResolver::QueryServer(const std::string& server, const std::string& name, std::uint16_t type,
+bool CDnsResolver::QueryServer(const std::optional<IpAddress>& server, const Target& name, std::uint16_t type,
                                const CancelToken& cancel) {
     m_reply.reset();
     const auto query = BuildQuery(name, type, m_recursionDesired, NextQueryId());
@@ -84,13 +87,12 @@ bool CDnsResolver::QueryServer(const std::string& server, const std::string& nam
         m_lastStatus = DnsQueryStatus::BadName;
         return false;
     }
-    const auto address = ServerAddress(server, cancel);
-    if (!address) {
+    if (!server) {
         m_lastStatus = cancel.IsCancelled() ? DnsQueryStatus::Cancelled : DnsQueryStatus::NoServer;
         return false;
     }
     std::vector<std::uint8_t> reply;
-    m_lastStatus = ExchangeUdp(*address, kDnsPort, *query, m_limits, cancel, reply);
+    m_lastStatus = ExchangeUdp(server->V4(), kDnsPort, *query, m_limits, cancel, reply);
     if (m_lastStatus == DnsQueryStatus::Ok) {
         m_reply = DnsMessage::FromBytes(std::move(reply));
     }

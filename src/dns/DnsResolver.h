@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CancelToken.h"
+#include "core/IpAddress.h"
 #include "dns/DnsConfig.h"
 #include "dns/DnsMessage.h"
 #include "dns/DnsTransport.h"
@@ -24,11 +25,13 @@ public:
     // A dotted address, or a host name looked up with the system resolver. false (and the current
     // server kept) when it cannot be resolved.
     bool SetServer(const std::string& server, const CancelToken& cancel);
+    bool SetServer(const Target& server, const CancelToken& cancel);
     const std::string& CurrentServer() const noexcept { return m_server; }
     const std::vector<std::string>& ConfiguredServers() const noexcept { return m_servers; }
 
     // One query to the current server; a dotted IPv4 name asks for its IN-ADDR.ARPA name.
     bool Query(const std::string& name, std::uint16_t type, const CancelToken& cancel);
+    bool Query(const Target& name, std::uint16_t type, const CancelToken& cancel);
     // The configured servers in order until one answers; the current server when there are none.
     bool QueryConfigured(const std::string& name, std::uint16_t type, const CancelToken& cancel);
     // The hosts file first, then an A query to the configured servers.
@@ -44,14 +47,16 @@ public:
     const DnsQueryLimits& Limits() const noexcept { return m_limits; }
 
 private:
-    bool QueryServer(const std::string& server, const std::string& name, std::uint16_t type,
+    bool QueryServer(const std::optional<IpAddress>& server, const Target& name, std::uint16_t type,
                      const CancelToken& cancel);
     HostEntry CollectAnswers() const;
     std::uint16_t NextQueryId();
 
     DnsPaths m_paths;
     std::vector<std::string> m_servers;
-    std::string m_server;
+    std::vector<IpAddress> m_serverAddresses;  // m_servers, read once
+    std::string m_server;                      // m_serverAddress as text, "" when there is none
+    std::optional<IpAddress> m_serverAddress;
     std::optional<DnsMessage> m_reply;
     DnsQueryStatus m_lastStatus = DnsQueryStatus::NoServer;
     DnsQueryLimits m_limits;

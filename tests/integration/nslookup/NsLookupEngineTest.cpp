@@ -52,7 +52,8 @@ protected:
 
     nslookup::Result Run(const std::string& address, int searchType, bool verbose = true,
                          const std::string& server = test::NsdServer::kAddress) {
-        return nslookup::Lookup({address, searchType, server, verbose}, *m_resolver, m_cancel);
+        return nslookup::Lookup({Target::From(address), searchType, Target::From(server), verbose},
+                                *m_resolver, m_cancel);
     }
 
     LookupPool m_lookups;

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "cli/CliArgs.h"
 #include "core/MessageFormat.h"
@@ -21,12 +22,13 @@ constexpr const char* kTypeHint =
 
 // The checks of the page's Go, with its warning texts; the message on err when one fails.
 bool TakeFields(cli::Args& args, const CDnsResolver& resolver, Options& options, std::ostream& err) {
-    options.address = args.Operands().front();
-    if (!ParseTarget(options.address)) {
+    std::string address = args.Operands().front();
+    if (!ParseTarget(address)) {
         err << msg::kAddressInvalid << "\n";
         return false;
     }
-    if (options.address.empty()) {
+    options.address = Target::From(std::move(address));
+    if (options.address.text.empty()) {
         err << msg::kAddressRequired << "\n";
         return false;
     }
@@ -41,8 +43,8 @@ bool TakeFields(cli::Args& args, const CDnsResolver& resolver, Options& options,
         return true;
     }
     const auto server = args.Value("server");
-    options.server = server ? Trim(*server) : DefaultServers(resolver).front();
-    if (options.server.empty()) {
+    options.server = Target::From(server ? Trim(*server) : DefaultServers(resolver).front());
+    if (options.server.text.empty()) {
         err << (!server || server->empty() ? kServerRequired : kServerInvalid) << "\n";
         return false;
     }
@@ -61,12 +63,12 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         return cli::kExitBadInput;
     }
     const Result result = Lookup(options, resolver, cancel);
-    io.out << Report({options.address, options.searchType, options.server}, result.text);
+    io.out << Report({options.address.text, options.searchType, options.server.text}, result.text);
     switch (result.outcome) {
         case Outcome::Done:
             return cli::kExitOk;
         case Outcome::NotResolved:
-            io.err << FormatMessage(msg::kUnableToResolveAddress, {options.address}) << "\n";
+            io.err << FormatMessage(msg::kUnableToResolveAddress, {options.address.text}) << "\n";
             break;
         case Outcome::QueryFailed:
             io.err << FormatReply(nullptr, false) << "\n";

@@ -1,6 +1,5 @@
 #include "tools/nslookup/engine/NsLookupEngine.h"
 
-#include "core/Ipv4.h"
 #include "dns/DnsFormat.h"
 #include "tools/nslookup/engine/NsLookupReport.h"
 #include "tools/nslookup/engine/SearchTypes.h"
@@ -8,10 +7,8 @@
 namespace lp::nslookup {
 namespace {
 
-Result SystemLookup(const std::string& address, const CancelToken& cancel) {
-    const auto dotted = ParseDottedIpv4(address);
-    const HostEntryLookup entry =
-        dotted ? LookupHostEntry(*dotted, cancel) : LookupHostEntry(address, cancel);
+Result SystemLookup(const Target& address, const CancelToken& cancel) {
+    const HostEntryLookup entry = LookupHostEntry(address, cancel);
     if (cancel.IsCancelled() || entry.status == LookupStatus::Cancelled) {
         return {Outcome::Cancelled, {}};
     }

@@ -5,6 +5,7 @@
 
 #include "core/CancelToken.h"
 #include "core/HostLookup.h"
+#include "core/IpAddress.h"
 #include "dns/DnsResolver.h"
 
 namespace lp::nslookup {
@@ -14,9 +15,9 @@ inline constexpr int kDefaultSearchType = 0;
 inline constexpr bool kDefaultVerbose = false;
 
 struct Options {
-    std::string address;                  // a host name or a dotted address, already reduced by ParseTarget
+    Target address;                       // a host name or an address, already reduced by ParseTarget
     int searchType = kDefaultSearchType;  // index into the search types
-    std::string server;                   // the name server of a DNS query: a host name or a dotted address
+    Target server;                        // the name server of a DNS query: a host name or an address
     bool verbose = kDefaultVerbose;
 };
 

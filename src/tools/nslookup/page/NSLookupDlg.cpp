@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <optional>
+#include <string>
 
 #include "controls/ResultText.h"
 #include "core/MessageFormat.h"
@@ -89,7 +91,7 @@ void CNSLookupDlg::OnGo() {
     if (!address) {
         return;
     }
-    options.address = *address;
+    options.address = lp::Target::From(*address);
     options.searchType = m_type->currentIndex();
     if (options.searchType < 0) {
         ShowFieldWarning(QString::fromUtf8(lp::nslookup::kTypeRequired), m_type);
@@ -103,14 +105,14 @@ void CNSLookupDlg::OnGo() {
         if (!server) {
             return;
         }
-        options.server = *server;
+        options.server = lp::Target::From(*server);
     }
     options.verbose = m_verbose->isChecked();
     StartWorker([this, options, resolver = m_resolver](lp::WorkerLink& link) {
         const lp::nslookup::Result result = lp::nslookup::Lookup(options, *resolver, link.Cancel());
         if (result.outcome == lp::nslookup::Outcome::NotResolved) {
             const QString message =
-                ToQString(lp::FormatMessage(lp::msg::kUnableToResolveAddress, {options.address}));
+                ToQString(lp::FormatMessage(lp::msg::kUnableToResolveAddress, {options.address.text}));
             link.Post([this, message] {
                 QApplication::beep();
                 ShowRunError(message);
