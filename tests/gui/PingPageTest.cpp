@@ -17,7 +17,6 @@
 #include "DelayedEchoResponder.h"
 #include "GuiEnvironment.h"
 #include "PingNetwork.h"
-#include "ResolverFiles.h"
 #include "app/ToolCatalogue.h"
 #include "controls/FlatButton.h"
 #include "controls/ResultList.h"
@@ -26,6 +25,7 @@
 #include "icmp/graph/ResponseGraph.h"
 #include "settings/HistoryCombo.h"
 #include "support/Environment.h"
+#include "support/ResolverFiles.h"
 #include "support/StopTiming.h"
 #include "tools/ping/page/PingDlg.h"
 

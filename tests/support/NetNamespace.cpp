@@ -118,6 +118,28 @@ testing::AssertionResult NetNamespace::AddRoute(const std::string& destination,
     return Check({"ip", "-n", m_name, "route", "add", destination, "via", via});
 }
 
+testing::AssertionResult CreateAll(std::initializer_list<NetNamespace*> hosts) {
+    for (NetNamespace* host : hosts) {
+        if (auto made = host->Create(); !made) {
+            return made;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult FirstFailure(const std::vector<testing::AssertionResult>& steps) {
+    for (const auto& step : steps) {
+        if (!step) {
+            return step;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+Ipv4 Address(const char* dotted) {
+    return ParseDottedIpv4(dotted).value_or(0);
+}
+
 testing::AssertionResult ConnectVeth(const NetNamespace& a, const std::string& deviceA, const NetNamespace& b,
                                      const std::string& deviceB) {
     testing::AssertionResult made = Check({"ip", "link", "add", deviceA, "netns", a.Name(), "type", "veth",

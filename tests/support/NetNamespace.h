@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/Ipv4.h"
 #include "support/Command.h"
+#include "support/Environment.h"
 
 namespace lp::test {
 
@@ -49,6 +53,34 @@ private:
 // Echo requests sent from the namespace so far, by any socket (the kernel's Icmp OutEchos): a test sees
 // that a request has left, e.g. to press Stop while the run waits for its answer.
 std::uint64_t EchoRequestsSent(const NetNamespace& ns);
+
+// Creates each namespace in turn; the first failure ends it.
+testing::AssertionResult CreateAll(std::initializer_list<NetNamespace*> hosts);
+// The first failure among steps already taken (a network's links, addresses and routes), or success.
+testing::AssertionResult FirstFailure(const std::vector<testing::AssertionResult>& steps);
+
+// A network of namespaces (a class with `testing::AssertionResult Build()`) built once for the test binary,
+// before its first test, and removed after its last; the slot stays empty when not root, where the tests
+// skip. Register it from the network's source file: AddGlobalTestEnvironment(new NetworkEnvironment(slot)).
+template <class Network>
+class NetworkEnvironment final : public testing::Environment {
+public:
+    explicit NetworkEnvironment(std::unique_ptr<Network>& slot) : m_slot(slot) {}
+    void SetUp() override {
+        if (!IsRoot()) {
+            return;
+        }
+        m_slot = std::make_unique<Network>();
+        ASSERT_TRUE(m_slot->Build());
+    }
+    void TearDown() override { m_slot.reset(); }
+
+private:
+    std::unique_ptr<Network>& m_slot;
+};
+
+// A test address in dotted form as a number (0 for a typo).
+Ipv4 Address(const char* dotted);
 
 // A veth pair from a to b, both ends up.
 testing::AssertionResult ConnectVeth(const NetNamespace& a, const std::string& deviceA, const NetNamespace& b,

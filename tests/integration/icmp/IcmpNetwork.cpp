@@ -2,28 +2,13 @@
 
 #include <memory>
 
-#include "core/Ipv4.h"
-#include "support/Environment.h"
-
 namespace lp::test {
 namespace {
 
 std::unique_ptr<IcmpNetwork> g_network;
 
-class NetworkEnvironment final : public testing::Environment {
-public:
-    void SetUp() override {
-        if (!IsRoot()) {
-            return;
-        }
-        g_network = std::make_unique<IcmpNetwork>();
-        ASSERT_TRUE(g_network->Build());
-    }
-    void TearDown() override { g_network.reset(); }
-};
-
 [[maybe_unused]] testing::Environment* const g_environment =
-    testing::AddGlobalTestEnvironment(new NetworkEnvironment);
+    testing::AddGlobalTestEnvironment(new NetworkEnvironment<IcmpNetwork>(g_network));
 
 }  // namespace
 
@@ -31,17 +16,11 @@ IcmpNetwork* Network() {
     return g_network.get();
 }
 
-Ipv4 Address(const char* dotted) {
-    return ParseDottedIpv4(dotted).value_or(0);
-}
-
 testing::AssertionResult IcmpNetwork::Build() {
-    for (NetNamespace* ns : {&client, &router, &far, &slow}) {
-        if (auto made = ns->Create(); !made) {
-            return made;
-        }
+    if (auto made = CreateAll({&client, &router, &far, &slow}); !made) {
+        return made;
     }
-    const std::vector<testing::AssertionResult> steps = {
+    return FirstFailure({
         ConnectVeth(client, "c0", router, "r0"),
         ConnectVeth(router, "r1", far, "f0"),
         ConnectVeth(router, "r2", slow, "s0"),
@@ -52,9 +31,9 @@ testing::AssertionResult IcmpNetwork::Build() {
         far.AddAddress("f0", "198.51.100.2/24"),
         slow.AddAddress("s0", "203.0.113.66/26"),
         client.AddRoute("default", kRouter),
-        // The router's unreachable answers are rate-limited per receiving address by a budget that every
-        // time exceeded it sends empties (inet_peer tokens, route.error_cost, not settable in a namespace);
-        // requests to the unroutable net leave from an address of their own so that the budget is theirs.
+        // The router's unreachable answers are rate-limited per sender (route.error_burst and error_cost,
+        // set only in the root namespace); requests to the unroutable net leave from an address of their
+        // own so that the budget is theirs.
         client.AddAddress("c0", "192.0.2.3/24"),
         client.Run({"ip", "route", "add", "203.0.113.0/26", "via", kRouter, "src", "192.0.2.3"}),
         far.AddRoute("default", "198.51.100.1"),
@@ -63,13 +42,7 @@ testing::AssertionResult IcmpNetwork::Build() {
         // A blackhole route drops without an ICMP answer, unlike "unreachable" or "prohibit".
         router.Run({"ip", "route", "add", "blackhole", "198.51.100.9/32"}),
         slow.SetSysctl("net.ipv4.icmp_echo_ignore_all", "1"),
-    };
-    for (const auto& step : steps) {
-        if (!step) {
-            return step;
-        }
-    }
-    return testing::AssertionSuccess();
+    });
 }
 
 testing::AssertionResult IcmpNetwork::OpenInClient(CIcmpEcho& echo, IcmpSocketKind kind) {

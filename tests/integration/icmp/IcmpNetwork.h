@@ -38,6 +38,4 @@ struct IcmpNetwork {
 // The network, built once for the test binary; nullptr when not root.
 IcmpNetwork* Network();
 
-Ipv4 Address(const char* dotted);
-
 }  // namespace lp::test

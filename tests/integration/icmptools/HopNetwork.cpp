@@ -4,36 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "support/Environment.h"
-
 namespace lp::test {
 namespace {
 
 std::unique_ptr<HopNetwork> g_network;
 
-class NetworkEnvironment final : public testing::Environment {
-public:
-    void SetUp() override {
-        if (!IsRoot()) {
-            return;
-        }
-        g_network = std::make_unique<HopNetwork>();
-        ASSERT_TRUE(g_network->Build());
-    }
-    void TearDown() override { g_network.reset(); }
-};
-
 [[maybe_unused]] testing::Environment* const g_environment =
-    testing::AddGlobalTestEnvironment(new NetworkEnvironment);
-
-testing::AssertionResult AllOf(const std::vector<testing::AssertionResult>& steps) {
-    for (const auto& step : steps) {
-        if (!step) {
-            return step;
-        }
-    }
-    return testing::AssertionSuccess();
-}
+    testing::AddGlobalTestEnvironment(new NetworkEnvironment<HopNetwork>(g_network));
 
 }  // namespace
 
@@ -41,17 +18,11 @@ HopNetwork* Hops() {
     return g_network.get();
 }
 
-Ipv4 Address(const char* dotted) {
-    return ParseDottedIpv4(dotted).value_or(0);
-}
-
 testing::AssertionResult HopNetwork::Build() {
-    for (NetNamespace* ns : {&client, &r1, &r2, &r3, &r4, &destination}) {
-        if (auto made = ns->Create(); !made) {
-            return made;
-        }
+    if (auto made = CreateAll({&client, &r1, &r2, &r3, &r4, &destination}); !made) {
+        return made;
     }
-    const auto links = AllOf({
+    const auto links = FirstFailure({
         ConnectVeth(client, "c0", r1, "a0"),
         ConnectVeth(r1, "a1", r2, "b0"),
         ConnectVeth(r2, "b1", r3, "c0"),
@@ -72,7 +43,7 @@ testing::AssertionResult HopNetwork::Build() {
     if (!links) {
         return links;
     }
-    return AllOf({
+    return FirstFailure({
         client.AddRoute("default", kRouter1),
         client.Run({"ip", "route", "add", "203.0.113.128/25", "via", kRouter1, "src", "192.0.2.3"}),
         r1.AddRoute("default", "198.51.100.2"),

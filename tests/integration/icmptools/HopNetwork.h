@@ -43,6 +43,4 @@ struct HopNetwork {
 // The network, built once for the test binary; nullptr when not root.
 HopNetwork* Hops();
 
-Ipv4 Address(const char* dotted);
-
 }  // namespace lp::test

@@ -16,10 +16,10 @@
 #include <thread>
 
 #include "PingNetwork.h"
-#include "ResolverFiles.h"
 #include "icmp/IcmpMessages.h"
 #include "support/Command.h"
 #include "support/Environment.h"
+#include "support/ResolverFiles.h"
 #include "support/Spawn.h"
 #include "support/TempDir.h"
 

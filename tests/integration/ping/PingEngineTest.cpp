@@ -10,10 +10,10 @@
 
 #include "DelayedEchoResponder.h"
 #include "PingNetwork.h"
-#include "ResolverFiles.h"
 #include "core/Ipv4.h"
 #include "core/MessageFormat.h"
 #include "support/Environment.h"
+#include "support/ResolverFiles.h"
 #include "support/StopTiming.h"
 #include "tools/ping/engine/PingEngine.h"
 

@@ -1,4 +1,4 @@
-#include "ResolverFiles.h"
+#include "support/ResolverFiles.h"
 
 #include <sched.h>
 #include <sys/mount.h>
