@@ -234,16 +234,4 @@ std::string LocalHostName() {
     return name;
 }
 
-RangeLookup LookupRange(const std::string& start, const std::string& end, const CancelToken& cancel) {
-    const AddressLookup first = LookupIPv4(start, cancel);
-    const AddressLookup last = first.status == LookupStatus::Ok ? LookupIPv4(end, cancel) : first;
-    RangeLookup range;
-    range.status = cancel.IsCancelled() ? LookupStatus::Cancelled : last.status;
-    if (range.status == LookupStatus::Ok) {
-        range.first = std::min(first.address, last.address);
-        range.last = std::max(first.address, last.address);
-    }
-    return range;
-}
-
 }  // namespace lp

@@ -29,15 +29,6 @@ struct NameLookup {
     LookupStatus status = LookupStatus::NotFound;
     std::string name;
 };
-struct RangeLookup {
-    LookupStatus status = LookupStatus::NotFound;
-    Ipv4 first = 0;  // the lower of the two ends
-    Ipv4 last = 0;
-};
-// Both ends of an address range (names or dotted addresses), in ascending order. Cancelled wins over
-// NotFound, so a Stop during either lookup reads as a Stop.
-RangeLookup LookupRange(const std::string& start, const std::string& end, const CancelToken& cancel);
-
 // The official name of an address (reverse lookup); NotFound when it has none.
 NameLookup LookupHostName(Ipv4 address, const CancelToken& cancel);
 

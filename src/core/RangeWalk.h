@@ -1,31 +1,30 @@
 #pragma once
 
-#include <string>
+#include <algorithm>
 
 #include "core/CancelToken.h"
 #include "core/HostLookup.h"
+#include "core/IpAddress.h"
 #include "core/Ipv4.h"
 
 namespace lp {
 
-// The walk that the range sweeps share. The two ends (names or dotted addresses) are looked up into
+// The walk that the range sweeps share. The two ends (addresses, or names to look up) go into
 // result.first and result.last, lower first; the outcome is Finished when both have an address, Cancelled
-// when a Stop came meanwhile, NotResolved otherwise.
+// when a Stop came meanwhile (a Stop wins over a failed lookup), NotResolved otherwise.
 template <class Outcome, class Result>
-Outcome ResolveRange(const std::string& start, const std::string& end, Result& result,
-                     const CancelToken& cancel) {
-    const RangeLookup range = LookupRange(start, end, cancel);
-    switch (range.status) {
-        case LookupStatus::Ok:
-            result.first = range.first;
-            result.last = range.last;
-            return Outcome::Finished;
-        case LookupStatus::Cancelled:
-            return Outcome::Cancelled;
-        case LookupStatus::NotFound:
-            break;
+Outcome ResolveRange(const Target& start, const Target& end, Result& result, const CancelToken& cancel) {
+    const AddressLookup first = LookupIPv4(start, cancel);
+    const AddressLookup last = first.status == LookupStatus::Ok ? LookupIPv4(end, cancel) : first;
+    if (cancel.IsCancelled() || last.status == LookupStatus::Cancelled) {
+        return Outcome::Cancelled;
     }
-    return Outcome::NotResolved;
+    if (last.status != LookupStatus::Ok) {
+        return Outcome::NotResolved;
+    }
+    result.first = std::min(first.address, last.address);
+    result.last = std::max(first.address, last.address);
+    return Outcome::Finished;
 }
 
 // visit(address) for each address from first to last in order, until it returns false. The end is

@@ -39,8 +39,8 @@ protected:
 
     Scan Run(const char* start, const char* end, std::uint32_t timeoutMs = 300) {
         ps::Options options;
-        options.start = start;
-        options.end = end;
+        options.start = Target::From(start);
+        options.end = Target::From(end);
         options.timeoutMs = timeoutMs;
         options.delayMs = 0;
         return Run(options, m_never);
@@ -110,8 +110,8 @@ TEST_P(PingScanEngine, ARoutersUnreachableAnswerNamesTheRouter) {
 
 TEST_P(PingScanEngine, StopDuringALongWaitEndsAtOnceWithoutARow) {
     ps::Options options;
-    options.start = HopNetwork::kDestination;
-    options.end = HopNetwork::kSilent;
+    options.start = Target::From(HopNetwork::kDestination);
+    options.end = Target::From(HopNetwork::kSilent);
     options.timeoutMs = 10000;
     options.delayMs = 0;
     // Stop once the request to the silent address has left: the scan is in its wait for the answer.

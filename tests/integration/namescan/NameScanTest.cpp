@@ -54,7 +54,7 @@ protected:
     std::vector<std::string> Scan(const std::string& start, const std::string& end, Outcome expected) {
         std::vector<std::string> rows;
         const namescan::Result result = namescan::Scan(
-            {start, end},
+            {Target::From(start), Target::From(end)},
             [&rows](const namescan::Row& row) {
                 rows.push_back(std::to_string(row.number) + " " + row.name + " " + ToDotted(row.address));
             },
@@ -114,7 +114,7 @@ TEST_F(NameScan, OneRunAtATimeInTheProcess) {
     auto first = std::async(std::launch::async, [&] {
         CancelToken cancel;
         return namescan::Scan(
-            {"127.0.110.1", "127.0.110.2"},
+            {Target::From("127.0.110.1"), Target::From("127.0.110.2")},
             [&](const namescan::Row&) {
                 std::unique_lock lock(mutex);
                 inFirstRow = true;
@@ -177,7 +177,7 @@ TEST_F(NameScan, GoAndStopOnASilentZoneLeaveNoMoreThreadsThanThePool) {
         CancelToken stop;
         auto run = std::async(std::launch::async, [&] {
             return namescan::Scan(
-                {address, address}, [](const namescan::Row&) {}, stop);
+                {Target::From(address), Target::From(address)}, [](const namescan::Row&) {}, stop);
         });
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         while (asked() == seen && std::chrono::steady_clock::now() < deadline) {

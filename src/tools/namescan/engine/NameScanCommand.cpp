@@ -1,6 +1,8 @@
 #include "tools/namescan/engine/NameScanCommand.h"
 
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "cli/CliArgs.h"
 #include "core/Messages.h"
@@ -12,16 +14,18 @@ namespace {
 
 // The checks of the page's Go, with its warning texts; the message on err when one fails.
 bool TakeRange(const std::vector<std::string>& operands, Options& options, std::ostream& err) {
-    options.start = operands[0];
-    options.end = operands[1];
-    if (!ParseTarget(options.start) || !ParseTarget(options.end)) {
+    std::string start = operands[0];
+    std::string end = operands[1];
+    if (!ParseTarget(start) || !ParseTarget(end)) {
         err << msg::kAddressInvalid << "\n";
         return false;
     }
-    if (options.end.empty()) {
+    if (end.empty()) {
         err << msg::kAddressRequired << "\n";
         return false;
     }
+    options.start = Target::From(std::move(start));
+    options.end = Target::From(std::move(end));
     return true;
 }
 
@@ -42,7 +46,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << msg::kUnableToResolve << "\n";
         return cli::kExitRunFailed;
     }
-    io.out << Report(options.start, options.end, rows);
+    io.out << Report(options.start.text, options.end.text, rows);
     return result.outcome == Outcome::Finished ? cli::kExitOk : cli::kExitRunFailed;
 }
 

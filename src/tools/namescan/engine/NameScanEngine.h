@@ -5,13 +5,14 @@
 #include <string>
 
 #include "core/CancelToken.h"
+#include "core/IpAddress.h"
 #include "core/Ipv4.h"
 
 namespace lp::namescan {
 
 struct Options {
-    std::string start;  // host names or dotted addresses, already reduced by ParseTarget
-    std::string end;
+    Target start;  // host names or addresses, already reduced by ParseTarget
+    Target end;
 };
 
 // One address of the range and the name the system's reverse lookup gives it.

@@ -56,8 +56,8 @@ void CNameScanDlg::OnGo() {
         return;
     }
     lp::namescan::Options options;
-    options.start = *start;
-    options.end = *end;
+    options.start = lp::Target::From(*start);
+    options.end = lp::Target::From(*end);
     StartWorker([this, options](lp::WorkerLink& link) {
         lp::PostBatch<lp::ListRow> rows(
             link, kRowsKey, [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });

@@ -1,6 +1,8 @@
 #include "tools/pingscan/engine/PingScanCommand.h"
 
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "cli/CliArgs.h"
 #include "core/Messages.h"
@@ -34,7 +36,7 @@ int RunScan(const Options& options, cli::Io& io, const CancelToken& cancel) {
         case Outcome::Finished:
             break;
     }
-    io.out << Report({options.start, options.end, static_cast<int>(options.timeoutMs),
+    io.out << Report({options.start.text, options.end.text, static_cast<int>(options.timeoutMs),
                       static_cast<int>(options.delayMs), options.packetSize, figures},
                      rows);
     return cli::kExitOk;
@@ -55,18 +57,19 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << args.Error() << "\n";
         return cli::kExitBadInput;
     }
-    Options options;
-    options.start = args.Operands().front();
-    options.end =
-        args.Operands().size() == 2 && !args.Operands()[1].empty() ? args.Operands()[1] : options.start;
-    if (options.start.empty()) {
+    std::string start = args.Operands().front();
+    std::string end = args.Operands().size() == 2 && !args.Operands()[1].empty() ? args.Operands()[1] : start;
+    if (start.empty()) {
         io.err << msg::kTargetRequired << "\n";
         return cli::kExitBadInput;
     }
-    if (!ParseTarget(options.start) || !ParseTarget(options.end)) {
+    if (!ParseTarget(start) || !ParseTarget(end)) {
         io.err << msg::kAddressInvalid << "\n";
         return cli::kExitBadInput;
     }
+    Options options;
+    options.start = Target::From(std::move(start));
+    options.end = Target::From(std::move(end));
     options.timeoutMs = static_cast<std::uint32_t>(*timeout);
     options.delayMs = static_cast<std::uint32_t>(*delay);
     options.packetSize = static_cast<std::uint16_t>(*size);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CancelToken.h"
+#include "core/IpAddress.h"
 #include "core/Ipv4.h"
 #include "icmp/IcmpChannel.h"
 #include "tools/icmpcommon/EchoStatistics.h"
@@ -18,8 +19,8 @@ inline constexpr std::uint16_t kDefaultPacketSize = 32;
 inline constexpr bool kDefaultLookup = false;
 
 struct Options {
-    std::string start;
-    std::string end;  // the same as start for one address
+    Target start;  // host names or addresses, already reduced by ParseTarget
+    Target end;    // the same as start for one address
     std::uint32_t timeoutMs = kDefaultTimeoutMs;
     std::uint32_t delayMs = kDefaultDelayMs;  // after each address
     std::uint16_t packetSize = kDefaultPacketSize;

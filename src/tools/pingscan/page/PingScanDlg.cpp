@@ -129,8 +129,8 @@ void CPingScanDlg::OnGo() {
         return;
     }
     lp::pingscan::Options options;
-    options.start = *first;
-    options.end = *last;
+    options.start = lp::Target::From(*first);
+    options.end = lp::Target::From(*last);
     options.timeoutMs = static_cast<std::uint32_t>(m_timeout->value());
     options.delayMs = static_cast<std::uint32_t>(m_delay->value());
     options.packetSize = static_cast<std::uint16_t>(m_packetSize->value());
