@@ -1,89 +1,46 @@
 #include "support/DnsResponder.h"
 
-#include <algorithm>
-#include <array>
 #include <utility>
-
-#include "core/Ipv4.h"
 
 namespace lp::test {
 namespace {
 
 // The reply with its ID made relative to the query's (see DnsResponderStep).
-std::string Answering(const DnsBytes& query, DnsBytes reply) {
+std::string Answering(const std::string& query, std::string reply) {
     if (query.size() >= 2 && reply.size() >= 2) {
-        const unsigned queryId = query[0] << 8 | query[1];
-        const unsigned builtId = reply[0] << 8 | reply[1];
+        const auto byte = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)); };
+        const unsigned queryId = byte(query[0]) << 8 | byte(query[1]);
+        const unsigned builtId = byte(reply[0]) << 8 | byte(reply[1]);
         const unsigned id = (queryId + builtId - 1) & 0xFFFF;
-        reply[0] = static_cast<std::uint8_t>(id >> 8);
-        reply[1] = static_cast<std::uint8_t>(id & 0xFF);
+        reply[0] = static_cast<char>(id >> 8);
+        reply[1] = static_cast<char>(id & 0xFF);
     }
-    return AsString(reply);
+    return reply;
+}
+
+std::vector<std::vector<std::string>> Datagrams(const std::vector<DnsResponderStep>& steps) {
+    std::vector<std::vector<std::string>> replies;
+    for (const DnsResponderStep& step : steps) {
+        std::vector<std::string>& datagrams = replies.emplace_back();
+        for (const DnsBytes& reply : step.replies) {
+            datagrams.push_back(AsString(reply));
+        }
+    }
+    return replies;
 }
 
 }  // namespace
 
-DnsResponder::DnsResponder(std::string address, std::vector<DnsResponderStep> steps, std::uint16_t port)
-    : m_address(std::move(address)), m_steps(std::move(steps)), m_port(port) {}
-
-testing::AssertionResult DnsResponder::Start() {
-    const auto address = ParseDottedIpv4(m_address);
-    if (!address) {
-        return testing::AssertionFailure() << "bad address " << m_address;
-    }
-    m_socket = Socket::Udp();
-    if (!m_socket.IsOpen() || m_socket.Bind(*address, m_port) != IoStatus::Ok) {
-        return testing::AssertionFailure()
-               << "cannot bind UDP " << m_address << ":" << m_port << ": " << ErrorText(m_socket.LastError());
-    }
-    m_thread = std::thread([this] { Serve(); });
-    return testing::AssertionSuccess();
-}
-
-void DnsResponder::Stop() {
-    m_cancel.Cancel();
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
-    m_socket.Close();
-}
-
-void DnsResponder::Serve() {
-    std::array<char, 65536> buffer{};
-    for (;;) {
-        std::size_t size = 0;
-        Ipv4 from = 0;
-        std::uint16_t fromPort = 0;
-        if (m_socket.ReceiveFrom(buffer.data(), buffer.size(), size, from, fromPort, m_cancel) !=
-            IoStatus::Ok) {
-            return;
-        }
-        std::size_t index = 0;
-        const DnsBytes query(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size));
-        {
-            std::lock_guard lock(m_mutex);
-            index = m_queries.size();
-            m_queries.push_back(query);
-        }
-        m_changed.notify_all();
-        if (m_steps.empty()) {
-            continue;
-        }
-        const DnsResponderStep& step = m_steps[std::min(index, m_steps.size() - 1)];
-        for (const DnsBytes& reply : step.replies) {
-            m_socket.SendTo(Answering(query, reply), from, fromPort);
-        }
-    }
-}
+DnsResponder::DnsResponder(std::string address, const std::vector<DnsResponderStep>& steps,
+                           std::uint16_t port)
+    : m_udp(std::move(address), port, Datagrams(steps), Answering) {}
 
 std::vector<DnsBytes> DnsResponder::Queries() const {
-    std::lock_guard lock(m_mutex);
-    return m_queries;
-}
-
-bool DnsResponder::WaitForQueries(std::size_t count, std::chrono::milliseconds timeout) const {
-    std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, timeout, [&] { return m_queries.size() >= count; });
+    std::vector<DnsBytes> queries;
+    for (const UdpResponder::Datagram& datagram : m_udp.Received()) {
+        queries.emplace_back(datagram.bytes.begin(), datagram.bytes.end());
+    }
+    return queries;
 }
 
 }  // namespace lp::test

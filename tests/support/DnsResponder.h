@@ -3,16 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "core/CancelToken.h"
-#include "core/Socket.h"
 #include "support/DnsWireBuilder.h"
+#include "support/UdpResponder.h"
 
 namespace lp::test {
 
@@ -24,35 +20,23 @@ struct DnsResponderStep {
 };
 
 // A scripted DNS server on UDP for what a real server will not stage (truncation, a wrong ID, silence,
-// replies built by hand). Query i is answered by steps[i], the last step answering every later query;
-// every query is recorded byte for byte.
+// replies built by hand): a UdpResponder whose replies take the query's ID. Query i is answered by
+// steps[i], the last step answering every later query; every query is recorded byte for byte.
 class DnsResponder final {
 public:
-    DnsResponder(std::string address, std::vector<DnsResponderStep> steps, std::uint16_t port = 53);
-    ~DnsResponder() { Stop(); }
-    DnsResponder(const DnsResponder&) = delete;
-    DnsResponder& operator=(const DnsResponder&) = delete;
+    DnsResponder(std::string address, const std::vector<DnsResponderStep>& steps, std::uint16_t port = 53);
 
-    testing::AssertionResult Start();
-    void Stop();
+    testing::AssertionResult Start() { return m_udp.Start(); }
+    void Stop() { m_udp.Stop(); }
 
     std::vector<DnsBytes> Queries() const;
     // Waits until `count` queries have come; false when the time runs out first.
-    bool WaitForQueries(std::size_t count, std::chrono::milliseconds timeout) const;
+    bool WaitForQueries(std::size_t count, std::chrono::milliseconds timeout) const {
+        return m_udp.WaitForDatagrams(count, timeout);
+    }
 
 private:
-    void Serve();
-
-    std::string m_address;
-    std::vector<DnsResponderStep> m_steps;
-    std::uint16_t m_port;
-    Socket m_socket;
-    CancelToken m_cancel;
-    std::thread m_thread;
-
-    mutable std::mutex m_mutex;
-    mutable std::condition_variable m_changed;
-    std::vector<DnsBytes> m_queries;
+    UdpResponder m_udp;
 };
 
 }  // namespace lp::test

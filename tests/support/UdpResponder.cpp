@@ -9,8 +9,11 @@
 namespace lp::test {
 
 UdpResponder::UdpResponder(std::string address, std::uint16_t port,
-                           std::vector<std::vector<std::string>> replies)
-    : m_address(std::move(address)), m_port(port), m_replies(std::move(replies)) {}
+                           std::vector<std::vector<std::string>> replies, Rewrite rewrite)
+    : m_address(std::move(address)),
+      m_port(port),
+      m_replies(std::move(replies)),
+      m_rewrite(std::move(rewrite)) {}
 
 testing::AssertionResult UdpResponder::Start() {
     const auto address = ParseDottedIpv4(m_address);
@@ -45,17 +48,18 @@ void UdpResponder::Serve() {
             return;
         }
         std::size_t index = 0;
+        const std::string request(buffer.data(), size);
         {
             std::lock_guard lock(m_mutex);
             index = m_received.size();
-            m_received.push_back({std::string(buffer.data(), size), Clock::now()});
+            m_received.push_back({request, Clock::now()});
         }
         m_changed.notify_all();
         if (m_replies.empty()) {
             continue;
         }
         for (const std::string& reply : m_replies[std::min(index, m_replies.size() - 1)]) {
-            m_socket.SendTo(reply, from, fromPort);
+            m_socket.SendTo(m_rewrite ? m_rewrite(request, reply) : reply, from, fromPort);
         }
     }
 }
