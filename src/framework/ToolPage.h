@@ -95,16 +95,20 @@ protected:
 
     // The columns of the form's grid that BuildTargetRow fills; rows below span them all.
     static constexpr int kFormColumns = 4;
+    // The narrowest a history box of the target row gets.
+    static constexpr int kHistoryBoxWidth = 160;
     // The form's grid (margins 11, 11, 11, 6) with the target row: label, history box and its
-    // clear-history button in columns 0 to 2, Go / Stop / Clear in column 3. The page adds its own rows
-    // from row 1 on.
-    QGridLayout* BuildTargetRow(const QString& label, CHistoryCombo* box);
-    // The same with a history row for each box, one under the other; Go / Stop / Clear beside the first.
+    // clear-history button in columns 0 to 2, Go / Stop / Clear and then the page's moreButtons in
+    // column 3. The page adds its own rows from row 1 on.
+    QGridLayout* BuildTargetRow(const QString& label, CHistoryCombo* box,
+                                std::initializer_list<CFlatButton*> moreButtons = {});
+    // The same with a history row for each box, one under the other; the buttons beside the first.
     QGridLayout* BuildTargetRows(std::initializer_list<std::pair<QString, CHistoryCombo*>> rows,
-                                 int minimumWidth = 160);
+                                 int minimumWidth = kHistoryBoxWidth,
+                                 std::initializer_list<CFlatButton*> moreButtons = {});
     // A row of a history box (label, box, clear-history button) in columns 0 to 2 of grid.
     void AddHistoryRow(QGridLayout* grid, int row, const QString& label, CHistoryCombo* box,
-                       int minimumWidth = 160);
+                       int minimumWidth = kHistoryBoxWidth);
     // Go, Stop and Clear side by side in the form at grid's row and column; returned so that a page can
     // add a button of its own after them.
     QHBoxLayout* AddRunButtons(QGridLayout* grid, int row, int column,
@@ -118,6 +122,8 @@ protected:
     // them, then reads them with LoadSettings; SaveSettings stores them.
     SettingsBinding& BindSettings(const QString& section);
     void LoadSettings();
+    // Stores the bound settings now, for a page that keeps a choice as soon as it is made.
+    void StoreSettings();
 
     // How Go takes a target from a history box: the warnings it gives and what the history keeps.
     struct TargetCheck {
@@ -134,6 +140,9 @@ protected:
         // The history keeps the text as typed, added before the host is looked at, rather than the host.
         bool keepTyped = false;
     };
+    // A server box whose history keeps the text as typed: blanks alone warn "A target computer is
+    // required", a text that names no host ends Go without a word.
+    static const TargetCheck kTypedServer;
     // The target from box (or from text when given) after check; no value once a warning has been shown
     // or Go is to end silently.
     std::optional<std::string> TakeTarget(CHistoryCombo* box, const TargetCheck& check);

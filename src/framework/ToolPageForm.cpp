@@ -4,25 +4,31 @@
 #include <QLabel>
 
 #include "controls/FlatButton.h"
+#include "core/Messages.h"
 #include "core/Text.h"
 #include "framework/TextConvert.h"
 #include "framework/ToolPage.h"
 #include "settings/HistoryCombo.h"
 #include "settings/SettingsStore.h"
 
-QGridLayout* CToolPage::BuildTargetRow(const QString& label, CHistoryCombo* box) {
-    return BuildTargetRows({{label, box}});
+QGridLayout* CToolPage::BuildTargetRow(const QString& label, CHistoryCombo* box,
+                                       std::initializer_list<CFlatButton*> moreButtons) {
+    return BuildTargetRows({{label, box}}, kHistoryBoxWidth, moreButtons);
 }
 
 QGridLayout* CToolPage::BuildTargetRows(std::initializer_list<std::pair<QString, CHistoryCombo*>> rows,
-                                        int minimumWidth) {
+                                        int minimumWidth, std::initializer_list<CFlatButton*> moreButtons) {
     auto* grid = new QGridLayout(Form());
     grid->setContentsMargins(11, 11, 11, 6);
     int row = 0;
     for (const auto& [label, box] : rows) {
         AddHistoryRow(grid, row++, label, box, minimumWidth);
     }
-    AddRunButtons(grid, 0, 3);
+    QHBoxLayout* buttons = AddRunButtons(grid, 0, 3);
+    for (CFlatButton* button : moreButtons) {
+        button->setParent(Form());
+        buttons->addWidget(button);
+    }
     grid->setColumnStretch(1, 1);
     return grid;
 }
@@ -74,12 +80,19 @@ void CToolPage::LoadSettings() {
     m_bindings.Load(ToolSettings());
 }
 
-void CToolPage::SaveSettings() {
+void CToolPage::StoreSettings() {
     m_bindings.Save(ToolSettings());
+}
+
+void CToolPage::SaveSettings() {
+    StoreSettings();
     for (CHistoryCombo* box : m_histories) {
         box->SaveHistory(true);
     }
 }
+
+const CToolPage::TargetCheck CToolPage::kTypedServer = {
+    .emptyWarning = lp::msg::kTargetRequired, .blankIsEmpty = true, .hostRequired = true, .keepTyped = true};
 
 std::optional<std::string> CToolPage::TakeTarget(CHistoryCombo* box, const TargetCheck& check) {
     return TakeTarget(box, check, box->currentText());

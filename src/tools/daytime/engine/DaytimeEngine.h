@@ -16,13 +16,14 @@ inline constexpr const char* kNoReply = "No reply from: %1!s!";
 
 // The values of the "SocketType" setting.
 enum class Transport : std::int32_t { Tcp = 1, Udp = 2 };
+inline constexpr Transport kDefaultTransport = Transport::Tcp;
 
 // Public daytime servers offered in an empty "Daytime Server:" box, only as a first choice.
 const std::vector<std::string>& PublicDaytimeServers();
 
 struct Options {
     std::string host;  // empty means "localhost"
-    Transport transport = Transport::Tcp;
+    Transport transport = kDefaultTransport;
     std::uint16_t port = kPort;
     int udpTimeoutMs = kUdpTimeoutMs;
 };

@@ -2,17 +2,13 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QRadioButton>
 
-#include "controls/FlatButton.h"
 #include "controls/ValueLabel.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
-#include "core/Text.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
-#include "settings/SettingsStore.h"
 
 namespace {
 
@@ -30,42 +26,20 @@ CDaytimeDlg::CDaytimeDlg(AppSettings& settings, QWidget* parent)
       m_tcp(new QRadioButton(tr("TCP"), Form())),
       m_udp(new QRadioButton(tr("UDP"), Form())),
       m_result(new CValueLabel(QString(), Form())) {
-    std::int32_t socketType = static_cast<std::int32_t>(m_transport);
-    if (ToolSettings().ReadNumber(kSection, kSocketTypeValue, socketType) &&
-        (socketType == static_cast<std::int32_t>(Transport::Tcp) ||
-         socketType == static_cast<std::int32_t>(Transport::Udp))) {
-        m_transport = static_cast<Transport>(socketType);
-    }
     BuildLayout();
-    m_server->LoadHistory(&Profile(), kSection, kPrefix);
-    if (m_server->count() == 0) {
-        for (const std::string& server : lp::daytime::PublicDaytimeServers()) {
-            m_server->addItem(ToQString(server));
-        }
-    }
-    m_server->setCurrentIndex(0);
-    m_server->SetMaxHistoryItems(CHistoryCombo::kPageLimit);
-    TransportButton(m_transport)->setChecked(true);
-    connect(m_tcp, &QRadioButton::toggled, this, [this](bool on) {
-        m_transport = on ? Transport::Tcp : Transport::Udp;
-        ToolSettings().WriteNumber(kSection, kSocketTypeValue, static_cast<std::int32_t>(m_transport));
-    });
+    BindSettings(kSection).Choice(
+        kSocketTypeValue,
+        {{m_tcp, static_cast<int>(Transport::Tcp)}, {m_udp, static_cast<int>(Transport::Udp)}},
+        static_cast<int>(lp::daytime::kDefaultTransport));
+    LoadSettings();
+    AttachHistory(m_server, kSection, kPrefix, lp::daytime::PublicDaytimeServers());
+    // The socket type is kept as soon as it is chosen, not only at the end.
+    connect(m_tcp, &QRadioButton::toggled, this, [this] { StoreSettings(); });
     setFocusProxy(m_server);
 }
 
 void CDaytimeDlg::BuildLayout() {
-    auto* serverLabel = new QLabel(tr("Daytime Server:"), Form());
-    serverLabel->setBuddy(m_server);
-    m_server->setMinimumWidth(160);
-    CFlatButton* clearHistory = MakeClearHistoryButton();
-    clearHistory->setParent(Form());
-    connect(clearHistory, &QPushButton::clicked, this, [this] { m_server->ClearHistory(true); });
-    auto* buttons = new QHBoxLayout;
-    for (CFlatButton* button : {GoButton(), StopButton(), ClearButton()}) {
-        button->setParent(Form());
-        buttons->addWidget(button);
-    }
-
+    QGridLayout* grid = BuildTargetRow(tr("Daytime Server:"), m_server);
     auto* protocolGroup = new QGroupBox(tr("Protocol"), Form());
     auto* protocolRow = new QHBoxLayout(protocolGroup);
     protocolRow->addWidget(m_tcp);
@@ -79,15 +53,8 @@ void CDaytimeDlg::BuildLayout() {
     // A long reply is cut at the field's edges rather than widening the page.
     m_result->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
-    auto* grid = new QGridLayout(Form());
-    grid->setContentsMargins(11, 11, 11, 6);
-    grid->addWidget(serverLabel, 0, 0);
-    grid->addWidget(m_server, 0, 1);
-    grid->addWidget(clearHistory, 0, 2);
-    grid->addLayout(buttons, 0, 3);
-    grid->addWidget(protocolGroup, 1, 0, 1, 4);
-    grid->addWidget(m_result, 2, 0, 1, 4);
-    grid->setColumnStretch(1, 1);
+    grid->addWidget(protocolGroup, 1, 0, 1, kFormColumns);
+    grid->addWidget(m_result, 2, 0, 1, kFormColumns);
 }
 
 QRadioButton* CDaytimeDlg::TransportButton(Transport transport) const {
@@ -95,17 +62,11 @@ QRadioButton* CDaytimeDlg::TransportButton(Transport transport) const {
 }
 
 void CDaytimeDlg::OnGo() {
-    const QString field = m_server->currentText();
-    if (field.trimmed().isEmpty()) {
-        ShowFieldWarning(QString::fromUtf8(lp::msg::kTargetRequired), m_server);
+    const std::optional<std::string> server = TakeTarget(m_server, kTypedServer);
+    if (!server) {
         return;
     }
-    m_server->AddToHistory(field);
-    std::string server = ToBytes(field);
-    if (!lp::ParseTarget(server) || server.empty()) {
-        return;
-    }
-    const lp::daytime::Options options{server, m_transport};
+    const lp::daytime::Options options{*server, m_udp->isChecked() ? Transport::Udp : Transport::Tcp};
     StartWorker([this, options](lp::WorkerLink& link) {
         const lp::daytime::Result result = lp::daytime::AskDaytime(options, link.Cancel());
         link.Post([this, result, server = options.host] { ShowOutcome(result, server); });
@@ -153,9 +114,4 @@ void CDaytimeDlg::SetInputsEnabled(bool enabled) {
 
 void CDaytimeDlg::GetReport(std::string& report) const {
     report += lp::daytime::Report(ToBytes(m_server->currentText()), ToBytes(m_result->text()));
-}
-
-void CDaytimeDlg::SaveSettings() {
-    ToolSettings().WriteNumber(kSection, kSocketTypeValue, static_cast<std::int32_t>(m_transport));
-    m_server->SaveHistory(true);
 }

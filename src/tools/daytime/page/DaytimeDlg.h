@@ -13,7 +13,6 @@ public:
     explicit CDaytimeDlg(AppSettings& settings, QWidget* parent = nullptr);
 
     void GetReport(std::string& report) const override;
-    void SaveSettings() override;
 
     CHistoryCombo* ServerBox() const { return m_server; }
     CValueLabel* ResultField() const { return m_result; }
@@ -30,7 +29,6 @@ private:
     void ShowOutcome(const lp::daytime::Result& result, const std::string& server);
     void AlignResult();
 
-    lp::daytime::Transport m_transport = lp::daytime::Transport::Tcp;
     CHistoryCombo* m_server;
     QRadioButton* m_tcp;
     QRadioButton* m_udp;

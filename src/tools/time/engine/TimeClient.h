@@ -15,6 +15,8 @@ enum class Protocol : std::int32_t {
     Sntp = 2,     // RFC 4330 over UDP, port 123
 };
 
+inline constexpr Protocol kDefaultProtocol = Protocol::Sntp;
+
 std::uint16_t DefaultPort(Protocol protocol);
 
 inline constexpr int kTimeoutMs = 10000;
@@ -22,7 +24,7 @@ inline constexpr int kResendMs = 1000;
 
 struct Options {
     std::string host;  // name or dotted address
-    Protocol protocol = Protocol::Sntp;
+    Protocol protocol = kDefaultProtocol;
     std::uint16_t port = 0;  // 0: the protocol's own
     int timeoutMs = kTimeoutMs;
     // A datagram request is sent again when no answer came within this time, never more often.

@@ -1,21 +1,20 @@
 #include "tools/time/page/TimeDlg.h"
 
+#include <QAbstractButton>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
 #include <utility>
+#include <vector>
 
 #include "controls/FlatButton.h"
 #include "controls/ValueLabel.h"
 #include "core/MessageFormat.h"
-#include "core/Messages.h"
 #include "core/Socket.h"
-#include "core/Text.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
-#include "settings/SettingsStore.h"
 #include "tools/time/engine/TimeServers.h"
 #include "tools/time/engine/TimeText.h"
 
@@ -45,24 +44,15 @@ CTimeDlg::CTimeDlg(AppSettings& settings, QWidget* parent)
       m_serverTime(new CValueLabel(QString(), Form())),
       m_difference(new CValueLabel(QString(), Form())),
       m_tick(new QTimer(this)) {
-    LoadSettings();
     BuildLayout();
-    m_server->LoadHistory(&Profile(), kSection, kPrefix);
-    if (m_server->count() == 0) {
-        for (const std::string& server : lp::time::PublicTimeServers()) {
-            m_server->addItem(ToQString(server));
-        }
-    }
-    m_server->setCurrentIndex(0);
-    m_server->SetMaxHistoryItems(CHistoryCombo::kPageLimit);
-    m_protocolButtons[static_cast<int>(m_protocol)]->setChecked(true);
+    std::vector<std::pair<QAbstractButton*, int>> protocols;
     for (int i = 0; i < 3; ++i) {
-        connect(m_protocolButtons[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) {
-                m_protocol = static_cast<Protocol>(i);
-            }
-        });
+        protocols.emplace_back(m_protocolButtons[i], i);
     }
+    BindSettings(kSection).Choice(kProtocolValue, std::move(protocols),
+                                  static_cast<int>(lp::time::kDefaultProtocol));
+    LoadSettings();
+    AttachHistory(m_server, kSection, kPrefix, lp::time::PublicTimeServers());
     connect(m_setTime, &QPushButton::clicked, this, &CTimeDlg::SetTime);
     connect(m_tick, &QTimer::timeout, this, &CTimeDlg::ShowSystemTime);
     m_tick->start(kTickMs);
@@ -70,27 +60,10 @@ CTimeDlg::CTimeDlg(AppSettings& settings, QWidget* parent)
     setFocusProxy(m_server);
 }
 
-void CTimeDlg::LoadSettings() {
-    std::int32_t protocol = static_cast<std::int32_t>(m_protocol);
-    if (ToolSettings().ReadNumber(kSection, kProtocolValue, protocol) && protocol >= 0 && protocol <= 2) {
-        m_protocol = static_cast<Protocol>(protocol);
-    }
-}
-
 void CTimeDlg::BuildLayout() {
-    auto* serverLabel = new QLabel(tr("Time Server:"), Form());
-    serverLabel->setBuddy(m_server);
-    m_server->setMinimumWidth(160);
-    CFlatButton* clearHistory = MakeClearHistoryButton();
-    clearHistory->setParent(Form());
-    connect(clearHistory, &QPushButton::clicked, this, [this] { m_server->ClearHistory(true); });
     SetupButton(m_setTime, ButtonIcon::SetTime);
     m_setTime->setMinimumWidth(m_setTime->sizeHint().width());  // its text is the longest of the row
-    auto* buttons = new QHBoxLayout;
-    for (CFlatButton* button : {GoButton(), StopButton(), ClearButton(), m_setTime}) {
-        button->setParent(Form());
-        buttons->addWidget(button);
-    }
+    QGridLayout* grid = BuildTargetRow(tr("Time Server:"), m_server, {m_setTime});
 
     auto* protocolGroup = new QGroupBox(tr("Protocol"), Form());
     auto* protocolRow = new QHBoxLayout(protocolGroup);
@@ -112,15 +85,17 @@ void CTimeDlg::BuildLayout() {
     fields->setColumnStretch(2, 1);
     m_system->SetColours(kYellow, Qt::black);
 
-    auto* grid = new QGridLayout(Form());
-    grid->setContentsMargins(11, 11, 11, 6);
-    grid->addWidget(serverLabel, 0, 0);
-    grid->addWidget(m_server, 0, 1);
-    grid->addWidget(clearHistory, 0, 2);
-    grid->addLayout(buttons, 0, 3);
-    grid->addWidget(protocolGroup, 1, 0, 1, 4);
-    grid->addWidget(timeGroup, 2, 0, 1, 4);
-    grid->setColumnStretch(1, 1);
+    grid->addWidget(protocolGroup, 1, 0, 1, kFormColumns);
+    grid->addWidget(timeGroup, 2, 0, 1, kFormColumns);
+}
+
+Protocol CTimeDlg::SelectedProtocol() const {
+    for (int i = 0; i < 3; ++i) {
+        if (m_protocolButtons[i]->isChecked()) {
+            return static_cast<Protocol>(i);
+        }
+    }
+    return lp::time::kDefaultProtocol;
 }
 
 QRadioButton* CTimeDlg::ProtocolButton(Protocol protocol) const {
@@ -147,17 +122,11 @@ void CTimeDlg::SetTime() {
 
 void CTimeDlg::OnGo() {
     OnClear();
-    const QString field = m_server->currentText();
-    if (field.trimmed().isEmpty()) {
-        ShowFieldWarning(QString::fromUtf8(lp::msg::kTargetRequired), m_server);
+    const std::optional<std::string> host = TakeTarget(m_server, kTypedServer);
+    if (!host) {
         return;
     }
-    m_server->AddToHistory(field);
-    std::string host = ToBytes(field);
-    if (!lp::ParseTarget(host) || host.empty()) {
-        return;
-    }
-    const lp::time::Options options{host, m_protocol};
+    const lp::time::Options options{*host, SelectedProtocol()};
     StartWorker([this, options, setClock = m_setClock, clock = m_clock](lp::WorkerLink& link) {
         const lp::time::Result result = lp::time::GetTime(options, link.Cancel());
         if (result.outcome != lp::time::Outcome::Ok) {
@@ -205,9 +174,4 @@ void CTimeDlg::SetInputsEnabled(bool enabled) {
 void CTimeDlg::GetReport(std::string& report) const {
     report += lp::time::Report({ToBytes(m_server->currentText()), ToBytes(m_system->text()),
                                 ToBytes(m_serverTime->text()), ToBytes(m_difference->text())});
-}
-
-void CTimeDlg::SaveSettings() {
-    ToolSettings().WriteNumber(kSection, kProtocolValue, static_cast<std::int32_t>(m_protocol));
-    m_server->SaveHistory(true);
 }

@@ -16,7 +16,6 @@ public:
     explicit CTimeDlg(AppSettings& settings, QWidget* parent = nullptr);
 
     void GetReport(std::string& report) const override;
-    void SaveSettings() override;
 
     // The clock that "System:" shows and Set Time sets; tests put a clock of their own here.
     void SetClock(lp::time::ClockAccess clock);
@@ -37,13 +36,12 @@ protected:
 
 private:
     void BuildLayout();
-    void LoadSettings();
+    lp::time::Protocol SelectedProtocol() const;
     void ShowSystemTime();
     void ShowFailure();
     void ShowResult(const lp::time::ServerTime& server, lp::time::TimePoint now, int setError);
 
     lp::time::ClockAccess m_clock = lp::time::SystemClock();
-    lp::time::Protocol m_protocol = lp::time::Protocol::Sntp;
     bool m_setClock = false;
     CHistoryCombo* m_server;
     QRadioButton* m_protocolButtons[3];
