@@ -4,12 +4,10 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include "controls/FlatButton.h"
 #include "controls/ResultText.h"
 #include "controls/ValueLabel.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
-#include "core/Text.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "tools/chargen/engine/CharGenEngine.h"
@@ -66,32 +64,9 @@ CCharGenDlg::CCharGenDlg(AppSettings& settings, QWidget* parent)
       m_highest(new CValueLabel(QStringLiteral("0 bps"))),
       m_lowest(new CValueLabel(QStringLiteral("0 bps"))),
       m_result(new CResultText(this)) {
-    auto* label = new QLabel(tr("Internet Address:"), Form());
-    label->setBuddy(m_address);
-    m_address->setMinimumWidth(160);
-    CFlatButton* clearHistory = MakeClearHistoryButton();
-    clearHistory->setParent(Form());
-    connect(clearHistory, &QPushButton::clicked, this, [this] { m_address->ClearHistory(true); });
-
-    auto* grid = new QGridLayout(Form());
-    grid->setContentsMargins(11, 11, 11, 6);
-    grid->addWidget(label, 0, 0);
-    grid->addWidget(m_address, 0, 1);
-    grid->addWidget(clearHistory, 0, 2);
-    grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    for (CFlatButton* button : {GoButton(), StopButton(), ClearButton()}) {
-        button->setParent(Form());
-        buttons->addWidget(button);
-    }
-    grid->addLayout(buttons, 0, 3);
-    grid->addWidget(BuildStatistics(), 1, 0, 1, 4);
-
-    m_address->LoadHistory(&Profile(), kSection, kPrefix);
-    if (m_address->count() > 0) {
-        m_address->setCurrentIndex(0);
-    }
-    m_address->SetMaxHistoryItems(CHistoryCombo::kPageLimit);
+    QGridLayout* grid = BuildTargetRow(tr("Internet Address:"), m_address);
+    grid->addWidget(BuildStatistics(), 1, 0, 1, kFormColumns);
+    AttachHistory(m_address, kSection, kPrefix);
     setFocusProxy(m_address);
 }
 
@@ -126,24 +101,20 @@ QWidget* CCharGenDlg::ResultControl() const {
 
 void CCharGenDlg::OnGo() {
     OnClear();
-    std::string target = ToBytes(m_address->currentText());
-    if (target.empty()) {
-        ShowFieldWarning(QString::fromUtf8(lp::msg::kTargetRequired), m_address);
+    // Only blanks: nothing to say beyond the empty field.
+    const std::optional<std::string> target =
+        TakeTarget(m_address, {.emptyWarning = lp::msg::kTargetRequired});
+    if (!target) {
         return;
     }
-    if (!lp::ParseTarget(target)) {
-        return;  // only blanks: nothing to say beyond the empty field
-    }
-    m_target = target;
-    m_address->AddToHistory(ToQString(target));
-    StartWorker([this, target](lp::WorkerLink& link) {
+    m_target = *target;
+    StartWorker([this, target = *target](lp::WorkerLink& link) {
         PageListener listener(
             link, [this](const QString& chunk) { m_result->AppendText(chunk); },
             [this](const lp::chargen::FigureTexts& texts) { ShowFigures(texts); });
         const lp::chargen::Result result = lp::chargen::Run({target}, link.Cancel(), &listener);
         if (!result.connected) {
-            const QString message = ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {target}));
-            link.Post([this, message] { ShowRunError(message); });
+            PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {target})));
             return;
         }
         listener.ShowNow(result.figures);  // the last figures, whatever the interval
@@ -174,8 +145,4 @@ void CCharGenDlg::SetInputsEnabled(bool enabled) {
 
 void CCharGenDlg::GetReport(std::string& report) const {
     report += lp::chargen::Report(m_target, ShownFigures(), ToBytes(ToCrLfText(m_result->toPlainText())));
-}
-
-void CCharGenDlg::SaveSettings() {
-    m_address->SaveHistory(true);
 }

@@ -18,7 +18,6 @@ public:
     explicit CCharGenDlg(AppSettings& settings, QWidget* parent = nullptr);
 
     void GetReport(std::string& report) const override;
-    void SaveSettings() override;
 
     CHistoryCombo* AddressBox() const { return m_address; }
     CResultText* ResultTextControl() const { return m_result; }

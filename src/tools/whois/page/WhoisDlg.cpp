@@ -1,13 +1,8 @@
 #include "tools/whois/page/WhoisDlg.h"
 
-#include <QGridLayout>
-#include <QLabel>
-
-#include "controls/FlatButton.h"
 #include "controls/ResultText.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
-#include "core/Text.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "tools/whois/engine/WhoisEngine.h"
@@ -24,46 +19,10 @@ CWhoisDlg::CWhoisDlg(AppSettings& settings, QWidget* parent)
       m_server(new CHistoryCombo(Form())),
       m_result(new CResultText(this)) {
     m_result->UseFixedPitchFont();
-    auto* grid = new QGridLayout(Form());
-    grid->setContentsMargins(11, 11, 11, 6);
-    int row = 0;
-    for (auto [text, box] : {std::pair{tr("Query:"), m_query}, std::pair{tr("Whois Server:"), m_server}}) {
-        auto* label = new QLabel(text, Form());
-        label->setBuddy(box);
-        box->setMinimumWidth(160);
-        CFlatButton* clearHistory = MakeClearHistoryButton();
-        clearHistory->setParent(Form());
-        connect(clearHistory, &QPushButton::clicked, this, [box] { box->ClearHistory(true); });
-        grid->addWidget(label, row, 0);
-        grid->addWidget(box, row, 1);
-        grid->addWidget(clearHistory, row, 2);
-        ++row;
-    }
-    grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    for (CFlatButton* button : {GoButton(), StopButton(), ClearButton()}) {
-        button->setParent(Form());
-        buttons->addWidget(button);
-    }
-    grid->addLayout(buttons, 0, 3);
-    LoadHistories();
+    BuildTargetRows({{tr("Query:"), m_query}, {tr("Whois Server:"), m_server}});
+    AttachHistory(m_query, kSection, kQueryPrefix);
+    AttachHistory(m_server, kSection, kServerPrefix, lp::whois::PublicServers());
     setFocusProxy(m_query);
-}
-
-void CWhoisDlg::LoadHistories() {
-    m_query->LoadHistory(&Profile(), kSection, kQueryPrefix);
-    m_server->LoadHistory(&Profile(), kSection, kServerPrefix);
-    if (m_server->count() == 0) {
-        for (const std::string& server : lp::whois::PublicServers()) {
-            m_server->addItem(ToQString(server));
-        }
-    }
-    for (CHistoryCombo* box : {m_query, m_server}) {
-        if (box->count() > 0) {
-            box->setCurrentIndex(0);
-        }
-        box->SetMaxHistoryItems(CHistoryCombo::kPageLimit);
-    }
 }
 
 QWidget* CWhoisDlg::ResultControl() const {
@@ -74,18 +33,16 @@ void CWhoisDlg::OnGo() {
     const QString queryField = m_query->currentText();
     const std::string query = lp::whois::QueryText(ToBytes(queryField));
     m_query->AddToHistory(queryField);
-    const std::string server = lp::Trim(ToBytes(m_server->currentText()));
-    if (server.empty()) {
-        ShowFieldWarning(QString::fromUtf8(lp::msg::kAddressInvalid), m_server);
+    const std::optional<std::string> server =
+        TakeTarget(m_server, {.blankWarning = lp::msg::kAddressInvalid, .reduce = false});
+    if (!server) {
         return;
     }
-    m_server->AddToHistory(ToQString(server));
-    StartWorker([this, query, server](lp::WorkerLink& link) {
+    StartWorker([this, query, server = *server](lp::WorkerLink& link) {
         const lp::StreamReply reply = lp::whois::Lookup({server, query}, link.Cancel());
         if (!reply.connected) {
             // A Stop during the connect is reported like any failed connect; the old answer stays.
-            const QString message = ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {server}));
-            link.Post([this, message] { ShowRunError(message); });
+            PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {server})));
             return;
         }
         if (!reply.sent) {
@@ -108,9 +65,4 @@ void CWhoisDlg::SetInputsEnabled(bool enabled) {
 void CWhoisDlg::GetReport(std::string& report) const {
     report += lp::whois::Report(ToBytes(m_query->currentText()), ToBytes(m_server->currentText()),
                                 ToBytes(ToCrLfText(m_result->toPlainText())));
-}
-
-void CWhoisDlg::SaveSettings() {
-    m_query->SaveHistory(true);
-    m_server->SaveHistory(true);
 }

@@ -11,7 +11,6 @@ public:
     explicit CWhoisDlg(AppSettings& settings, QWidget* parent = nullptr);
 
     void GetReport(std::string& report) const override;
-    void SaveSettings() override;
 
     CHistoryCombo* QueryBox() const { return m_query; }
     CHistoryCombo* ServerBox() const { return m_server; }
@@ -24,8 +23,6 @@ protected:
     QWidget* ResultControl() const override;
 
 private:
-    void LoadHistories();
-
     CHistoryCombo* m_query;
     CHistoryCombo* m_server;
     CResultText* m_result;
