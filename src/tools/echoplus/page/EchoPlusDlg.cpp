@@ -11,11 +11,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-#include "controls/FlatButton.h"
 #include "controls/ResultText.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
-#include "core/Text.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "settings/SettingsStore.h"
@@ -60,37 +58,12 @@ QGroupBox* ChoiceGroup(const QString& title, QWidget* parent,
 CEchoPlusDlg::CEchoPlusDlg(AppSettings& settings, QWidget* parent)
     : CToolPage(tr("Echo Plus"), settings, parent),
       m_server(new CHistoryCombo(Form())),
-      m_connector([this](std::function<void()> fn) {
-          QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
-      }) {
-    auto* label = new QLabel(tr("Echo Server:"), Form());
-    label->setBuddy(m_server);
-    m_server->setMinimumWidth(160);
-    CFlatButton* clearHistory = MakeClearHistoryButton();
-    clearHistory->setParent(Form());
-    connect(clearHistory, &QPushButton::clicked, this, [this] { m_server->ClearHistory(true); });
-
-    auto* grid = new QGridLayout(Form());
-    grid->setContentsMargins(11, 11, 11, 6);
-    grid->addWidget(label, 0, 0);
-    grid->addWidget(m_server, 0, 1);
-    grid->addWidget(clearHistory, 0, 2);
-    grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout;
-    for (CFlatButton* button : {GoButton(), StopButton(), ClearButton()}) {
-        button->setParent(Form());
-        buttons->addWidget(button);
-    }
-    grid->addLayout(buttons, 0, 3);
-    grid->addWidget(BuildOptions(), 1, 0, 1, 4);
+      m_connector(MakeWorker()) {
+    QGridLayout* grid = BuildTargetRow(tr("Echo Server:"), m_server);
+    grid->addWidget(BuildOptions(), 1, 0, 1, kFormColumns);
     m_texts = BuildTexts();
-
-    m_server->LoadHistory(&Profile(), kHistorySection, kHistoryPrefix);
-    if (m_server->count() > 0) {
-        m_server->setCurrentIndex(0);
-    }
-    m_server->SetMaxHistoryItems(CHistoryCombo::kPageLimit);
-    LoadSettings();
+    AttachHistory(m_server, kHistorySection, kHistoryPrefix);
+    BindToolSettings();
     setFocusProxy(m_server);
 }
 
@@ -188,50 +161,20 @@ QWidget* CEchoPlusDlg::BuildTexts() {
     return texts;
 }
 
-void CEchoPlusDlg::LoadSettings() {
-    std::int32_t useEcho = 1;
-    std::int32_t useTcp = 1;
-    std::int32_t onEnter = 1;
-    std::int32_t autoGenerate = 0;
-    std::int32_t enterAt = 0;
-    std::int32_t enterEvery = 1;
-    std::int32_t crlf = 0;
-    std::int32_t hex = 0;
-    QString port;
-    SettingsStore& store = ToolSettings();
-    store.ReadNumber(kSection, QStringLiteral("UseEcho"), useEcho);
-    store.ReadString(kSection, QStringLiteral("Port"), port);
-    store.ReadNumber(kSection, QStringLiteral("UseTCP"), useTcp);
-    store.ReadNumber(kSection, QStringLiteral("OnEnter"), onEnter);
-    store.ReadNumber(kSection, QStringLiteral("AutoGenerate"), autoGenerate);
-    store.ReadNumber(kSection, QStringLiteral("AutoGenerateEnter"), enterAt);
-    store.ReadNumber(kSection, QStringLiteral("AutoGenerateTotal"), enterEvery);
-    store.ReadNumber(kSection, QStringLiteral("EnterCRLF"), crlf);
-    store.ReadNumber(kSection, QStringLiteral("ShowAsHex"), hex);
-
-    (useEcho != 0 ? m_useEcho : m_usePort)->setChecked(true);
-    m_port->setText(port);
-    (useTcp != 0 ? m_tcp : m_udp)->setChecked(true);
-    (autoGenerate != 0 ? m_autoGenerate : onEnter != 0 ? m_onEnter : m_eachCharacter)->setChecked(true);
-    m_sendEnterAt->setChecked(enterAt != 0);
-    m_enterEvery->setValue(enterEvery);
-    (crlf != 0 ? m_crlf : m_lf)->setChecked(true);
-    m_hex->setChecked(hex != 0);
+void CEchoPlusDlg::BindToolSettings() {
+    SettingsBinding& settings = BindSettings(kSection);
+    settings.Flag(QStringLiteral("UseEcho"), m_useEcho, true, m_usePort);
+    settings.Text(QStringLiteral("Port"), m_port);
+    settings.Flag(QStringLiteral("UseTCP"), m_tcp, true, m_udp);
+    // Auto Generate, read second, wins over Enter; neither of them chooses Each Character.
+    settings.Flag(QStringLiteral("OnEnter"), m_onEnter, true, m_eachCharacter);
+    settings.Flag(QStringLiteral("AutoGenerate"), m_autoGenerate, false);
+    settings.Flag(QStringLiteral("AutoGenerateEnter"), m_sendEnterAt, false);
+    settings.Number(QStringLiteral("AutoGenerateTotal"), m_enterEvery, 1);
+    settings.Flag(QStringLiteral("EnterCRLF"), m_crlf, false, m_lf);
+    settings.Flag(QStringLiteral("ShowAsHex"), m_hex, false);
+    LoadSettings();
     UpdateEnterAtEnabled();
-}
-
-void CEchoPlusDlg::SaveSettings() {
-    SettingsStore& store = ToolSettings();
-    store.WriteNumber(kSection, QStringLiteral("UseEcho"), m_useEcho->isChecked() ? 1 : 0);
-    store.WriteString(kSection, QStringLiteral("Port"), m_port->text());
-    store.WriteNumber(kSection, QStringLiteral("UseTCP"), m_tcp->isChecked() ? 1 : 0);
-    store.WriteNumber(kSection, QStringLiteral("OnEnter"), m_onEnter->isChecked() ? 1 : 0);
-    store.WriteNumber(kSection, QStringLiteral("AutoGenerate"), m_autoGenerate->isChecked() ? 1 : 0);
-    store.WriteNumber(kSection, QStringLiteral("AutoGenerateEnter"), m_sendEnterAt->isChecked() ? 1 : 0);
-    store.WriteNumber(kSection, QStringLiteral("AutoGenerateTotal"), m_enterEvery->value());
-    store.WriteNumber(kSection, QStringLiteral("EnterCRLF"), m_crlf->isChecked() ? 1 : 0);
-    store.WriteNumber(kSection, QStringLiteral("ShowAsHex"), m_hex->isChecked() ? 1 : 0);
-    m_server->SaveHistory(true);
 }
 
 void CEchoPlusDlg::UpdateEnterAtEnabled() {
@@ -254,17 +197,11 @@ void CEchoPlusDlg::SetInputsEnabled(bool enabled) {
 void CEchoPlusDlg::OnGo() {
     m_send->clear();
     m_received->clear();
-    const QString serverText = m_server->currentText();
-    if (serverText.isEmpty()) {
-        ShowFieldWarning(QString::fromUtf8(lp::msg::kAddressRequired), m_server);
+    const std::optional<std::string> target = TakeTarget(
+        m_server, {.emptyWarning = lp::msg::kAddressRequired, .blankWarning = lp::msg::kAddressInvalid});
+    if (!target) {
         return;
     }
-    std::string target = ToBytes(serverText);
-    if (!lp::ParseTarget(target)) {
-        ShowFieldWarning(QString::fromUtf8(lp::msg::kAddressInvalid), m_server);
-        return;
-    }
-    m_server->AddToHistory(ToQString(target));
     std::uint16_t port = lp::echoplus::kEchoPort;
     if (m_usePort->isChecked()) {
         const std::optional<std::uint16_t> typed = lp::echoplus::ParsePort(ToBytes(m_port->text()));
@@ -275,11 +212,11 @@ void CEchoPlusDlg::OnGo() {
         }
         port = *typed;
     }
-    m_target = target;
+    m_target = *target;
     auto connection = std::make_shared<lp::echoplus::Connection>();
-    const lp::echoplus::Target where{target, port, m_udp->isChecked()};
+    const lp::echoplus::Target where{*target, port, m_udp->isChecked()};
     const int attempt = ++m_connectAttempt;
-    const bool started = m_connector.Start(
+    const bool started = m_connector->Start(
         [where, connection](lp::WorkerLink& link) {
             *connection = lp::echoplus::Connect(where, link.Cancel());
         },
@@ -321,11 +258,11 @@ void CEchoPlusDlg::OnConnectFinished(lp::echoplus::Connection connection) {
 }
 
 void CEchoPlusDlg::OnStop() {
-    if (m_connector.IsRunning()) {
+    if (m_connector->IsRunning()) {
         // A Stop during the connect ends it at once and counts as a failed connect, even when the
         // connect's outcome is already on its way.
         ++m_connectAttempt;
-        m_connector.StopAndWait(1000);
+        m_connector->StopAndWait(1000);
         ShowUnableToConnect();
         ReturnToIdle();
         return;

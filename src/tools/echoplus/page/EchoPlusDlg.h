@@ -28,7 +28,6 @@ public:
     ~CEchoPlusDlg() override;
 
     void GetReport(std::string& report) const override;
-    void SaveSettings() override;
 
     // For tests and the report.
     CHistoryCombo* ServerBox() const { return m_server; }
@@ -60,7 +59,7 @@ private:
     QWidget* BuildOptions();
     QGroupBox* BuildSendOn(QWidget* parent);
     QWidget* BuildTexts();
-    void LoadSettings();
+    void BindToolSettings();
     void UpdateEnterAtEnabled();
     void OnConnectFinished(lp::echoplus::Connection connection);
     void OnSessionEnded(lp::echoplus::ChannelStatus status);
@@ -89,7 +88,7 @@ private:
     QWidget* m_texts;
 
     std::string m_target;  // the reduced server text of the running Go
-    lp::PageWorker m_connector;
+    std::unique_ptr<lp::PageWorker> m_connector;
     int m_connectAttempt = 0;           // a Stop makes the outcome of an earlier connect stale
     CEchoSession* m_session = nullptr;  // a child of the page while connected
 };
