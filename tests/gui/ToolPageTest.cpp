@@ -26,6 +26,7 @@ public:
         AttachHistory(second, kSection, QStringLiteral("S"));
     }
     void GetReport(std::string&) const override {}
+    using CToolPage::kTypedServer;
     using CToolPage::TakeTarget;
     using CToolPage::TargetCheck;
 
@@ -96,8 +97,8 @@ TEST_P(TakeTargetTest, WarnsReducesAndKeepsHistoryAsTheCheckSays) {
     EXPECT_EQ(page.second->Entries(), c.history);
 }
 
-const Check kTyped{
-    .emptyWarning = lp::msg::kTargetRequired, .blankIsEmpty = true, .hostRequired = true, .keepTyped = true};
+// The check of the Time and Daytime server boxes.
+const Check kTyped = TestPage::kTypedServer;
 const Check kEmptyOnly{.emptyWarning = lp::msg::kTargetRequired};
 const Check kHost{.blankWarning = lp::msg::kAddressInvalid, .noHostWarning = lp::msg::kAddressRequired};
 const Check kTrimmed{.emptyWarning = "Server required", .blankWarning = "Server invalid", .reduce = false};
