@@ -10,6 +10,7 @@
 #include "support/Command.h"
 #include "support/Environment.h"
 #include "support/ScriptedServer.h"
+#include "support/StopTiming.h"
 #include "support/UdpResponder.h"
 #include "support/XinetdServer.h"
 #include "tools/daytime/engine/DaytimeEngine.h"
@@ -140,7 +141,7 @@ TEST_F(Daytime, StopEndsASilentWaitAtOnce) {
         stopper.join();
         EXPECT_EQ(result.outcome, Outcome::NoReply);
         const auto latency = std::chrono::duration_cast<std::chrono::microseconds>(ended - stoppedAt);
-        EXPECT_LT(latency.count(), 500000);
+        EXPECT_LT(latency, lp::test::kStopLatencyBound);
         std::printf("[ measured ] Daytime: Stop during the %s wait returned after %lld us\n",
                     transport == Transport::Udp ? "UDP" : "TCP", static_cast<long long>(latency.count()));
     }

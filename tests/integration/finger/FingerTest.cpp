@@ -9,6 +9,7 @@
 #include "support/Command.h"
 #include "support/Environment.h"
 #include "support/ScriptedServer.h"
+#include "support/StopTiming.h"
 #include "support/XinetdServer.h"
 #include "tools/finger/engine/FingerEngine.h"
 
@@ -116,7 +117,7 @@ TEST_F(Finger, StopDuringASilentReceiveKeepsWhatArrived) {
     EXPECT_TRUE(reply.cancelled);
     EXPECT_EQ(reply.text, "Login: ");
     const auto latency = std::chrono::duration_cast<std::chrono::microseconds>(ended - stoppedAt);
-    EXPECT_LT(latency.count(), 500000);
+    EXPECT_LT(latency, lp::test::kStopLatencyBound);
     std::printf("[ measured ] Finger: Stop during a silent receive returned after %lld us\n",
                 static_cast<long long>(latency.count()));
 }

@@ -12,6 +12,7 @@
 #include "support/Command.h"
 #include "support/Environment.h"
 #include "support/ScriptedServer.h"
+#include "support/StopTiming.h"
 #include "support/UdpResponder.h"
 #include "support/XinetdServer.h"
 #include "tools/time/engine/TimeClient.h"
@@ -221,7 +222,7 @@ TEST_F(Time, StopEndsTheWaitAtOnce) {
     EXPECT_EQ(result.outcome, Outcome::Cancelled);
     EXPECT_EQ(result.requestsSent, 2);
     const auto latency = std::chrono::duration_cast<std::chrono::microseconds>(ended - stoppedAt);
-    EXPECT_LT(latency.count(), 500000);
+    EXPECT_LT(latency, lp::test::kStopLatencyBound);
     std::printf("[ measured ] Time: Stop during the SNTP wait returned after %lld us\n",
                 static_cast<long long>(latency.count()));
 }

@@ -11,6 +11,7 @@
 #include "support/Command.h"
 #include "support/Environment.h"
 #include "support/ScriptedServer.h"
+#include "support/StopTiming.h"
 #include "tools/whois/engine/WhoisEngine.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST_F(Whois, StopDuringASilentReceiveKeepsWhatArrived) {
     EXPECT_TRUE(reply.cancelled);
     EXPECT_EQ(reply.text, "partial\n");
     const auto latency = std::chrono::duration_cast<std::chrono::microseconds>(ended - stoppedAt);
-    EXPECT_LT(latency.count(), 500000);
+    EXPECT_LT(latency, lp::test::kStopLatencyBound);
     std::printf("[ measured ] Whois: Stop during a silent receive returned after %lld us\n",
                 static_cast<long long>(latency.count()));
 }
