@@ -59,6 +59,11 @@ std::size_t LookupPool::Queued() const {
     return m_queue.size();
 }
 
+std::size_t LookupPool::Running() const {
+    const std::lock_guard lock(m_mutex);
+    return static_cast<std::size_t>(std::count(m_running.begin(), m_running.end(), true));
+}
+
 bool LookupPool::Queue(Ticket ticket, Job job) {
     const std::lock_guard lock(m_mutex);
     if (m_closing) {

@@ -44,8 +44,9 @@ public:
     static void Withdraw(Ticket ticket);
 
     std::size_t MaxThreads() const { return m_maxThreads; }
-    // Lookups waiting for a thread.
+    // Lookups waiting for a thread, and lookups running on one.
     std::size_t Queued() const;
+    std::size_t Running() const;
     // Threads started so far; never more than MaxThreads().
     std::size_t Threads() const;
 

@@ -169,7 +169,8 @@ TEST_F(NameScan, GoAndStopOnASilentZoneLeaveNoMoreThreadsThanThePool) {
     ASSERT_TRUE(silent.Start());
     const test::ResolverPointedAt slow(kSilent, 30);
     const std::size_t before = LiveThreads();
-    const auto asked = [&] { return silent.Queries().size() + m_lookups.Queued(); };
+    // Each Go's lookup starts on a free thread or waits in the queue; Stop takes a queued one back.
+    const auto asked = [&] { return m_lookups.Running() + m_lookups.Queued(); };
     for (int cycle = 0; cycle < 20; ++cycle) {
         SCOPED_TRACE(cycle);
         const std::string address = "127.0.111." + std::to_string(cycle + 1);  // none in the hosts file
@@ -183,12 +184,12 @@ TEST_F(NameScan, GoAndStopOnASilentZoneLeaveNoMoreThreadsThanThePool) {
         while (asked() == seen && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(1ms);
         }
-        ASSERT_GT(asked(), seen) << "the lookup was neither sent nor queued";
+        ASSERT_GT(asked(), seen) << "the lookup neither started nor was queued";
         stop.Cancel();
         ASSERT_EQ(run.wait_for(5s), std::future_status::ready);
         EXPECT_EQ(run.get().outcome, Outcome::Cancelled);
     }
-    EXPECT_EQ(silent.Queries().size(), m_lookups.MaxThreads()) << "one lookup running on each thread";
+    EXPECT_EQ(m_lookups.Running(), m_lookups.MaxThreads()) << "one abandoned lookup running on each thread";
     EXPECT_EQ(m_lookups.Queued(), 0u) << "the stopped runs took back their queued lookups";
     const std::size_t after = LiveThreads();
     std::printf("[ measured ] threads after 20 Go/Stop cycles: %zu before, %zu after (pool of %zu)\n", before,
