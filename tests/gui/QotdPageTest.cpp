@@ -6,7 +6,6 @@
 #include <QTest>
 #include <chrono>
 #include <set>
-#include <thread>
 
 #include "GuiEnvironment.h"
 #include "controls/FlatButton.h"
@@ -124,8 +123,8 @@ TEST_F(QotdPage, StopDuringASlowTransferShowsWhatHadArrived) {
                                     kQotdPort);
     ASSERT_TRUE(server.Start());
     GoTo(QString::fromLatin1(kScriptedAddress));
-    ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Accepted() == 1; }));
-    std::this_thread::sleep_for(300ms);
+    const std::size_t early = std::string("Early words\nmore").size();
+    ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Sent(0) > early && server.ClientHasRead(0); }));
     const auto elapsed = StopAndTime();
     // Measured in single milliseconds; the margin only keeps a loaded machine from failing the test.
     EXPECT_LT(elapsed, lp::test::kStopLatencyBound) << "Stop took " << elapsed.count() << " ms";
@@ -135,11 +134,11 @@ TEST_F(QotdPage, StopDuringASlowTransferShowsWhatHadArrived) {
 }
 
 TEST_F(QotdPage, StopDuringASilentReceiveEndsAtOnce) {
-    lp::test::ScriptedServer server(kScriptedAddress, {{Step::Silent()}}, kQotdPort);
+    // One byte first: once the page has read it, it is past its connect and waiting in its receive.
+    lp::test::ScriptedServer server(kScriptedAddress, {{Step::Send("x"), Step::Silent()}}, kQotdPort);
     ASSERT_TRUE(server.Start());
     GoTo(QString::fromLatin1(kScriptedAddress));
-    ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Accepted() == 1; }));
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Sent(0) == 1 && server.ClientHasRead(0); }));
     const auto elapsed = StopAndTime();
     // Measured in single milliseconds; the margin only keeps a loaded machine from failing the test.
     EXPECT_LT(elapsed, lp::test::kStopLatencyBound) << "Stop took " << elapsed.count() << " ms";

@@ -116,6 +116,7 @@ bool ScriptedConnection::SendAll(std::string_view bytes) {
             return false;
         }
         if (n > 0) {
+            m_sent(bytes.substr(0, static_cast<std::size_t>(n)));
             bytes.remove_prefix(static_cast<std::size_t>(n));
         }
     }

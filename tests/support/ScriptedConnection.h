@@ -10,13 +10,14 @@
 namespace lp::test {
 
 // Runs one script on one accepted connection, on the calling thread, and closes the descriptor.
-// Every byte that arrives is handed to `record` in order, whichever step read it.
+// Every byte that arrives is handed to `record` in order, whichever step read it, and every byte that
+// leaves to `sent`.
 class ScriptedConnection final {
 public:
     using Recorder = std::function<void(std::string_view)>;
 
-    ScriptedConnection(int fd, const CancelToken& cancel, Recorder record)
-        : m_fd(fd), m_cancel(cancel), m_record(std::move(record)) {}
+    ScriptedConnection(int fd, const CancelToken& cancel, Recorder record, Recorder sent)
+        : m_fd(fd), m_cancel(cancel), m_record(std::move(record)), m_sent(std::move(sent)) {}
     ~ScriptedConnection();
     ScriptedConnection(const ScriptedConnection&) = delete;
     ScriptedConnection& operator=(const ScriptedConnection&) = delete;
@@ -39,6 +40,7 @@ private:
     int m_fd;
     const CancelToken& m_cancel;
     Recorder m_record;
+    Recorder m_sent;
     std::string m_pending;  // received but not yet taken by a step
     bool m_ended = false;   // the client closed its side
 };

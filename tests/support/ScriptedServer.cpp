@@ -8,10 +8,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "core/Socket.h"
 #include "support/ScriptedConnection.h"
+#include "support/TcpQueues.h"
 
 namespace lp::test {
 
@@ -63,15 +65,20 @@ void ScriptedServer::Stop() {
 
 void ScriptedServer::AcceptLoop() {
     while (WaitFor(m_listenFd, POLLIN, m_cancel, kNoTimeout) == IoStatus::Ok) {
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        Record record;
+        socklen_t length = sizeof record.client;
+        const int fd = ::accept4(m_listenFd, reinterpret_cast<sockaddr*>(&record.client), &length,
+                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             continue;
         }
+        length = sizeof record.server;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&record.server), &length);
         std::size_t index;
         {
             std::lock_guard lock(m_mutex);
             index = m_records.size();
-            m_records.emplace_back();
+            m_records.push_back(record);
         }
         m_changed.notify_all();
         m_connectionThreads.emplace_back([this, fd, index] { Serve(fd, index); });
@@ -79,13 +86,19 @@ void ScriptedServer::AcceptLoop() {
 }
 
 void ScriptedServer::Serve(int fd, std::size_t index) {
-    ScriptedConnection connection(fd, m_cancel, [this, index](std::string_view data) {
-        {
+    ScriptedConnection connection(
+        fd, m_cancel,
+        [this, index](std::string_view data) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_records[index].received.append(data);
+            }
+            m_changed.notify_all();
+        },
+        [this, index](std::string_view data) {
             std::lock_guard lock(m_mutex);
-            m_records[index].received.append(data);
-        }
-        m_changed.notify_all();
-    });
+            m_records[index].sent += data.size();
+        });
     connection.Run(m_scripts[std::min(index, m_scripts.size() - 1)]);
     {
         std::lock_guard lock(m_mutex);
@@ -102,6 +115,27 @@ std::size_t ScriptedServer::Accepted() const {
 std::string ScriptedServer::Received(std::size_t connection) const {
     std::lock_guard lock(m_mutex);
     return connection < m_records.size() ? m_records[connection].received : std::string();
+}
+
+std::size_t ScriptedServer::Sent(std::size_t connection) const {
+    std::lock_guard lock(m_mutex);
+    return connection < m_records.size() ? m_records[connection].sent : 0;
+}
+
+bool ScriptedServer::ClientHasRead(std::size_t connection) const {
+    sockaddr_in server{};
+    sockaddr_in client{};
+    {
+        std::lock_guard lock(m_mutex);
+        if (connection >= m_records.size()) {
+            return false;
+        }
+        server = m_records[connection].server;
+        client = m_records[connection].client;
+    }
+    const std::optional<TcpQueues> ours = QueuesOf(server, client);
+    const std::optional<TcpQueues> theirs = QueuesOf(client, server);
+    return ours && theirs && ours->unacknowledged == 0 && theirs->unread == 0;
 }
 
 bool ScriptedServer::WaitForFinished(std::size_t count, std::chrono::milliseconds timeout) const {

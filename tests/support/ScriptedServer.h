@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -37,13 +38,22 @@ public:
     std::size_t Accepted() const;
     // Everything connection i (0 = the first accepted) has received so far, in order.
     std::string Received(std::size_t connection) const;
+    // How many bytes connection i has sent so far.
+    std::size_t Sent(std::size_t connection) const;
+    // Whether every byte connection i has sent so far has reached the client and the client's program has
+    // read it, by the kernel's queues of both ends: a test waits on it to know the client is past those
+    // bytes (and past its connect) before it acts.
+    bool ClientHasRead(std::size_t connection) const;
     // Waits until `count` connections have finished their scripts; false when the time runs out.
     bool WaitForFinished(std::size_t count, std::chrono::milliseconds timeout) const;
 
 private:
     struct Record {
         std::string received;
+        std::size_t sent = 0;
         bool finished = false;
+        sockaddr_in server{};
+        sockaddr_in client{};
     };
 
     void AcceptLoop();

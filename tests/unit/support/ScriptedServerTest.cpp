@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TestClient.h"
+#include "support/StopTiming.h"
 
 namespace lp::test {
 namespace {
@@ -57,6 +58,20 @@ TEST(ScriptedServer, EachConnectionPlaysItsScriptAndTheLastRepeats) {
         EXPECT_EQ(client.Read(), expected);
     }
     EXPECT_EQ(server.Accepted(), 3u);
+}
+
+// What a test waits on before it acts: the bytes have left the server, and the client has taken them.
+TEST(ScriptedServer, CountsWhatItSentAndSeesWhenTheClientHasReadIt) {
+    ScriptedServer server(kAddress, {{Step::Send("hello"), Step::Silent()}});
+    ASSERT_TRUE(server.Start());
+    EXPECT_FALSE(server.ClientHasRead(0)) << "no connection yet";
+    TestClient client;
+    ASSERT_TRUE(client.Connect(kAddress, server.Port()));
+    ASSERT_TRUE(PollUntil([&] { return server.Sent(0) == 5; }));
+    EXPECT_FALSE(server.ClientHasRead(0)) << "the bytes wait in the client's queue";
+    EXPECT_EQ(client.Read(5), "hello");
+    EXPECT_TRUE(PollUntil([&] { return server.ClientHasRead(0); }));
+    EXPECT_EQ(server.Sent(0), 5u);
 }
 
 // Closing with unread input would reset the connection and could destroy data the client has not read.
@@ -115,8 +130,8 @@ TEST(ScriptedServer, StopsPromptlyWhileClientsHoldSilentAndFloodingConnections) 
     server.reset();
     const auto took = std::chrono::steady_clock::now() - start;
 
-    EXPECT_LT(took, 500ms) << "measured "
-                           << std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    EXPECT_LT(took, kStopLatencyBound)
+        << "measured " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
     EXPECT_EQ(silent.Read(), "");
     EXPECT_EQ(silent.Error(), 0) << "the client should see the connection end";
 }
