@@ -17,6 +17,13 @@ if(LP_SANITIZE)
   endif()
 endif()
 
+# lp_qt_target(NAME): moc and rcc for a target with Qt classes, and only for those: by default a target's
+# moc step waits until every library it links is archived, and every compile of the target waits for its
+# moc, so the build went layer by layer. No header of ours is generated, so moc need not wait at all.
+function(lp_qt_target name)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON AUTOGEN_ORIGIN_DEPENDS OFF)
+endfunction()
+
 # lp_add_library(NAME [QT] [DEPS ...]): a static library of every .cpp in the calling folder.
 function(lp_add_library name)
   cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
@@ -26,6 +33,7 @@ function(lp_add_library name)
   target_link_libraries(${name} PUBLIC lp_options Threads::Threads ${ARG_DEPS})
   if(ARG_QT)
     target_link_libraries(${name} PUBLIC Qt6::Widgets)
+    lp_qt_target(${name})
   endif()
 endfunction()
 
@@ -56,6 +64,7 @@ function(lp_add_tool name)
          ${CMAKE_CURRENT_SOURCE_DIR}/page/*.h)
     add_library(lp_page_${name} STATIC ${page_sources})
     target_link_libraries(lp_page_${name} PUBLIC lp_tool_${name} lp_framework)
+    lp_qt_target(lp_page_${name})
     set_property(GLOBAL APPEND PROPERTY LP_TOOL_PAGES lp_page_${name})
   endif()
 endfunction()
