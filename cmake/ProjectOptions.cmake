@@ -9,6 +9,14 @@ target_include_directories(lp_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(lp_options INTERFACE LP_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
   LP_VERSION_MINOR=${PROJECT_VERSION_MINOR})
 
+# lld links the test binaries, heavy with debug information, about three times as fast as the default
+# linker; links are never cached, so this counts in every build.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld LP_HAVE_LLD)
+if(LP_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(LP_SANITIZE)
   add_compile_options(-fsanitize=${LP_SANITIZE} -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=${LP_SANITIZE})

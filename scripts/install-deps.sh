@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    build-essential cmake ninja-build ccache clang clang-format libclang-rt-14-dev
+    build-essential cmake ninja-build ccache clang clang-format libclang-rt-14-dev lld
     # libraries
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libcurl4-openssl-dev qtkeychain-qt6-dev
     # tests and benchmarks (poppler-utils reads printed PDFs back)
