@@ -15,6 +15,7 @@
 #include "settings/HistoryCombo.h"
 #include "support/Environment.h"
 #include "support/ScriptedServer.h"
+#include "support/StopTiming.h"
 #include "support/XinetdServer.h"
 #include "tools/chargen/engine/CharGenEngine.h"
 #include "tools/chargen/engine/CharGenText.h"
@@ -118,7 +119,7 @@ TEST_F(CharGenPage, FullSpeedRunKeepsTheWindowRespondingAndItsFiguresAgree) {
         lp::test::WaitUntil([] { return false; }, 3s);
         stallMs = meter.LongestMs();
     }
-    const auto stopMs = lp::test::StopAndTime(*page).count();
+    const auto stop = lp::test::StopAndTime(*page);
     lp::test::ExpectIdleButtons(*page);
 
     const lp::chargen::Figures figures = ShownFigures(*page);
@@ -128,9 +129,9 @@ TEST_F(CharGenPage, FullSpeedRunKeepsTheWindowRespondingAndItsFiguresAgree) {
     EXPECT_GT(figures.elapsedMs, 2500u);
     std::cout << "[ measured ] " << figures.totalBytes << " bytes in " << figures.elapsedMs
               << " ms = " << figures.averageRate / 1e6 << " MB/s; longest event-loop stall " << stallMs
-              << " ms; Stop took " << stopMs << " ms\n";
+              << " ms; Stop took " << stop.count() << " ms\n";
     EXPECT_LT(stallMs, 1000) << "the window stopped responding";
-    EXPECT_LT(stopMs, 500);
+    EXPECT_LT(stop, lp::test::kStopLatencyBound);
 
     // Three receives of at most 512 octets: the start of the service's stream, CR LF shown as line breaks.
     const QStringList lines = Result().split(QLatin1Char('\n'));
@@ -186,7 +187,7 @@ TEST_F(CharGenPage, StopEndsASilentServersRunAtOnce) {
     std::this_thread::sleep_for(50ms);
     const auto took = lp::test::StopAndTime(*page);
     std::cout << "[ measured ] Stop in a silent receive took " << took.count() << " ms\n";
-    EXPECT_LT(took.count(), 500);
+    EXPECT_LT(took, lp::test::kStopLatencyBound);
     EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty());
     ExpectCleared();
     lp::test::ExpectIdleButtons(*page);

@@ -12,6 +12,7 @@
 #include "settings/HistoryCombo.h"
 #include "support/Environment.h"
 #include "support/ScriptedServer.h"
+#include "support/StopTiming.h"
 #include "support/UdpResponder.h"
 #include "support/XinetdServer.h"
 #include "tools/daytime/page/DaytimeDlg.h"
@@ -142,7 +143,7 @@ TEST_F(DaytimePage, StopDuringASilentWaitEndsAtOnceWithoutAMessage) {
     ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Accepted() == 1; }));
     std::this_thread::sleep_for(100ms);
     const auto elapsed = lp::test::StopAndTime(*page);
-    EXPECT_LT(elapsed.count(), 500);
+    EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
     std::printf("[ measured ] Daytime page: Stop during the wait took %lld ms\n",
                 static_cast<long long>(elapsed.count()));
     EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty());

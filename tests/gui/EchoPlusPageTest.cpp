@@ -23,6 +23,7 @@
 #include "support/Environment.h"
 #include "support/ScriptedServer.h"
 #include "support/StalledListener.h"
+#include "support/StopTiming.h"
 #include "support/UdpResponder.h"
 #include "support/XinetdServer.h"
 #include "tools/echoplus/engine/ReceivedFormat.h"
@@ -144,7 +145,7 @@ TEST_F(EchoPlusPage, TcpLineModeWithCrLfSendsTheLineOnEnter) {
               "Echo Plus\r\nEcho Server: 127.0.7.2\r\n\r\nSend:\r\nabc\r\n\r\n\r\n"
               "Recieved:\r\ngot it\r\n\r\n");
     const auto took = lp::test::StopAndTime(*page);
-    EXPECT_LT(took.count(), 500);
+    EXPECT_LT(took, lp::test::kStopLatencyBound);
     lp::test::ExpectIdleButtons(*page);
     EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty()) << "a Stop of our own shows no message";
     EXPECT_TRUE(page->ServerBox()->isEnabled());
@@ -240,7 +241,7 @@ TEST_F(EchoPlusPage, StopWhileGeneratingNeverDeadlocks) {
         }
         const auto took = lp::test::StopAndTime(*page);
         longest = std::max<std::int64_t>(longest, took.count());
-        EXPECT_LT(took.count(), 500);
+        EXPECT_LT(took, lp::test::kStopLatencyBound);
         EXPECT_FALSE(page->IsConnected());
         lp::test::ExpectIdleButtons(*page);
         EXPECT_TRUE(page->SendEnterAt()->isEnabled());
@@ -381,7 +382,7 @@ TEST_F(EchoPlusPage, FailedConnectionsSayUnableToConnect) {
     std::this_thread::sleep_for(200ms);
     ASSERT_EQ(page->GetState(), CToolPage::State::Running);
     const auto took = lp::test::StopAndTime(*page);
-    EXPECT_LT(took.count(), 500);
+    EXPECT_LT(took, lp::test::kStopLatencyBound);
     EXPECT_EQ(lp::test::TakeRunErrors(),
               QStringList{QStringLiteral("Linkprober - Echo Plus | Unable to connect to: 127.0.7.2")});
     lp::test::ExpectIdleButtons(*page);

@@ -13,6 +13,7 @@
 #include "support/Environment.h"
 #include "support/ScriptedServer.h"
 #include "support/StalledListener.h"
+#include "support/StopTiming.h"
 #include "support/XinetdServer.h"
 #include "tools/finger/page/FingerDlg.h"
 
@@ -128,7 +129,7 @@ TEST_F(FingerPage, StopEndsABlockedConnectOrReceiveAtOnce) {
         ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Accepted() == 1; }));
         std::this_thread::sleep_for(200ms);
         const auto elapsed = lp::test::StopAndTime(*page);
-        EXPECT_LT(elapsed.count(), 500);
+        EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
         std::printf("[ measured ] Finger page: Stop during a receive took %lld ms\n",
                     static_cast<long long>(elapsed.count()));
         EXPECT_EQ(Result(), QStringLiteral("Login: jane\n"));
@@ -140,7 +141,7 @@ TEST_F(FingerPage, StopEndsABlockedConnectOrReceiveAtOnce) {
         Ask(QStringLiteral("jane@%1").arg(kScriptedAddress));
         std::this_thread::sleep_for(200ms);
         const auto elapsed = lp::test::StopAndTime(*page);
-        EXPECT_LT(elapsed.count(), 500);
+        EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
         std::printf("[ measured ] Finger page: Stop during a connect took %lld ms\n",
                     static_cast<long long>(elapsed.count()));
         EXPECT_EQ(

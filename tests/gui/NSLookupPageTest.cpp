@@ -19,6 +19,7 @@
 #include "support/DnsWireBuilder.h"
 #include "support/Environment.h"
 #include "support/ResolverSandbox.h"
+#include "support/StopTiming.h"
 #include "support/TempDir.h"
 #include "tools/nslookup/page/NSLookupDlg.h"
 
@@ -219,7 +220,7 @@ TEST_F(NSLookupPageRuns, StopDuringAQueryToASilentServer) {
     const auto elapsed = lp::test::StopAndTime(*page);
     std::printf("[ measured ] NS Lookup page: Stop during a DNS query took %lld ms\n",
                 static_cast<long long>(elapsed.count()));
-    EXPECT_LT(elapsed.count(), 500);
+    EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
     EXPECT_EQ(Result(), QStringLiteral("Unable to lookup domain"));
     EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty());
     lp::test::ExpectIdleButtons(*page);
@@ -255,7 +256,7 @@ TEST_F(NSLookupPageRuns, StopDuringASystemLookupShowsNothing) {
     const auto elapsed = lp::test::StopAndTime(*page);
     std::printf("[ measured ] NS Lookup page: Stop during a system lookup took %lld ms\n",
                 static_cast<long long>(elapsed.count()));
-    EXPECT_LT(elapsed.count(), 500);
+    EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
     EXPECT_EQ(Result(), QString());
     EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty());
 }

@@ -16,6 +16,7 @@
 #include "support/DnsResponder.h"
 #include "support/Environment.h"
 #include "support/ResolverSandbox.h"
+#include "support/StopTiming.h"
 #include "tools/namescan/page/NameScanDlg.h"
 
 namespace {
@@ -181,7 +182,7 @@ TEST_F(NameScanPageRuns, StopDuringALookupAndOneRunPerProcess) {
     const auto elapsed = lp::test::StopAndTime(*page);
     std::printf("[ measured ] Name Scan page: Stop during a reverse lookup took %lld ms\n",
                 static_cast<long long>(elapsed.count()));
-    EXPECT_LT(elapsed.count(), 500);
+    EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
     EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{" 1 ", "three.lp.test", "127.0.10.3"}}));
     lp::test::ExpectIdleButtons(*page);
 

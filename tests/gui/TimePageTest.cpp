@@ -16,6 +16,7 @@
 #include "settings/HistoryCombo.h"
 #include "support/ChronydServer.h"
 #include "support/Environment.h"
+#include "support/StopTiming.h"
 #include "support/UdpResponder.h"
 #include "support/XinetdServer.h"
 #include "tools/time/page/TimeDlg.h"
@@ -251,7 +252,7 @@ TEST_F(TimePage, StopDuringTheWaitEndsAtOnceAndARefusalFailsAtOnce) {
     EXPECT_EQ(Difference(), QString()) << "Go empties the result fields";
     ASSERT_TRUE(silent.WaitForDatagrams(2, 3s)) << "asked again after a second";
     const auto elapsed = lp::test::StopAndTime(*page);
-    EXPECT_LT(elapsed.count(), 500);
+    EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
     std::printf("[ measured ] Time page: Stop during the wait took %lld ms\n",
                 static_cast<long long>(elapsed.count()));
     EXPECT_EQ(ServerTime(), QStringLiteral("Unable to obtain time"));

@@ -12,6 +12,7 @@
 #include "support/Environment.h"
 #include "support/ScriptedServer.h"
 #include "support/StalledListener.h"
+#include "support/StopTiming.h"
 #include "tools/whois/page/WhoisDlg.h"
 
 namespace {
@@ -108,7 +109,7 @@ TEST_F(WhoisPage, StopEndsABlockedConnectOrReceiveAtOnce) {
         ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Accepted() == 1; }));
         std::this_thread::sleep_for(200ms);
         const auto elapsed = lp::test::StopAndTime(*page);
-        EXPECT_LT(elapsed.count(), 500);
+        EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
         std::printf("[ measured ] Whois page: Stop during a receive took %lld ms\n",
                     static_cast<long long>(elapsed.count()));
         EXPECT_EQ(Result(), QStringLiteral("partial\n"));
@@ -121,7 +122,7 @@ TEST_F(WhoisPage, StopEndsABlockedConnectOrReceiveAtOnce) {
         Ask(QStringLiteral("example.com"), QString::fromLatin1(kServerAddress));
         std::this_thread::sleep_for(200ms);
         const auto elapsed = lp::test::StopAndTime(*page);
-        EXPECT_LT(elapsed.count(), 500);
+        EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
         std::printf("[ measured ] Whois page: Stop during a connect took %lld ms\n",
                     static_cast<long long>(elapsed.count()));
         EXPECT_EQ(
