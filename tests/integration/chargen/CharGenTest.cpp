@@ -13,6 +13,7 @@
 #include "support/Environment.h"
 #include "support/ScriptedServer.h"
 #include "support/StalledListener.h"
+#include "support/StopTiming.h"
 #include "support/XinetdServer.h"
 #include "tools/chargen/engine/CharGenEngine.h"
 #include "tools/chargen/engine/CharGenText.h"
@@ -198,20 +199,18 @@ TEST_F(CharGen, StopEndsABlockedReceiveOrConnectAtOnce) {
     ASSERT_TRUE(stalled.Start());
     for (const char* address : {kScriptedAddress, kNobodyAddress}) {
         SCOPED_TRACE(address);
-        lp::CancelToken cancel;
-        Clock::time_point stoppedAt;
-        std::thread stopper([&] {
-            std::this_thread::sleep_for(300ms);
-            stoppedAt = Clock::now();
-            cancel.Cancel();
-        });
-        const lp::chargen::Result result = lp::chargen::Run({address}, cancel);
-        const Clock::time_point endedAt = Clock::now();
-        stopper.join();
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(endedAt - stoppedAt);
+        const auto stop = lp::test::CancelWhenReady<lp::chargen::Result>(
+            [&](const lp::CancelToken& cancel) { return lp::chargen::Run({address}, cancel); },
+            [&] {
+                return address == kScriptedAddress ? silent.Sent(0) == 5 && silent.ClientHasRead(0)
+                                                   : stalled.HangingConnects() == 1;
+            });
+        ASSERT_TRUE(stop.cancelled) << "the call ended before the Stop";
+        const lp::chargen::Result& result = stop.status;
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(stop.latency);
         EXPECT_TRUE(result.cancelled);
         // Measured in single milliseconds; the margin only keeps a loaded machine from failing the test.
-        EXPECT_LT(took.count(), 500) << "Stop took " << took.count() << " ms";
+        EXPECT_LT(took, lp::test::kStopLatencyBound) << "Stop took " << took.count() << " ms";
         if (address == kScriptedAddress) {
             EXPECT_TRUE(result.connected);
             EXPECT_EQ(result.figures.totalBytes, 5u);

@@ -129,18 +129,18 @@ TEST_F(Daytime, StopEndsASilentWaitAtOnce) {
     ASSERT_TRUE(udpServer.Start());
     for (const Transport transport : {Transport::Tcp, Transport::Udp}) {
         SCOPED_TRACE(transport == Transport::Udp ? "udp" : "tcp");
-        lp::CancelToken cancel;
-        Clock::time_point stoppedAt;
-        std::thread stopper([&] {
-            std::this_thread::sleep_for(300ms);
-            stoppedAt = Clock::now();
-            cancel.Cancel();
-        });
-        const lp::daytime::Result result = lp::daytime::AskDaytime({kScriptedAddress, transport}, cancel);
-        const auto ended = Clock::now();
-        stopper.join();
+        const auto stop = lp::test::CancelWhenReady<lp::daytime::Result>(
+            [&](const lp::CancelToken& cancel) {
+                return lp::daytime::AskDaytime({kScriptedAddress, transport}, cancel);
+            },
+            [&] {
+                return transport == Transport::Tcp ? tcpServer.Accepted() == 1
+                                                   : !udpServer.Received().empty();
+            });
+        ASSERT_TRUE(stop.cancelled) << "the call ended before the Stop";
+        const lp::daytime::Result& result = stop.status;
         EXPECT_EQ(result.outcome, Outcome::NoReply);
-        const auto latency = std::chrono::duration_cast<std::chrono::microseconds>(ended - stoppedAt);
+        const auto latency = stop.latency;
         EXPECT_LT(latency, lp::test::kStopLatencyBound);
         std::printf("[ measured ] Daytime: Stop during the %s wait returned after %lld us\n",
                     transport == Transport::Udp ? "UDP" : "TCP", static_cast<long long>(latency.count()));

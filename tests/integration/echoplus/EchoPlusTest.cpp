@@ -10,6 +10,7 @@
 #include "support/CliRunner.h"
 #include "support/Environment.h"
 #include "support/ScriptedServer.h"
+#include "support/StopTiming.h"
 #include "support/UdpResponder.h"
 #include "support/XinetdServer.h"
 #include "tools/echoplus/engine/EchoExchange.h"
@@ -209,20 +210,15 @@ TEST_F(EchoPlus, StopEndsTheWaitForAReplyAtOnce) {
     ExchangeOptions options = Options(kScriptedAddress, kOtherPort, false, "anyone?");
     options.quietMs = 60000;
     options.mostMs = 60000;
-    lp::CancelToken cancel;
-    Clock::time_point stoppedAt;
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(200ms);
-        stoppedAt = Clock::now();
-        cancel.Cancel();
-    });
-    const lp::echoplus::ExchangeResult result = lp::echoplus::Exchange(options, cancel);
-    const Clock::time_point endedAt = Clock::now();
-    stopper.join();
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(endedAt - stoppedAt);
+    const auto stop = lp::test::CancelWhenReady<lp::echoplus::ExchangeResult>(
+        [&](const lp::CancelToken& cancel) { return lp::echoplus::Exchange(options, cancel); },
+        [&] { return server.Received(0).find("anyone?") != std::string::npos; });
+    ASSERT_TRUE(stop.cancelled) << "the call ended before the Stop";
+    const lp::echoplus::ExchangeResult& result = stop.status;
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(stop.latency);
     EXPECT_EQ(result.end, ExchangeEnd::Cancelled);
     // Measured in single milliseconds; the margin only keeps a loaded machine from failing the test.
-    EXPECT_LT(took.count(), 500) << "Stop took " << took.count() << " ms";
+    EXPECT_LT(took, lp::test::kStopLatencyBound) << "Stop took " << took.count() << " ms";
 }
 
 TEST_F(EchoPlus, CommandLineExitCodesAndMessages) {

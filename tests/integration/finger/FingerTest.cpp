@@ -104,19 +104,16 @@ TEST_F(Finger, StopDuringASilentReceiveKeepsWhatArrived) {
     lp::test::ScriptedServer server(kScriptedAddress,
                                     {{Step::ExpectLine(), Step::Send("Login: "), Step::Silent()}}, kPort);
     ASSERT_TRUE(server.Start());
-    lp::CancelToken cancel;
-    Clock::time_point stoppedAt;
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(300ms);
-        stoppedAt = Clock::now();
-        cancel.Cancel();
-    });
-    const lp::StreamReply reply = lp::finger::Finger({{kScriptedAddress, "jane"}}, cancel);
-    const auto ended = Clock::now();
-    stopper.join();
+    const auto stop = lp::test::CancelWhenReady<lp::StreamReply>(
+        [&](const lp::CancelToken& cancel) {
+            return lp::finger::Finger({{kScriptedAddress, "jane"}}, cancel);
+        },
+        [&] { return server.Sent(0) == 7 && server.ClientHasRead(0); });
+    ASSERT_TRUE(stop.cancelled) << "the call ended before the Stop";
+    const lp::StreamReply& reply = stop.status;
     EXPECT_TRUE(reply.cancelled);
     EXPECT_EQ(reply.text, "Login: ");
-    const auto latency = std::chrono::duration_cast<std::chrono::microseconds>(ended - stoppedAt);
+    const auto latency = stop.latency;
     EXPECT_LT(latency, lp::test::kStopLatencyBound);
     std::printf("[ measured ] Finger: Stop during a silent receive returned after %lld us\n",
                 static_cast<long long>(latency.count()));

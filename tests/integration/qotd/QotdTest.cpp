@@ -9,6 +9,7 @@
 #include "support/Command.h"
 #include "support/Environment.h"
 #include "support/ScriptedServer.h"
+#include "support/StopTiming.h"
 #include "support/TempDir.h"
 #include "support/XinetdServer.h"
 #include "tools/qotd/engine/QotdEngine.h"
@@ -118,17 +119,16 @@ TEST_F(Qotd, StopDuringASlowTransferKeepsWhatArrived) {
     lp::test::ScriptedServer server(
         kScriptedAddress, {{Step::Send("first\n"), Step::SendSlowly("0123456789", 100ms)}}, lp::qotd::kPort);
     ASSERT_TRUE(server.Start());
-    lp::CancelToken cancel;
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(350ms);
-        cancel.Cancel();
-    });
-    const lp::qotd::Result result = lp::qotd::FetchQuote({kScriptedAddress}, cancel);
-    stopper.join();
+    const auto stop = lp::test::CancelWhenReady<lp::qotd::Result>(
+        [&](const lp::CancelToken& cancel) { return lp::qotd::FetchQuote({kScriptedAddress}, cancel); },
+        [&] { return server.Sent(0) >= 7 && server.ClientHasRead(0); });
+    ASSERT_TRUE(stop.cancelled) << "the call ended before the Stop";
+    const lp::qotd::Result& result = stop.status;
     EXPECT_TRUE(result.connected);
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(result.text.rfind("first\n0", 0), 0u) << result.text;
     EXPECT_LT(result.text.size(), std::string("first\n0123456789").size());
+    EXPECT_LT(stop.latency, lp::test::kStopLatencyBound);
 }
 
 }  // namespace

@@ -209,19 +209,16 @@ TEST_F(Time, SilentServerIsAskedOnceASecondUntilTheTimeOut) {
 TEST_F(Time, StopEndsTheWaitAtOnce) {
     lp::test::UdpResponder server(kScriptedAddress, 123);
     ASSERT_TRUE(server.Start());
-    lp::CancelToken cancel;
-    Clock::time_point stoppedAt;
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(1300ms);
-        stoppedAt = Clock::now();
-        cancel.Cancel();
-    });
-    const lp::time::Result result = lp::time::GetTime({kScriptedAddress, Protocol::Sntp}, cancel);
-    const auto ended = Clock::now();
-    stopper.join();
+    const auto stop = lp::test::CancelWhenReady<lp::time::Result>(
+        [&](const lp::CancelToken& cancel) {
+            return lp::time::GetTime({kScriptedAddress, Protocol::Sntp}, cancel);
+        },
+        [&] { return server.Received().size() == 2; });
+    ASSERT_TRUE(stop.cancelled) << "the call ended before the Stop";
+    const lp::time::Result& result = stop.status;
     EXPECT_EQ(result.outcome, Outcome::Cancelled);
     EXPECT_EQ(result.requestsSent, 2);
-    const auto latency = std::chrono::duration_cast<std::chrono::microseconds>(ended - stoppedAt);
+    const auto latency = stop.latency;
     EXPECT_LT(latency, lp::test::kStopLatencyBound);
     std::printf("[ measured ] Time: Stop during the SNTP wait returned after %lld us\n",
                 static_cast<long long>(latency.count()));

@@ -100,20 +100,17 @@ TEST_F(Whois, StopDuringASilentReceiveKeepsWhatArrived) {
     lp::test::ScriptedServer server(kServerAddress,
                                     {{Step::ExpectLine(), Step::Send("partial\n"), Step::Silent()}}, kPort);
     ASSERT_TRUE(server.Start());
-    lp::CancelToken cancel;
-    Clock::time_point stoppedAt;
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(300ms);
-        stoppedAt = Clock::now();
-        cancel.Cancel();
-    });
-    const lp::StreamReply reply = lp::whois::Lookup({kServerAddress, "example.com"}, cancel);
-    const auto ended = Clock::now();
-    stopper.join();
+    const auto stop = lp::test::CancelWhenReady<lp::StreamReply>(
+        [&](const lp::CancelToken& cancel) {
+            return lp::whois::Lookup({kServerAddress, "example.com"}, cancel);
+        },
+        [&] { return server.Sent(0) == 8 && server.ClientHasRead(0); });
+    ASSERT_TRUE(stop.cancelled) << "the call ended before the Stop";
+    const lp::StreamReply& reply = stop.status;
     EXPECT_TRUE(reply.connected);
     EXPECT_TRUE(reply.cancelled);
     EXPECT_EQ(reply.text, "partial\n");
-    const auto latency = std::chrono::duration_cast<std::chrono::microseconds>(ended - stoppedAt);
+    const auto latency = stop.latency;
     EXPECT_LT(latency, lp::test::kStopLatencyBound);
     std::printf("[ measured ] Whois: Stop during a silent receive returned after %lld us\n",
                 static_cast<long long>(latency.count()));
