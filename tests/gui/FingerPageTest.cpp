@@ -4,7 +4,6 @@
 
 #include <QFontDatabase>
 #include <QTest>
-#include <thread>
 
 #include "GuiEnvironment.h"
 #include "PageDriver.h"
@@ -126,8 +125,7 @@ TEST_F(FingerPage, StopEndsABlockedConnectOrReceiveAtOnce) {
             kScriptedAddress, {{Step::ExpectLine(), Step::Send("Login: jane\n"), Step::Silent()}}, kPort);
         ASSERT_TRUE(server.Start());
         Ask(QStringLiteral("jane@%1").arg(kScriptedAddress));
-        ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Accepted() == 1; }));
-        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Sent(0) == 12 && server.ClientHasRead(0); }));
         const auto elapsed = lp::test::StopAndTime(*page);
         EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
         std::printf("[ measured ] Finger page: Stop during a receive took %lld ms\n",
@@ -139,7 +137,7 @@ TEST_F(FingerPage, StopEndsABlockedConnectOrReceiveAtOnce) {
         lp::test::StalledListener stalled(kScriptedAddress, kPort);
         ASSERT_TRUE(stalled.Start());
         Ask(QStringLiteral("jane@%1").arg(kScriptedAddress));
-        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(lp::test::WaitUntil([&] { return stalled.HangingConnects() == 1; }));
         const auto elapsed = lp::test::StopAndTime(*page);
         EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
         std::printf("[ measured ] Finger page: Stop during a connect took %lld ms\n",

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <cstdio>
-#include <thread>
 
 #include "GuiEnvironment.h"
 #include "PageDriver.h"
@@ -216,7 +215,6 @@ TEST_F(NSLookupPageRuns, StopDuringAQueryToASilentServer) {
     ASSERT_TRUE(silent.Start());
     Ask(QStringLiteral("lp.test"), 1, QString::fromLatin1(kSilent));
     ASSERT_TRUE(silent.WaitForQueries(1, 5s));
-    std::this_thread::sleep_for(50ms);
     const auto elapsed = lp::test::StopAndTime(*page);
     std::printf("[ measured ] NS Lookup page: Stop during a DNS query took %lld ms\n",
                 static_cast<long long>(elapsed.count()));

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
-#include <thread>
 
 #include "GuiEnvironment.h"
 #include "PageDriver.h"
@@ -106,8 +105,7 @@ TEST_F(WhoisPage, StopEndsABlockedConnectOrReceiveAtOnce) {
             kServerAddress, {{Step::ExpectLine(), Step::Send("partial\n"), Step::Silent()}}, kPort);
         ASSERT_TRUE(server.Start());
         Ask(QStringLiteral("example.com"), QString::fromLatin1(kServerAddress));
-        ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Accepted() == 1; }));
-        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Sent(0) == 8 && server.ClientHasRead(0); }));
         const auto elapsed = lp::test::StopAndTime(*page);
         EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
         std::printf("[ measured ] Whois page: Stop during a receive took %lld ms\n",
@@ -120,7 +118,7 @@ TEST_F(WhoisPage, StopEndsABlockedConnectOrReceiveAtOnce) {
         lp::test::StalledListener stalled(kServerAddress, kPort);
         ASSERT_TRUE(stalled.Start());
         Ask(QStringLiteral("example.com"), QString::fromLatin1(kServerAddress));
-        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(lp::test::WaitUntil([&] { return stalled.HangingConnects() == 1; }));
         const auto elapsed = lp::test::StopAndTime(*page);
         EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
         std::printf("[ measured ] Whois page: Stop during a connect took %lld ms\n",
