@@ -299,10 +299,12 @@ TEST_F(EchoPlusPage, PastingIsRefused) {
     Type(QStringLiteral("t"));
     page->SendField()->paste();
     QTest::keyClick(page->SendField(), Qt::Key_V, Qt::ControlModifier);
-    ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Received(0) == "t"; }));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(server.Received(0), "t");
-    EXPECT_EQ(Sent(), QStringLiteral("t"));
+    // A character typed after the pastes is a barrier: the connection keeps order, so anything a paste
+    // had sent would arrive before it.
+    Type(QStringLiteral("u"));
+    ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Received(0).size() >= 2; }));
+    EXPECT_EQ(server.Received(0), "tu");
+    EXPECT_EQ(Sent(), QStringLiteral("tu"));
 }
 
 TEST_F(EchoPlusPage, InputChecks) {
@@ -379,7 +381,7 @@ TEST_F(EchoPlusPage, FailedConnectionsSayUnableToConnect) {
     // A Stop during a connect that hangs counts as a failed connect.
     Choose({kScriptedAddress, kOtherPort});
     page->Go();
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(lp::test::WaitUntil([&] { return stalled.HangingConnects() == 1; }));
     ASSERT_EQ(page->GetState(), CToolPage::State::Running);
     const auto took = lp::test::StopAndTime(*page);
     EXPECT_LT(took, lp::test::kStopLatencyBound);
