@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <future>
 #include <set>
-#include <thread>
 
 #include "core/CancelToken.h"
 #include "dns/DnsFormat.h"
@@ -14,6 +13,7 @@
 #include "support/DnsResponder.h"
 #include "support/DnsWireBuilder.h"
 #include "support/Environment.h"
+#include "support/StopTiming.h"
 #include "support/TempDir.h"
 
 namespace lp {
@@ -237,7 +237,6 @@ TEST_F(ScriptedDnsTest, StopEndsTheWaitAtOnce) {
     auto query =
         std::async(std::launch::async, [&] { return m_resolver->Query("lp.test", kDnsMx, m_cancel); });
     ASSERT_TRUE(m_server->WaitForQueries(1, 5s));
-    std::this_thread::sleep_for(50ms);  // well inside the wait for the reply
     const auto stopped = std::chrono::steady_clock::now();
     m_cancel.Cancel();
     ASSERT_EQ(query.wait_for(5s), std::future_status::ready);
@@ -245,7 +244,7 @@ TEST_F(ScriptedDnsTest, StopEndsTheWaitAtOnce) {
     EXPECT_FALSE(query.get());
     EXPECT_EQ(m_resolver->LastStatus(), DnsQueryStatus::Cancelled);
     std::printf("Stop to end of query: %.2f ms\n", took.count());
-    EXPECT_LT(took.count(), 500.0);
+    EXPECT_LT(took, lp::test::kStopLatencyBound);
 }
 
 TEST_F(ScriptedDnsTest, OversizeDatagramFailsTheQuery) {

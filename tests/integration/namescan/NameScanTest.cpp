@@ -23,6 +23,7 @@
 #include "support/DnsResponder.h"
 #include "support/Environment.h"
 #include "support/Spawn.h"
+#include "support/StopTiming.h"
 #include "support/TempDir.h"
 #include "tools/namescan/engine/NameScanEngine.h"
 #include "tools/namescan/engine/NameScanReport.h"
@@ -151,7 +152,7 @@ TEST_F(NameScan, StopDuringALookupEndsTheRunAtOnceKeepingTheRowsSoFar) {
     EXPECT_EQ(run.get(),
               (std::vector<std::string>{"1 three.lp.test 127.0.110.3", "2 four.lp.test 127.0.110.4"}));
     std::printf("[ measured ] Name Scan engine: Stop during a reverse lookup took %.2f ms\n", took.count());
-    EXPECT_LT(took.count(), 500.0);
+    EXPECT_LT(took, lp::test::kStopLatencyBound);
 }
 
 std::size_t LiveThreads() {

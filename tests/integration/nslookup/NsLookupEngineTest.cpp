@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <future>
-#include <thread>
 
 #include "SandboxedNsd.h"
 #include "core/CancelToken.h"
@@ -15,6 +14,7 @@
 #include "support/DnsResponder.h"
 #include "support/DnsWireBuilder.h"
 #include "support/Environment.h"
+#include "support/StopTiming.h"
 #include "support/TempDir.h"
 #include "tools/nslookup/engine/NsLookupEngine.h"
 
@@ -190,7 +190,6 @@ TEST_F(NsLookupEngine, StopDuringAQueryToASilentServerEndsItAtOnce) {
     ASSERT_TRUE(silent.Start());
     auto run = std::async(std::launch::async, [&] { return Run("lp.test", 1, true, kSilent); });
     ASSERT_TRUE(silent.WaitForQueries(1, 5s));
-    std::this_thread::sleep_for(50ms);
     const auto stopped = std::chrono::steady_clock::now();
     m_cancel.Cancel();
     ASSERT_EQ(run.wait_for(5s), std::future_status::ready);
@@ -199,7 +198,7 @@ TEST_F(NsLookupEngine, StopDuringAQueryToASilentServerEndsItAtOnce) {
     EXPECT_EQ(result.outcome, Outcome::Cancelled);
     EXPECT_EQ(result.text, "Unable to lookup domain");
     std::printf("[ measured ] NS Lookup engine: Stop during a DNS query took %.2f ms\n", took.count());
-    EXPECT_LT(took.count(), 500.0);
+    EXPECT_LT(took, lp::test::kStopLatencyBound);
 }
 
 TEST_F(NsLookupEngine, StopDuringASystemLookupShowsNothing) {
@@ -216,7 +215,7 @@ TEST_F(NsLookupEngine, StopDuringASystemLookupShowsNothing) {
     EXPECT_EQ(result.outcome, Outcome::Cancelled);
     EXPECT_EQ(result.text, "");
     std::printf("[ measured ] NS Lookup engine: Stop during a system lookup took %.2f ms\n", took.count());
-    EXPECT_LT(took.count(), 500.0);
+    EXPECT_LT(took, lp::test::kStopLatencyBound);
 }
 
 }  // namespace
