@@ -18,7 +18,7 @@ struct Connection {
 // Looks the host up (an empty host means "localhost") and connects a stream (or, with udp, a
 // datagram) socket to it; a Stop ends either step at once. A name that cannot be resolved fails like
 // a refused connect: the tools report both as "Unable to connect to".
-Connection ConnectTo(const std::string& host, std::uint16_t port, const CancelToken& cancel,
-                     bool udp = false);
+[[nodiscard]] Connection ConnectTo(const std::string& host, std::uint16_t port, const CancelToken& cancel,
+                                   bool udp = false);
 
 }  // namespace lp

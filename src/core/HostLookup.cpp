@@ -79,7 +79,7 @@ Result RunCancellable(Work work, const CancelToken& cancel) {
     if (!ticket) {
         return work();
     }
-    switch (WaitFor(handoff->Fd(), POLLIN, cancel, kNoTimeout)) {
+    switch (WaitFor(handoff->Fd(), POLLIN, cancel, Deadline::Never())) {
         case IoStatus::Ok:
             return handoff->Take();
         case IoStatus::Cancelled:

@@ -7,15 +7,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <utility>
 
 namespace lp {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 sockaddr_in MakeAddress(std::uint32_t address, std::uint16_t port) {
     sockaddr_in sa{};
@@ -25,17 +25,12 @@ sockaddr_in MakeAddress(std::uint32_t address, std::uint16_t port) {
     return sa;
 }
 
-int RemainingMs(Clock::time_point deadline, int timeoutMs) {
-    if (timeoutMs < 0) {
+// poll's timeout: -1 waits without limit.
+int PollMs(Deadline deadline) {
+    if (deadline.IsNever()) {
         return -1;
     }
-    // Rounded up: a wait must never end before its deadline (a 1 ms wait would otherwise be none).
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
-Clock::time_point DeadlineAfter(int timeoutMs) {
-    return Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    return static_cast<int>(std::min<std::chrono::milliseconds::rep>(deadline.Remaining().count(), INT_MAX));
 }
 
 // Without its descriptor (eventfd failed) a token can only be seen between wake-ups, so wake often.
@@ -53,14 +48,13 @@ int OpenSocket(int type) {
 
 }  // namespace
 
-IoStatus WaitFor(int fd, short events, const CancelToken& cancel, int timeoutMs) {
-    const auto deadline = DeadlineAfter(timeoutMs);
+IoStatus WaitFor(int fd, short events, const CancelToken& cancel, Deadline deadline) {
     for (;;) {
         if (cancel.IsCancelled()) {
             return IoStatus::Cancelled;
         }
         pollfd fds[2] = {{fd, events, 0}, {cancel.Fd(), POLLIN, 0}};
-        const int n = ::poll(fds, 2, PollSlice(cancel, RemainingMs(deadline, timeoutMs)));
+        const int n = ::poll(fds, 2, PollSlice(cancel, PollMs(deadline)));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -73,24 +67,22 @@ IoStatus WaitFor(int fd, short events, const CancelToken& cancel, int timeoutMs)
         if (fds[0].revents != 0) {
             return IoStatus::Ok;
         }
-        if (n == 0 && timeoutMs >= 0 && RemainingMs(deadline, timeoutMs) == 0) {
+        if (deadline.Expired()) {
             return IoStatus::TimedOut;
         }
     }
 }
 
-bool SleepFor(int ms, const CancelToken& cancel) {
-    const auto deadline = DeadlineAfter(ms);
+bool SleepFor(Deadline until, const CancelToken& cancel) {
     for (;;) {
         if (cancel.IsCancelled()) {
             return false;
         }
-        const int left = RemainingMs(deadline, ms);
-        if (left == 0) {
+        if (until.Expired()) {
             return true;
         }
         pollfd fd{cancel.Fd(), POLLIN, 0};
-        if (::poll(&fd, 1, PollSlice(cancel, left)) > 0) {
+        if (::poll(&fd, 1, PollSlice(cancel, PollMs(until))) > 0) {
             return false;
         }
     }
@@ -141,7 +133,7 @@ IoStatus Socket::Fail() {
 }
 
 IoStatus Socket::Connect(std::uint32_t address, std::uint16_t port, const CancelToken& cancel,
-                         int timeoutMs) {
+                         Deadline deadline) {
     if (!IsOpen()) {
         return IoStatus::Error;
     }
@@ -155,7 +147,7 @@ IoStatus Socket::Connect(std::uint32_t address, std::uint16_t port, const Cancel
     if (errno != EINPROGRESS) {
         return Fail();
     }
-    const IoStatus waited = WaitFor(m_fd, POLLOUT, cancel, timeoutMs);
+    const IoStatus waited = WaitFor(m_fd, POLLOUT, cancel, deadline);
     if (waited != IoStatus::Ok) {
         if (waited == IoStatus::Error) {
             return Fail();
@@ -176,24 +168,21 @@ IoStatus Socket::Connect(std::uint32_t address, std::uint16_t port, const Cancel
     return IoStatus::Ok;
 }
 
-IoStatus Socket::SendAll(std::string_view data, const CancelToken& cancel, int timeoutMs) {
-    const auto deadline = DeadlineAfter(timeoutMs);
+IoStatus Socket::SendAll(std::string_view data, const CancelToken& cancel, Deadline deadline) {
     while (!data.empty()) {
         if (cancel.IsCancelled()) {
             return IoStatus::Cancelled;
         }
-        const ssize_t n = ::send(m_fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (n >= 0) {
-            data.remove_prefix(static_cast<std::size_t>(n));
+        std::size_t sent = 0;
+        const IoStatus status = TrySend(data, sent);
+        if (status == IoStatus::Ok) {
+            data.remove_prefix(sent);
             continue;
         }
-        if (errno == EINTR) {
-            continue;
+        if (status != IoStatus::WouldBlock) {
+            return status;
         }
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            return Fail();
-        }
-        const IoStatus waited = WaitFor(m_fd, POLLOUT, cancel, RemainingMs(deadline, timeoutMs));
+        const IoStatus waited = WaitFor(m_fd, POLLOUT, cancel, deadline);
         if (waited != IoStatus::Ok) {
             return waited == IoStatus::Error ? Fail() : waited;
         }
@@ -202,13 +191,43 @@ IoStatus Socket::SendAll(std::string_view data, const CancelToken& cancel, int t
 }
 
 IoStatus Socket::Receive(char* buffer, std::size_t capacity, std::size_t& received, const CancelToken& cancel,
-                         int timeoutMs) {
+                         Deadline deadline) {
     received = 0;
-    const auto deadline = DeadlineAfter(timeoutMs);
     for (;;) {
         if (cancel.IsCancelled()) {
             return IoStatus::Cancelled;
         }
+        const IoStatus status = TryReceive(buffer, capacity, received);
+        if (status != IoStatus::WouldBlock) {
+            return status;
+        }
+        const IoStatus waited = WaitFor(m_fd, POLLIN, cancel, deadline);
+        if (waited != IoStatus::Ok) {
+            return waited == IoStatus::Error ? Fail() : waited;
+        }
+    }
+}
+
+IoStatus Socket::TrySend(std::string_view data, std::size_t& sent) {
+    sent = 0;
+    for (;;) {
+        const ssize_t n = ::send(m_fd, data.data(), data.size(), MSG_NOSIGNAL);
+        if (n >= 0) {
+            sent = static_cast<std::size_t>(n);
+            return IoStatus::Ok;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            return IoStatus::WouldBlock;
+        }
+        if (errno != EINTR) {
+            return Fail();
+        }
+    }
+}
+
+IoStatus Socket::TryReceive(char* buffer, std::size_t capacity, std::size_t& received) {
+    received = 0;
+    for (;;) {
         const ssize_t n = ::recv(m_fd, buffer, capacity, 0);
         if (n > 0) {
             received = static_cast<std::size_t>(n);
@@ -217,15 +236,11 @@ IoStatus Socket::Receive(char* buffer, std::size_t capacity, std::size_t& receiv
         if (n == 0) {
             return capacity == 0 ? IoStatus::Ok : IoStatus::Closed;
         }
-        if (errno == EINTR) {
-            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            return IoStatus::WouldBlock;
         }
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        if (errno != EINTR) {
             return Fail();
-        }
-        const IoStatus waited = WaitFor(m_fd, POLLIN, cancel, RemainingMs(deadline, timeoutMs));
-        if (waited != IoStatus::Ok) {
-            return waited == IoStatus::Error ? Fail() : waited;
         }
     }
 }
@@ -254,9 +269,8 @@ IoStatus Socket::SendTo(std::string_view data, std::uint32_t address, std::uint1
 
 IoStatus Socket::ReceiveFrom(char* buffer, std::size_t capacity, std::size_t& received,
                              std::uint32_t& fromAddress, std::uint16_t& fromPort, const CancelToken& cancel,
-                             int timeoutMs) {
+                             Deadline deadline) {
     received = 0;
-    const auto deadline = DeadlineAfter(timeoutMs);
     for (;;) {
         if (cancel.IsCancelled()) {
             return IoStatus::Cancelled;
@@ -276,7 +290,7 @@ IoStatus Socket::ReceiveFrom(char* buffer, std::size_t capacity, std::size_t& re
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
             return Fail();
         }
-        const IoStatus waited = WaitFor(m_fd, POLLIN, cancel, RemainingMs(deadline, timeoutMs));
+        const IoStatus waited = WaitFor(m_fd, POLLIN, cancel, deadline);
         if (waited != IoStatus::Ok) {
             return waited == IoStatus::Error ? Fail() : waited;
         }

@@ -6,24 +6,25 @@
 #include <string_view>
 
 #include "core/CancelToken.h"
+#include "core/Deadline.h"
 
 namespace lp {
 
+// Every call that returns one is [[nodiscard]]: a status not looked at may hide a failure.
 enum class IoStatus {
     Ok,
     Closed,     // the peer closed the stream (a receive of 0 bytes)
     Cancelled,  // the run's CancelToken was set
     TimedOut,
-    Error,  // see Socket::LastError()
+    WouldBlock,  // a Try call: the socket cannot take or give anything now
+    Error,       // see Socket::LastError()
 };
 
-// Milliseconds; a negative value waits without limit (until the data, an error or a Stop).
-inline constexpr int kNoTimeout = -1;
-
-// Waits until fd is ready for `events` (POLLIN/POLLOUT), the token is cancelled or the time runs out.
-IoStatus WaitFor(int fd, short events, const CancelToken& cancel, int timeoutMs);
-// Sleeps for ms unless the token is cancelled first; false when cancelled.
-bool SleepFor(int ms, const CancelToken& cancel);
+// Waits until fd is ready for `events` (POLLIN/POLLOUT), the token is cancelled or the deadline passes.
+// An expired deadline still looks once: a descriptor that is ready already gives Ok.
+[[nodiscard]] IoStatus WaitFor(int fd, short events, const CancelToken& cancel, Deadline deadline);
+// Sleeps until the deadline unless the token is cancelled first; false when cancelled.
+[[nodiscard]] bool SleepFor(Deadline until, const CancelToken& cancel);
 
 // A non-blocking IPv4 socket that offers blocking-style calls, each of which a Stop ends at once.
 // Only the thread running the calls closes the descriptor (in the destructor or Close()).
@@ -46,22 +47,30 @@ public:
     void Close() noexcept;
 
     // Addresses are host byte order throughout the program's own code.
-    IoStatus Connect(std::uint32_t address, std::uint16_t port, const CancelToken& cancel,
-                     int timeoutMs = kNoTimeout);
-    IoStatus SendAll(std::string_view data, const CancelToken& cancel, int timeoutMs = kNoTimeout);
+    [[nodiscard]] IoStatus Connect(std::uint32_t address, std::uint16_t port, const CancelToken& cancel,
+                                   Deadline deadline = Deadline::Never());
+    [[nodiscard]] IoStatus SendAll(std::string_view data, const CancelToken& cancel,
+                                   Deadline deadline = Deadline::Never());
     // Ok with received > 0, or Closed when the peer has closed the stream.
-    IoStatus Receive(char* buffer, std::size_t capacity, std::size_t& received, const CancelToken& cancel,
-                     int timeoutMs = kNoTimeout);
+    [[nodiscard]] IoStatus Receive(char* buffer, std::size_t capacity, std::size_t& received,
+                                   const CancelToken& cancel, Deadline deadline = Deadline::Never());
+
+    // For a caller that runs its own event loop and waits on Fd() itself; neither call waits. TrySend
+    // sends what the socket takes now (all of a datagram or none of it): Ok with sent > 0, or WouldBlock.
+    // TryReceive is one read: Ok with received > 0 (or 0 for an empty datagram), Closed at the end of a
+    // stream, or WouldBlock.
+    [[nodiscard]] IoStatus TrySend(std::string_view data, std::size_t& sent);
+    [[nodiscard]] IoStatus TryReceive(char* buffer, std::size_t capacity, std::size_t& received);
 
     // Datagrams.
-    IoStatus Bind(std::uint32_t address, std::uint16_t port);
-    IoStatus SendTo(std::string_view data, std::uint32_t address, std::uint16_t port);
-    IoStatus ReceiveFrom(char* buffer, std::size_t capacity, std::size_t& received,
-                         std::uint32_t& fromAddress, std::uint16_t& fromPort, const CancelToken& cancel,
-                         int timeoutMs = kNoTimeout);
+    [[nodiscard]] IoStatus Bind(std::uint32_t address, std::uint16_t port);
+    [[nodiscard]] IoStatus SendTo(std::string_view data, std::uint32_t address, std::uint16_t port);
+    [[nodiscard]] IoStatus ReceiveFrom(char* buffer, std::size_t capacity, std::size_t& received,
+                                       std::uint32_t& fromAddress, std::uint16_t& fromPort,
+                                       const CancelToken& cancel, Deadline deadline = Deadline::Never());
 
     // Local endpoint after bind or connect, host byte order.
-    bool LocalEndpoint(std::uint32_t& address, std::uint16_t& port) const;
+    [[nodiscard]] bool LocalEndpoint(std::uint32_t& address, std::uint16_t& port) const;
 
 private:
     explicit Socket(int fd) : m_fd(fd) {}

@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+#include "core/Deadline.h"
+
 #include "core/Socket.h"
 #include "dns/DnsMessage.h"
 #include "dns/DnsReader.h"
@@ -14,18 +16,28 @@ namespace {
 
 // RFC 1035 2.3.4: UDP messages are at most 512 octets.
 constexpr std::size_t kMaxUdpMessage = 512;
-constexpr int kWouldBlockPauseMs = 100;
 
 enum class Outcome { Accepted, Truncated, Silent, Stray };
 
 DnsQueryStatus FromIo(IoStatus status) {
-    return status == IoStatus::Cancelled ? DnsQueryStatus::Cancelled : DnsQueryStatus::SocketError;
+    switch (status) {
+        case IoStatus::Cancelled:
+            return DnsQueryStatus::Cancelled;
+        case IoStatus::TimedOut:
+            return DnsQueryStatus::BudgetSpent;  // the waits that can fail this way are given the query's
+                                                 // deadline
+        default:
+            return DnsQueryStatus::SocketError;
+    }
 }
 
 class UdpExchange final {
 public:
     UdpExchange(std::string_view query, const DnsQueryLimits& limits, const CancelToken& cancel)
-        : m_query(query), m_limits(limits), m_cancel(cancel), m_budgetLeft(limits.budget) {
+        : m_query(query),
+          m_limits(limits),
+          m_cancel(cancel),
+          m_queryDeadline(Deadline::In(limits.queryWait)) {
         if (query.size() >= 2) {
             m_queryId = static_cast<std::uint16_t>(static_cast<std::uint8_t>(query[0]) << 8 |
                                                    static_cast<std::uint8_t>(query[1]));
@@ -38,12 +50,11 @@ private:
     DnsQueryStatus Send();
     DnsQueryStatus AwaitReply(std::vector<std::uint8_t>& reply, Outcome& outcome);
     DnsQueryStatus ReceiveOne(std::vector<std::uint8_t>& reply, Outcome& outcome);
-    bool Charge() { return --m_budgetLeft > 0; }
 
     std::string_view m_query;
     const DnsQueryLimits& m_limits;
     const CancelToken& m_cancel;
-    int m_budgetLeft;
+    Deadline m_queryDeadline;
     std::uint16_t m_queryId = 0;
     Socket m_socket = Socket::Udp();
 };
@@ -51,7 +62,7 @@ private:
 DnsQueryStatus UdpExchange::Run(Ipv4 server, std::uint16_t port, std::vector<std::uint8_t>& reply) {
     // Connected, so the kernel drops datagrams from anyone but the server and reports a refused port.
     const IoStatus connected =
-        m_socket.IsOpen() ? m_socket.Connect(server, port, m_cancel, 0) : IoStatus::Error;
+        m_socket.IsOpen() ? m_socket.Connect(server, port, m_cancel, m_queryDeadline) : IoStatus::Error;
     if (connected != IoStatus::Ok) {
         return FromIo(connected);
     }
@@ -76,42 +87,17 @@ DnsQueryStatus UdpExchange::Run(Ipv4 server, std::uint16_t port, std::vector<std
 }
 
 DnsQueryStatus UdpExchange::Send() {
-    for (;;) {
-        const IoStatus writable = WaitFor(m_socket.Fd(), POLLOUT, m_cancel, m_limits.pollMs);
-        if (writable == IoStatus::Ok) {
-            break;
-        }
-        if (writable != IoStatus::TimedOut) {
-            return FromIo(writable);
-        }
-        if (!Charge()) {
-            return DnsQueryStatus::BudgetSpent;
-        }
-    }
-    for (;;) {
-        const IoStatus sent = m_socket.SendAll(m_query, m_cancel, 0);
-        if (sent != IoStatus::TimedOut) {
-            return sent == IoStatus::Ok ? DnsQueryStatus::Ok : FromIo(sent);
-        }
-        // The send buffer is full: pause and try again.
-        if (!SleepFor(kWouldBlockPauseMs, m_cancel)) {
-            return DnsQueryStatus::Cancelled;
-        }
-        if (!Charge()) {
-            return DnsQueryStatus::BudgetSpent;
-        }
-    }
+    // A full send buffer is waited out like silence: within the query's time.
+    const IoStatus sent = m_socket.SendAll(m_query, m_cancel, m_queryDeadline);
+    return sent == IoStatus::Ok ? DnsQueryStatus::Ok : FromIo(sent);
 }
 
 DnsQueryStatus UdpExchange::AwaitReply(std::vector<std::uint8_t>& reply, Outcome& outcome) {
-    // A datagram that is not our reply uses up a poll, so a flood of them cannot hold the query forever.
-    for (int poll = 0; poll < m_limits.pollsPerAttempt; ++poll) {
-        const IoStatus readable = WaitFor(m_socket.Fd(), POLLIN, m_cancel, m_limits.pollMs);
+    const Deadline attempt = Deadline::In(m_limits.attemptWait).Sooner(m_queryDeadline);
+    for (int strays = 0; strays < m_limits.straysPerAttempt; ++strays) {
+        const IoStatus readable = WaitFor(m_socket.Fd(), POLLIN, m_cancel, attempt);
         if (readable == IoStatus::TimedOut) {
-            if (!Charge()) {
-                return DnsQueryStatus::BudgetSpent;
-            }
-            continue;
+            break;
         }
         if (readable != IoStatus::Ok) {
             return FromIo(readable);
@@ -122,15 +108,15 @@ DnsQueryStatus UdpExchange::AwaitReply(std::vector<std::uint8_t>& reply, Outcome
         }
     }
     outcome = Outcome::Silent;
-    return DnsQueryStatus::Ok;
+    return m_queryDeadline.Expired() ? DnsQueryStatus::BudgetSpent : DnsQueryStatus::Ok;
 }
 
 DnsQueryStatus UdpExchange::ReceiveOne(std::vector<std::uint8_t>& reply, Outcome& outcome) {
     std::array<char, kMaxUdpMessage + 1> datagram{};  // the extra octet shows an oversize datagram
     std::size_t size = 0;
-    const IoStatus received = m_socket.Receive(datagram.data(), datagram.size(), size, m_cancel, 0);
+    const IoStatus received = m_socket.TryReceive(datagram.data(), datagram.size(), size);
     outcome = Outcome::Stray;
-    if (received == IoStatus::Closed || received == IoStatus::TimedOut) {
+    if (received == IoStatus::Closed || received == IoStatus::WouldBlock) {
         return DnsQueryStatus::Ok;  // an empty datagram, or a wake-up without one
     }
     if (received != IoStatus::Ok) {

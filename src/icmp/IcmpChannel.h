@@ -40,7 +40,7 @@ struct IcmpChannelOpen {
 class IcmpChannel final {
 public:
     // A datagram socket first, a raw socket when that kind is refused.
-    static IcmpChannelOpen Open();
+    [[nodiscard]] static IcmpChannelOpen Open();
     ~IcmpChannel();
     IcmpChannel(const IcmpChannel&) = delete;
     IcmpChannel& operator=(const IcmpChannel&) = delete;

@@ -2,9 +2,6 @@
 
 #include <poll.h>
 
-#include <algorithm>
-#include <climits>
-
 #include "core/Socket.h"
 
 namespace lp {
@@ -25,17 +22,11 @@ IcmpEchoStatus StatusOf(std::uint8_t type) {
     }
 }
 
-// Rounded up, so that a wait never ends before the deadline.
-int MsUntil(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
-}
-
 // Waits for the answer to `request` until the deadline or a cancel; answers to anything else are dropped.
-std::optional<IcmpAnswer> AwaitAnswer(IcmpChannel& channel, const EchoRequestKey& request,
-                                      Clock::time_point deadline, const CancelToken& cancel) {
-    while (Clock::now() < deadline) {
-        const IoStatus status = WaitFor(channel.Fd(), POLLIN, cancel, MsUntil(deadline));
+std::optional<IcmpAnswer> AwaitAnswer(IcmpChannel& channel, const EchoRequestKey& request, Deadline deadline,
+                                      const CancelToken& cancel) {
+    while (!deadline.Expired()) {
+        const IoStatus status = WaitFor(channel.Fd(), POLLIN, cancel, deadline);
         if (status == IoStatus::Cancelled || status == IoStatus::Error) {
             return std::nullopt;
         }
@@ -79,38 +70,38 @@ std::optional<IcmpSocketKind> CIcmpEcho::Kind() const {
     return m_channel ? std::optional(m_channel->Kind()) : std::nullopt;
 }
 
-unsigned CIcmpEcho::SendEcho(Ipv4 destination, std::span<const std::uint8_t> data,
-                             const IcmpEchoOptions& options, IcmpEchoReply& reply, std::uint32_t timeoutMs,
-                             const CancelToken& cancel) {
+std::optional<IcmpEchoReply> CIcmpEcho::SendEcho(Ipv4 destination, std::span<const std::uint8_t> data,
+                                                 const IcmpEchoOptions& options,
+                                                 std::chrono::milliseconds timeout,
+                                                 const CancelToken& cancel) {
     IcmpChannel* channel = BeginRequest();
     if (channel == nullptr) {
-        return 0;
+        return std::nullopt;
     }
-    unsigned count = 0;
+    std::optional<IcmpEchoReply> reply;
     if (!cancel.IsCancelled()) {
         channel->DropPending();
         const auto sent = Clock::now();
         const auto request = channel->Send(destination, data, options);
         const auto answer =
-            request ? AwaitAnswer(*channel, *request, sent + std::chrono::milliseconds(timeoutMs), cancel)
-                    : std::nullopt;
+            request ? AwaitAnswer(*channel, *request, Deadline::At(sent + timeout), cancel) : std::nullopt;
         if (answer) {
-            reply.roundTrip = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent);
-            reply.address = answer->from;
-            reply.icmpType = answer->type;
-            reply.icmpCode = answer->code;
-            reply.status = StatusOf(answer->type);
-            count = 1;
+            reply.emplace();
+            reply->roundTrip = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent);
+            reply->address = answer->from;
+            reply->icmpType = answer->type;
+            reply->icmpCode = answer->code;
+            reply->status = StatusOf(answer->type);
         }
     }
     EndRequest();
-    return count;
+    return reply;
 }
 
-int CIcmpEcho::Close() {
+bool CIcmpEcho::Close() {
     std::lock_guard lock(m_mutex);
     if (!m_channel || m_closeRequested) {
-        return 0;
+        return false;
     }
     if (m_busy) {
         // The waiting thread still polls the descriptor; it is released when that request returns.
@@ -118,7 +109,7 @@ int CIcmpEcho::Close() {
     } else {
         m_channel.reset();
     }
-    return 1;
+    return true;
 }
 
 IcmpChannel* CIcmpEcho::BeginRequest() {

@@ -44,22 +44,23 @@ public:
     CIcmpEcho& operator=(const CIcmpEcho&) = delete;
 
     // Opens the echo channel (an open one is replaced). On failure OpenError() holds the errno.
-    IcmpOpenStatus Open();
+    [[nodiscard]] IcmpOpenStatus Open();
     int OpenError() const;
     bool IsOpen() const;
     // The kind of the open socket; nullopt when none is open.
     std::optional<IcmpSocketKind> Kind() const;
 
     // Sends one echo request with `data` as its payload and waits for the answer that belongs to it.
-    // Returns 1 with `reply` filled, or 0: no answer within timeoutMs, the send failed, the token was
-    // cancelled, or no channel is open. An ICMP error caused by the request counts as an answer from the
-    // router that sent it.
-    unsigned SendEcho(Ipv4 destination, std::span<const std::uint8_t> data, const IcmpEchoOptions& options,
-                      IcmpEchoReply& reply, std::uint32_t timeoutMs, const CancelToken& cancel);
+    // Nothing when no answer came within the timeout, the send failed, the token was cancelled or no
+    // channel is open. An ICMP error caused by the request counts as an answer from the router that sent it.
+    [[nodiscard]] std::optional<IcmpEchoReply> SendEcho(Ipv4 destination, std::span<const std::uint8_t> data,
+                                                        const IcmpEchoOptions& options,
+                                                        std::chrono::milliseconds timeout,
+                                                        const CancelToken& cancel);
 
-    // Non-zero when a channel was open, 0 when there was none. From another thread during a SendEcho the
-    // socket is released as soon as that request returns.
-    int Close();
+    // True when a channel was open. From another thread during a SendEcho the socket is released as soon
+    // as that request returns.
+    bool Close();
 
 private:
     IcmpChannel* BeginRequest();

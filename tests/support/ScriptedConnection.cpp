@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <chrono>
 
 #include "core/Socket.h"
 
@@ -13,7 +13,7 @@ namespace lp::test {
 namespace {
 
 // How long a closing server waits for the client to close too before it closes anyway.
-constexpr int kCloseWaitMs = 5000;
+constexpr std::chrono::milliseconds kCloseWait{5000};
 
 }  // namespace
 
@@ -41,7 +41,7 @@ bool ScriptedConnection::Do(const Step& step) {
         case Step::Kind::SendSlowly:
             return SendSlowly(step);
         case Step::Kind::Sleep:
-            return SleepFor(static_cast<int>(step.delay.count()), m_cancel);
+            return SleepFor(Deadline::In(step.delay), m_cancel);
         case Step::Kind::ExpectLine:
             return ExpectLine();
         case Step::Kind::Read:
@@ -61,8 +61,8 @@ bool ScriptedConnection::Do(const Step& step) {
     return false;
 }
 
-bool ScriptedConnection::ReadMore(int timeoutMs) {
-    if (m_ended || WaitFor(m_fd, POLLIN, m_cancel, timeoutMs) != IoStatus::Ok) {
+bool ScriptedConnection::ReadMore(Deadline deadline) {
+    if (m_ended || WaitFor(m_fd, POLLIN, m_cancel, deadline) != IoStatus::Ok) {
         return false;
     }
     char buffer[4096];
@@ -89,7 +89,7 @@ std::string ScriptedConnection::Take(std::size_t count) {
 // A client that leaves early does not end the script: what it sent is recorded, and the following
 // sends find out whether it still reads.
 bool ScriptedConnection::ExpectLine() {
-    while (m_pending.find('\n') == std::string::npos && ReadMore(kNoTimeout)) {
+    while (m_pending.find('\n') == std::string::npos && ReadMore(Deadline::Never())) {
     }
     if (m_cancel.IsCancelled()) {
         return false;
@@ -100,7 +100,7 @@ bool ScriptedConnection::ExpectLine() {
 }
 
 bool ScriptedConnection::Read(std::size_t count) {
-    while (m_pending.size() < count && ReadMore(kNoTimeout)) {
+    while (m_pending.size() < count && ReadMore(Deadline::Never())) {
     }
     Take(count);
     return !m_cancel.IsCancelled();
@@ -108,7 +108,7 @@ bool ScriptedConnection::Read(std::size_t count) {
 
 bool ScriptedConnection::SendAll(std::string_view bytes) {
     while (!bytes.empty()) {
-        if (WaitFor(m_fd, POLLOUT, m_cancel, kNoTimeout) != IoStatus::Ok) {
+        if (WaitFor(m_fd, POLLOUT, m_cancel, Deadline::Never()) != IoStatus::Ok) {
             return false;
         }
         const ssize_t n = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -125,7 +125,7 @@ bool ScriptedConnection::SendAll(std::string_view bytes) {
 
 bool ScriptedConnection::SendSlowly(const Step& step) {
     for (char c : step.bytes) {
-        if (!SendAll(std::string_view(&c, 1)) || !SleepFor(static_cast<int>(step.delay.count()), m_cancel)) {
+        if (!SendAll(std::string_view(&c, 1)) || !SleepFor(Deadline::In(step.delay), m_cancel)) {
             return false;
         }
     }
@@ -142,7 +142,7 @@ bool ScriptedConnection::Flood(std::string_view bytes) {
 // so the server half-closes, takes what is still coming, and closes once the client has.
 void ScriptedConnection::CloseGracefully() {
     ::shutdown(m_fd, SHUT_WR);
-    while (ReadMore(kCloseWaitMs)) {
+    while (ReadMore(Deadline::In(kCloseWait))) {
     }
     ::close(m_fd);
     m_fd = -1;
@@ -156,9 +156,9 @@ void ScriptedConnection::Abort() {
 }
 
 void ScriptedConnection::Silent() {
-    while (ReadMore(kNoTimeout)) {
+    while (ReadMore(Deadline::Never())) {
     }
-    SleepFor(INT_MAX, m_cancel);
+    (void)SleepFor(Deadline::Never(), m_cancel);  // silent until the server stops; nothing else to do
     ::close(m_fd);
     m_fd = -1;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/CancelToken.h"
+#include "core/Deadline.h"
 #include "support/ScriptStep.h"
 
 namespace lp::test {
@@ -26,7 +27,7 @@ public:
 
 private:
     bool Do(const Step& step);
-    bool ReadMore(int timeoutMs);
+    bool ReadMore(Deadline deadline);
     bool SendAll(std::string_view bytes);
     bool ExpectLine();
     bool Read(std::size_t count);

@@ -64,7 +64,7 @@ void ScriptedServer::Stop() {
 }
 
 void ScriptedServer::AcceptLoop() {
-    while (WaitFor(m_listenFd, POLLIN, m_cancel, kNoTimeout) == IoStatus::Ok) {
+    while (WaitFor(m_listenFd, POLLIN, m_cancel, Deadline::Never()) == IoStatus::Ok) {
         Record record;
         socklen_t length = sizeof record.client;
         const int fd = ::accept4(m_listenFd, reinterpret_cast<sockaddr*>(&record.client), &length,

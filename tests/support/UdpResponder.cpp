@@ -59,7 +59,8 @@ void UdpResponder::Serve() {
             continue;
         }
         for (const std::string& reply : m_replies[std::min(index, m_replies.size() - 1)]) {
-            m_socket.SendTo(m_rewrite ? m_rewrite(request, reply) : reply, from, fromPort);
+            // A reply that cannot be sent reads as silence, which the tests stage anyway.
+            (void)m_socket.SendTo(m_rewrite ? m_rewrite(request, reply) : reply, from, fromPort);
         }
     }
 }

@@ -49,14 +49,16 @@ std::string StreamStart(const char* address, std::size_t count) {
     lp::CancelToken cancel;
     lp::Socket socket = lp::Socket::Tcp();
     const auto parsed = lp::LookupIPv4(address, cancel);
-    if (socket.Connect(parsed.address, kPort, cancel, 2000) != lp::IoStatus::Ok) {
+    if (socket.Connect(parsed.address, kPort, cancel, lp::Deadline::In(std::chrono::seconds(2))) !=
+        lp::IoStatus::Ok) {
         return {};
     }
     std::string data;
     char buffer[4096];
     while (data.size() < count) {
         std::size_t received = 0;
-        if (socket.Receive(buffer, sizeof buffer, received, cancel, 2000) != lp::IoStatus::Ok) {
+        if (socket.Receive(buffer, sizeof buffer, received, cancel,
+                           lp::Deadline::In(std::chrono::seconds(2))) != lp::IoStatus::Ok) {
             break;
         }
         data.append(buffer, received);

@@ -51,7 +51,7 @@ protected:
         test::TempDir dir;
         dir.Write("resolv.conf", "nameserver 127.0.53.1\n");
         CDnsResolver resolver(Paths(dir));
-        resolver.SetLimits(DnsQueryLimits{10, 10, 1, 100, 3});
+        resolver.SetLimits(DnsQueryLimits{.attemptWait = std::chrono::milliseconds(100), .attempts = 1});
         CancelToken cancel;
         for (int i = 0; i < 100; ++i) {
             const DnsMessage* reply = resolver.Query("lp.test", kDnsSoa, cancel) ? resolver.Reply() : nullptr;

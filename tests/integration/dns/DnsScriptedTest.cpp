@@ -86,7 +86,7 @@ protected:
     // Short waits, so that silence costs milliseconds rather than the real 10 s per attempt.
     static DnsQueryLimits Quick() {
         DnsQueryLimits limits;
-        limits.pollsPerAttempt = 5;
+        limits.attemptWait = 50ms;
         return limits;
     }
 
@@ -205,6 +205,23 @@ TEST_F(ScriptedDnsTest, DatagramsThatAreNotTheReplyAreIgnored) {
     }
 }
 
+// A flood of wrong replies ends the attempt once the stray limit is reached, long before its wait would:
+// without the limit the query would run into its own deadline instead.
+TEST_F(ScriptedDnsTest, FloodOfStraysEndsTheAttemptEarly) {
+    Serve({{std::vector<DnsBytes>(20, MxReply("wrong", 2))}});
+    DnsQueryLimits limits;
+    limits.attemptWait = 30s;
+    limits.queryWait = 10s;
+    limits.attempts = 2;
+    limits.straysPerAttempt = 10;
+    m_resolver->SetLimits(limits);
+    EXPECT_FALSE(m_resolver->Query("lp.test", kDnsMx, m_cancel));
+    EXPECT_EQ(m_resolver->LastStatus(), DnsQueryStatus::NoReply);
+    // The second attempt can end on the first flood's leftovers before the server has logged its query.
+    EXPECT_TRUE(m_server->WaitForQueries(2, 5s));
+    EXPECT_EQ(m_server->Queries().size(), 2u);
+}
+
 TEST_F(ScriptedDnsTest, WrongIdOnlyIsNoReply) {
     Serve({{{MxReply("wrong", 0x1234)}}});
     m_resolver->SetLimits(Quick());
@@ -224,8 +241,8 @@ TEST_F(ScriptedDnsTest, SilentServerIsAskedFiveTimes) {
 TEST_F(ScriptedDnsTest, TimeOutBudgetEndsTheQuery) {
     Serve({});
     DnsQueryLimits limits;
-    limits.pollsPerAttempt = 10;
-    limits.budget = 12;  // one whole attempt and two polls of the next
+    limits.attemptWait = 100ms;
+    limits.queryWait = 120ms;  // one whole attempt and a little of the next
     m_resolver->SetLimits(limits);
     EXPECT_FALSE(m_resolver->Query("lp.test", kDnsMx, m_cancel));
     EXPECT_EQ(m_resolver->LastStatus(), DnsQueryStatus::BudgetSpent);

@@ -50,7 +50,7 @@ DelayedEchoResponder::~DelayedEchoResponder() {
 }
 
 void DelayedEchoResponder::Run() {
-    while (WaitFor(m_fd, POLLIN, m_stop, kNoTimeout) == IoStatus::Ok) {
+    while (WaitFor(m_fd, POLLIN, m_stop, Deadline::Never()) == IoStatus::Ok) {
         AnswerOne();
     }
 }
@@ -76,7 +76,7 @@ void DelayedEchoResponder::AnswerOne() {
     const std::uint16_t sum = Sum(reply);
     reply[2] = static_cast<std::uint8_t>(sum >> 8);
     reply[3] = static_cast<std::uint8_t>(sum);
-    if (SleepFor(static_cast<int>(m_delay.count()), m_stop)) {
+    if (SleepFor(Deadline::In(m_delay), m_stop)) {
         ::sendto(m_fd, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof from);
     }
 }

@@ -1,6 +1,8 @@
 // Sends one echo request as whatever user runs it and prints what happened, so that tests can use the
 // echo service under setpriv as an unprivileged user: icmp_echo_probe ADDRESS
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "core/Ipv4.h"
@@ -24,11 +26,11 @@ int main(int argc, char** argv) {
     std::printf("open=ok kind=%s\n", echo.Kind() == lp::IcmpSocketKind::Raw ? "raw" : "datagram");
     const lp::CancelToken never;
     const std::vector<std::uint8_t> payload(32, 0xFF);
-    lp::IcmpEchoReply reply;
-    const unsigned count = echo.SendEcho(*destination, payload, {}, reply, 2000, never);
-    std::printf("replies=%u", count);
-    if (count == 1) {
-        std::printf(" from=%s type=%d", lp::ToDotted(reply.address).c_str(), reply.icmpType);
+    const std::optional<lp::IcmpEchoReply> reply =
+        echo.SendEcho(*destination, payload, {}, std::chrono::milliseconds(2000), never);
+    std::printf("replies=%u", reply ? 1U : 0U);
+    if (reply) {
+        std::printf(" from=%s type=%d", lp::ToDotted(reply->address).c_str(), reply->icmpType);
     }
     std::printf("\n");
     echo.Close();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -44,10 +45,9 @@ protected:
         ASSERT_TRUE(m_net->OpenInClient(m_echo, GetParam()));
     }
 
-    unsigned Send(const char* destination, IcmpEchoReply& reply, std::uint8_t ttl = 255,
-                  std::uint32_t timeoutMs = 2000) {
-        return m_echo.SendEcho(Address(destination), kPayload, IcmpEchoOptions{ttl, 0}, reply, timeoutMs,
-                               m_never);
+    std::optional<IcmpEchoReply> Send(const char* destination, std::uint8_t ttl = 255,
+                                      milliseconds timeout = milliseconds(2000)) {
+        return m_echo.SendEcho(Address(destination), kPayload, IcmpEchoOptions{ttl, 0}, timeout, m_never);
     }
 
     IcmpNetwork* m_net = nullptr;
@@ -72,19 +72,18 @@ TEST_P(IcmpEchoTest, EachAnswerComesFromTheRightHost) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.destination) + " ttl " + std::to_string(c.ttl));
-        IcmpEchoReply reply;
-        ASSERT_EQ(Send(c.destination, reply, c.ttl), 1U);
-        EXPECT_EQ(reply.address, Address(c.from));
-        EXPECT_EQ(reply.status, c.status);
-        EXPECT_EQ(reply.icmpCode, c.code);
-        EXPECT_LT(reply.RoundTripMs(), 2000U);
+        const std::optional<IcmpEchoReply> reply = Send(c.destination, c.ttl);
+        ASSERT_TRUE(reply.has_value());
+        EXPECT_EQ(reply->address, Address(c.from));
+        EXPECT_EQ(reply->status, c.status);
+        EXPECT_EQ(reply->icmpCode, c.code);
+        EXPECT_LT(reply->RoundTripMs(), 2000U);
     }
 }
 
 TEST_P(IcmpEchoTest, SilentHostTimesOut) {
-    IcmpEchoReply reply;
     const auto start = Clock::now();
-    EXPECT_EQ(Send(IcmpNetwork::kSilent, reply, 255, 300), 0U);
+    EXPECT_FALSE(Send(IcmpNetwork::kSilent, 255, milliseconds(300)).has_value());
     const long long elapsed = MsSince(start);
     Report("silent_host_300ms_timeout_returned_after_ms", std::to_string(elapsed));
     EXPECT_GE(elapsed, 299);
@@ -95,12 +94,11 @@ TEST_P(IcmpEchoTest, SilentHostTimesOut) {
 TEST_P(IcmpEchoTest, StopFromAnotherThreadEndsTheWaitAtOnce) {
     // Once the request has left, the user-interface thread closes the handle and cancels the run.
     const std::uint64_t sent = EchoRequestsSent(m_net->client);
-    int closed = 0;
-    const auto stopped = CancelWhenReady<unsigned>(
+    bool closed = false;
+    const auto stopped = CancelWhenReady<std::optional<IcmpEchoReply>>(
         [&](const CancelToken& stop) {
-            IcmpEchoReply reply;
-            return m_echo.SendEcho(Address(IcmpNetwork::kSilent), kPayload, IcmpEchoOptions{}, reply, 10000,
-                                   stop);
+            return m_echo.SendEcho(Address(IcmpNetwork::kSilent), kPayload, IcmpEchoOptions{},
+                                   milliseconds(10000), stop);
         },
         [&] {
             if (EchoRequestsSent(m_net->client) == sent) {
@@ -111,14 +109,13 @@ TEST_P(IcmpEchoTest, StopFromAnotherThreadEndsTheWaitAtOnce) {
         });
     ASSERT_TRUE(stopped.cancelled);
     Report("stop_during_wait_return_latency_us", std::to_string(stopped.latency.count()));
-    EXPECT_NE(closed, 0);
-    EXPECT_EQ(stopped.status, 0U);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(stopped.status.has_value());
     EXPECT_LT(stopped.latency, kStopLatencyBound);
-    IcmpEchoReply reply;
     // The worker's own Close at the end of its run finds nothing left to close.
     EXPECT_FALSE(m_echo.IsOpen());
-    EXPECT_EQ(m_echo.Close(), 0);
-    EXPECT_EQ(m_echo.SendEcho(Address("127.0.0.1"), kPayload, {}, reply, 100, m_never), 0U);
+    EXPECT_FALSE(m_echo.Close());
+    EXPECT_FALSE(m_echo.SendEcho(Address("127.0.0.1"), kPayload, {}, milliseconds(100), m_never).has_value());
 }
 
 // The answer to a request that timed out comes while the next request waits; it must not be taken
@@ -127,12 +124,12 @@ TEST_P(IcmpEchoTest, LateAnswerToAnEarlierRequestIsNotHandedOut) {
     constexpr milliseconds kDelay{400};
     DelayedEchoResponder slow(m_net->slow, kDelay);
     ASSERT_TRUE(slow.Started());
-    IcmpEchoReply reply;
-    EXPECT_EQ(Send(IcmpNetwork::kSlow, reply, 255, 100), 0U);
-    ASSERT_EQ(Send(IcmpNetwork::kSlow, reply, 255, 3000), 1U);
-    EXPECT_EQ(reply.address, Address(IcmpNetwork::kSlow));
+    EXPECT_FALSE(Send(IcmpNetwork::kSlow, 255, milliseconds(100)).has_value());
+    const std::optional<IcmpEchoReply> reply = Send(IcmpNetwork::kSlow, 255, milliseconds(3000));
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->address, Address(IcmpNetwork::kSlow));
     // The earlier answer came about 300 ms into this request; this one's own takes the full delay.
-    EXPECT_GE(reply.roundTrip, kDelay);
+    EXPECT_GE(reply->roundTrip, kDelay);
 }
 
 // Two pages at once: Ping to a host that answers, Trace Route's first hop and a Ping Scan of a silent
@@ -145,22 +142,22 @@ TEST_P(IcmpEchoTest, TwoServicesOnTwoThreadsNeverSeeEachOthersAnswers) {
     std::atomic<int> otherWrong{0};
     std::thread ping([&] {
         for (int i = 0; i < kRequests; ++i) {
-            IcmpEchoReply reply;
-            const unsigned n = Send(IcmpNetwork::kFar, reply, 255, 1000);
-            pingWrong += n != 1 || reply.address != Address(IcmpNetwork::kFar) ||
-                         reply.status != IcmpEchoStatus::Success;
+            const std::optional<IcmpEchoReply> reply = Send(IcmpNetwork::kFar, 255, milliseconds(1000));
+            pingWrong += !reply || reply->address != Address(IcmpNetwork::kFar) ||
+                         reply->status != IcmpEchoStatus::Success;
         }
     });
     for (int i = 0; i < kRequests; ++i) {
-        IcmpEchoReply reply;
         if (i % 2 == 0) {
-            const unsigned n = other.SendEcho(Address(IcmpNetwork::kFar), kPayload, IcmpEchoOptions{1, 0},
-                                              reply, 1000, m_never);
-            otherWrong += n != 1 || reply.address != Address(IcmpNetwork::kRouter) ||
-                          reply.status != IcmpEchoStatus::TimeExceeded;
+            const std::optional<IcmpEchoReply> reply = other.SendEcho(
+                Address(IcmpNetwork::kFar), kPayload, IcmpEchoOptions{1, 0}, milliseconds(1000), m_never);
+            otherWrong += !reply || reply->address != Address(IcmpNetwork::kRouter) ||
+                          reply->status != IcmpEchoStatus::TimeExceeded;
         } else {
-            otherWrong += other.SendEcho(Address(IcmpNetwork::kSilent), kPayload, IcmpEchoOptions{}, reply,
-                                         50, m_never) != 0;
+            otherWrong += other
+                              .SendEcho(Address(IcmpNetwork::kSilent), kPayload, IcmpEchoOptions{},
+                                        milliseconds(50), m_never)
+                              .has_value();
         }
     }
     ping.join();
@@ -207,10 +204,10 @@ TEST_P(IcmpEchoTest, PayloadTimeToLiveAndTypeOfServiceGoOutAsGiven) {
         for (std::size_t i = 0; i < size; ++i) {
             payload[i] = static_cast<std::uint8_t>(i * 7);
         }
-        IcmpEchoReply reply;
-        ASSERT_EQ(m_echo.SendEcho(Address(IcmpNetwork::kFar), payload, IcmpEchoOptions{9, 0x28}, reply, 2000,
-                                  m_never),
-                  1U);
+        ASSERT_TRUE(m_echo
+                        .SendEcho(Address(IcmpNetwork::kFar), payload, IcmpEchoOptions{9, 0x28},
+                                  milliseconds(2000), m_never)
+                        .has_value());
         const auto request = capture.NextRequest();
         ASSERT_FALSE(request.empty());
         const std::size_t headerSize = static_cast<std::size_t>(request[0] & 0x0F) * 4;

@@ -20,7 +20,7 @@ bool WaitForZone() {
     TempDir dir;
     dir.Write("resolv.conf", ResolvConfFor(NsdServer::kAddress));
     CDnsResolver resolver(DnsPaths{dir.File("resolv.conf"), dir.File("resolved.conf"), dir.File("hosts")});
-    resolver.SetLimits(DnsQueryLimits{10, 10, 1, 100, 3});
+    resolver.SetLimits(DnsQueryLimits{.attemptWait = std::chrono::milliseconds(100), .attempts = 1});
     CancelToken cancel;
     for (int i = 0; i < 100; ++i) {
         if (resolver.Query("lp.test", kDnsSoa, cancel) && resolver.Reply()->Count(kDnsAnswer) == 1) {

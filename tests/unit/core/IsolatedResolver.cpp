@@ -123,7 +123,7 @@ void NxDomainResponder::Run() {
         std::string reply(query, size);
         reply[2] = static_cast<char>(reply[2] | 0x80);
         reply[3] = static_cast<char>(0x83);
-        m_socket.SendTo(reply, from, fromPort);
+        (void)m_socket.SendTo(reply, from, fromPort);  // a lost reply is silence, which the client retries
     }
 }
 

@@ -24,6 +24,10 @@ using namespace std::chrono_literals;
 constexpr std::uint32_t kLoopback = 0x7F000001;
 constexpr int kGuardMs = 5000;  // keeps a broken call from hanging the test run
 
+Deadline Guard() {
+    return Deadline::In(std::chrono::milliseconds(kGuardMs));
+}
+
 // A plain descriptor for the server side, so that the class under test is only ever the client.
 class Fd final {
 public:
@@ -86,7 +90,7 @@ protected:
 
     Socket ConnectedClient() {
         Socket client = Socket::Tcp();
-        EXPECT_EQ(client.Connect(kLoopback, m_port, m_token, kGuardMs), IoStatus::Ok)
+        EXPECT_EQ(client.Connect(kLoopback, m_port, m_token, Guard()), IoStatus::Ok)
             << ErrorText(client.LastError());
         return client;
     }
@@ -102,7 +106,7 @@ TEST_F(SocketTest, SendAndReceiveRoundTrip) {
     ASSERT_GE(server.Get(), 0);
 
     const std::string request = "ping\r\n";
-    ASSERT_EQ(client.SendAll(request, m_token, kGuardMs), IoStatus::Ok);
+    ASSERT_EQ(client.SendAll(request, m_token, Guard()), IoStatus::Ok);
     std::string got(request.size(), '\0');
     ASSERT_EQ(::recv(server.Get(), got.data(), got.size(), MSG_WAITALL), static_cast<ssize_t>(got.size()));
     EXPECT_EQ(got, request);
@@ -111,7 +115,7 @@ TEST_F(SocketTest, SendAndReceiveRoundTrip) {
     ASSERT_EQ(::send(server.Get(), reply.data(), reply.size(), 0), static_cast<ssize_t>(reply.size()));
     char buffer[64];
     std::size_t received = 0;
-    ASSERT_EQ(client.Receive(buffer, sizeof buffer, received, m_token, kGuardMs), IoStatus::Ok);
+    ASSERT_EQ(client.Receive(buffer, sizeof buffer, received, m_token, Guard()), IoStatus::Ok);
     EXPECT_EQ(std::string(buffer, received), reply);
 
     std::uint32_t localAddress = 0;
@@ -130,9 +134,9 @@ TEST_F(SocketTest, PeerCloseEndsReceiveWithClosed) {
 
     char buffer[64];
     std::size_t received = 0;
-    ASSERT_EQ(client.Receive(buffer, sizeof buffer, received, m_token, kGuardMs), IoStatus::Ok);
+    ASSERT_EQ(client.Receive(buffer, sizeof buffer, received, m_token, Guard()), IoStatus::Ok);
     EXPECT_EQ(std::string(buffer, received), "last");
-    EXPECT_EQ(client.Receive(buffer, sizeof buffer, received, m_token, kGuardMs), IoStatus::Closed);
+    EXPECT_EQ(client.Receive(buffer, sizeof buffer, received, m_token, Guard()), IoStatus::Closed);
     EXPECT_EQ(received, 0u);
 }
 
@@ -142,7 +146,7 @@ TEST_F(SocketTest, ConnectToPortWithoutListenerIsRefused) {
     ASSERT_GE(notListening.Get(), 0);
 
     Socket client = Socket::Tcp();
-    EXPECT_EQ(client.Connect(kLoopback, port, m_token, kGuardMs), IoStatus::Error);
+    EXPECT_EQ(client.Connect(kLoopback, port, m_token, Guard()), IoStatus::Error);
     EXPECT_EQ(client.LastError(), ECONNREFUSED);
     EXPECT_EQ(ErrorText(client.LastError()), "Connection refused");
 }
@@ -180,7 +184,7 @@ TEST(SocketCancelTest, CancelEndsConnectBlockedOnFullBacklog) {
     bool hanging = false;
     for (int i = 0; i < 16 && !hanging; ++i) {
         fillers.push_back(Socket::Tcp());
-        hanging = fillers.back().Connect(kLoopback, port, token, 100) == IoStatus::TimedOut;
+        hanging = fillers.back().Connect(kLoopback, port, token, Deadline::In(100ms)) == IoStatus::TimedOut;
     }
     ASSERT_TRUE(hanging) << "could not stage a connect that hangs";
 

@@ -120,7 +120,7 @@ TEST(PageWorker, StopEndsABlockedWaitPromptly) {
     ASSERT_TRUE(worker.Start(
         [&](lp::WorkerLink& link) {
             waiting = true;
-            const bool slept = lp::SleepFor(30000, link.Cancel());
+            const bool slept = lp::SleepFor(lp::Deadline::In(std::chrono::seconds(30)), link.Cancel());
             link.Post([&completed, slept] { completed = slept; });
         },
         [&] { finished = true; }));
@@ -146,7 +146,7 @@ TEST(PageWorker, GoingAwayWhileRunningDropsLaterUpdates) {
         ASSERT_TRUE(worker.Start(
             [&](lp::WorkerLink& link) {
                 started = true;
-                while (lp::SleepFor(1, link.Cancel())) {
+                while (lp::SleepFor(lp::Deadline::In(std::chrono::milliseconds(1)), link.Cancel())) {
                     link.Post([&delivered] { ++delivered; });
                 }
                 link.Post([&delivered] { delivered += 1000000; });
@@ -186,7 +186,9 @@ TEST(PageWorker, AWorkerKeptPastStopIsJoinedByTheReaperOrWaitedFor) {
             ASSERT_TRUE(worker.Start(
                 [&](lp::WorkerLink&) {
                     started = true;
-                    (void)lp::SleepFor(withReaper ? 60000 : lp::PageWorker::kStopWaitMs + 500, release);
+                    (void)lp::SleepFor(lp::Deadline::In(std::chrono::milliseconds(
+                                           withReaper ? 60000 : lp::PageWorker::kStopWaitMs + 500)),
+                                       release);
                     ended = true;
                 },
                 nullptr));

@@ -16,13 +16,10 @@ std::uint64_t MsSince(Clock::time_point start) {
     return ms > 0 ? static_cast<std::uint64_t>(ms) : 0;
 }
 
-// The receive's time limit: none for an open-ended run, else what is left of the duration (0: done).
-int ReceiveTimeout(const Options& options, std::uint64_t elapsedMs) {
-    if (options.durationMs < 0) {
-        return kNoTimeout;
-    }
-    const auto duration = static_cast<std::uint64_t>(options.durationMs);
-    return elapsedMs >= duration ? 0 : static_cast<int>(duration - elapsedMs);
+// None for an open-ended run.
+Deadline EndOfRun(const Options& options) {
+    return options.durationMs < 0 ? Deadline::Never()
+                                  : Deadline::In(std::chrono::milliseconds(options.durationMs));
 }
 
 }  // namespace
@@ -52,15 +49,15 @@ Result Run(const Options& options, const CancelToken& cancel, Listener* listener
     Socket& socket = connection.socket;
     result.connected = true;
     const Clock::time_point start = Clock::now();
+    const Deadline end = EndOfRun(options);
     int chunksLeft = kShownChunks;
     char chunk[kChunkBytes];
     for (;;) {
-        const int timeoutMs = ReceiveTimeout(options, MsSince(start));
-        if (timeoutMs == 0) {
+        if (end.Expired()) {
             break;
         }
         std::size_t received = 0;
-        const IoStatus status = socket.Receive(chunk, sizeof chunk, received, cancel, timeoutMs);
+        const IoStatus status = socket.Receive(chunk, sizeof chunk, received, cancel, end);
         if (status != IoStatus::Ok) {
             result.cancelled = status == IoStatus::Cancelled;
             break;

@@ -15,11 +15,12 @@ inline constexpr std::uint16_t kPort = 19;
 inline constexpr std::size_t kChunkBytes = 512;
 // Only the first receives of a run are shown as text; after that only the figures change.
 inline constexpr int kShownChunks = 3;
+inline constexpr int kUntilStop = -1;  // a duration: no limit
 
 struct Options {
     std::string host;  // empty means "localhost"
     std::uint16_t port = kPort;
-    int durationMs = kNoTimeout;  // the page runs until Stop or the server closes
+    int durationMs = kUntilStop;  // the page runs until Stop or the server closes
 };
 
 // The running figures of one run, 64-bit throughout: loopback passes 4 GB within a minute.

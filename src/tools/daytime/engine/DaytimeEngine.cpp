@@ -1,6 +1,7 @@
 #include "tools/daytime/engine/DaytimeEngine.h"
 
 #include <cerrno>
+#include <chrono>
 
 #include "core/HostLookup.h"
 #include "core/Socket.h"
@@ -49,8 +50,9 @@ Result AskDaytime(const Options& options, const CancelToken& cancel) {
     }
     char block[512];
     std::size_t received = 0;
-    const IoStatus status =
-        socket.Receive(block, sizeof block, received, cancel, udp ? options.udpTimeoutMs : kNoTimeout);
+    const Deadline deadline =
+        udp ? Deadline::In(std::chrono::milliseconds(options.udpTimeoutMs)) : Deadline::Never();
+    const IoStatus status = socket.Receive(block, sizeof block, received, cancel, deadline);
     if (status != IoStatus::Ok) {
         result.outcome = ReceiveFailure(status, socket);
         return result;

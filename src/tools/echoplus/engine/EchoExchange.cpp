@@ -2,7 +2,6 @@
 
 #include <poll.h>
 
-#include <algorithm>
 #include <chrono>
 
 #include "core/Text.h"
@@ -11,13 +10,6 @@
 
 namespace lp::echoplus {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-int MsUntil(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
 
 ExchangeEnd EndOf(ChannelStatus status) {
     switch (status) {
@@ -32,7 +24,7 @@ ExchangeEnd EndOf(ChannelStatus status) {
 
 // Sends the text and Enter as the line mode would, waiting for room in the socket as needed.
 ChannelStatus SendLine(EchoChannel& channel, const ExchangeOptions& options, const CancelToken& cancel,
-                       Clock::time_point deadline) {
+                       Deadline deadline) {
     TypingEncoder encoder(SendMode::OnEnter, options.crlf);
     std::vector<std::string> writes;
     for (const char c : options.text) {
@@ -50,7 +42,7 @@ ChannelStatus SendLine(EchoChannel& channel, const ExchangeOptions& options, con
         }
     }
     while (channel.HasQueued()) {
-        if (WaitFor(channel.Fd(), POLLOUT, cancel, MsUntil(deadline)) != IoStatus::Ok) {
+        if (WaitFor(channel.Fd(), POLLOUT, cancel, deadline) != IoStatus::Ok) {
             return ChannelStatus::Ok;  // what could not go out in time is left unsent
         }
         const ChannelStatus status = channel.Flush();
@@ -73,12 +65,12 @@ ExchangeResult Exchange(const ExchangeOptions& options, const CancelToken& cance
     result.connected = true;
     result.sentText = ToCrLfLines(options.text + "\n");
     EchoChannel channel(std::move(connection.socket), options.target.udp);
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(options.mostMs);
+    const Deadline deadline = Deadline::In(std::chrono::milliseconds(options.mostMs));
     BoundedText received(kMaxReceivedBytes);
     ChannelStatus status = SendLine(channel, options, cancel, deadline);
     while (status == ChannelStatus::Ok) {
-        const IoStatus waited =
-            WaitFor(channel.Fd(), POLLIN, cancel, std::min(options.quietMs, MsUntil(deadline)));
+        const Deadline quiet = Deadline::In(std::chrono::milliseconds(options.quietMs));
+        const IoStatus waited = WaitFor(channel.Fd(), POLLIN, cancel, quiet.Sooner(deadline));
         if (waited != IoStatus::Ok) {
             result.end = waited == IoStatus::Cancelled  ? ExchangeEnd::Cancelled
                          : waited == IoStatus::TimedOut ? ExchangeEnd::Quiet

@@ -45,20 +45,6 @@ private:
     std::optional<std::string> m_name;
 };
 
-// The whole delay: SleepFor(n) may return once less than a millisecond of n is left, which would make a
-// Delay of 1 ms no pause at all. False when the run is stopped meanwhile.
-bool WaitOut(std::uint32_t ms, const CancelToken& cancel) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < deadline) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (!SleepFor(static_cast<int>(left) + 1, cancel)) {
-            return false;
-        }
-    }
-    return !cancel.IsCancelled();
-}
-
 RunEnd SendAll(const Options& options, Ipv4 destination, CIcmpEcho& echo, const CancelToken& cancel,
                const RowSink& sink) {
     const std::vector<std::uint8_t> payload(options.packetSize, kPayloadByte);
@@ -68,23 +54,23 @@ RunEnd SendAll(const Options& options, Ipv4 destination, CIcmpEcho& echo, const 
         if (cancel.IsCancelled()) {
             return {Outcome::Stopped};
         }
-        IcmpEchoReply reply;
-        const unsigned count = echo.SendEcho(destination, payload, IcmpEchoOptions{kTimeToLive, 0}, reply,
-                                             options.timeoutMs, cancel);
+        const std::optional<IcmpEchoReply> reply =
+            echo.SendEcho(destination, payload, IcmpEchoOptions{kTimeToLive, 0},
+                          std::chrono::milliseconds(options.timeoutMs), cancel);
         if (cancel.IsCancelled()) {
             return {Outcome::Stopped};
         }
         PingRow row;
         row.number = i + 1;
-        row.replied = count == 1;
-        if (row.replied) {
-            row.address = reply.address;
-            row.timeMs = reply.RoundTripMs();
-            row.hostName = names.NameOf(reply.address, cancel);
+        row.replied = reply.has_value();
+        if (reply) {
+            row.address = reply->address;
+            row.timeMs = reply->RoundTripMs();
+            row.hostName = names.NameOf(reply->address, cancel);
         }
         statistics.Add(row.replied ? std::optional(row.timeMs) : std::nullopt);
         sink(row, statistics);
-        if (!WaitOut(options.delayMs, cancel)) {
+        if (!SleepFor(Deadline::In(std::chrono::milliseconds(options.delayMs)), cancel)) {
             return {Outcome::Stopped};
         }
     }

@@ -1,5 +1,6 @@
 #include "tools/pingscan/engine/PingScanEngine.h"
 
+#include <chrono>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,16 +23,16 @@ public:
 
     // False when Stop came while the request waited: the address leaves no trace.
     bool Ping(Ipv4 address, Probe& probe) {
-        IcmpEchoReply reply;
         probe.address = address;
-        probe.replied =
-            m_echo.SendEcho(address, m_payload, IcmpEchoOptions{}, reply, m_options.timeoutMs, m_cancel) == 1;
+        const std::optional<IcmpEchoReply> reply = m_echo.SendEcho(
+            address, m_payload, IcmpEchoOptions{}, std::chrono::milliseconds(m_options.timeoutMs), m_cancel);
         if (m_cancel.IsCancelled()) {
             return false;
         }
+        probe.replied = reply.has_value();
         probe.number = ++m_count;
-        probe.from = probe.replied ? reply.address : 0;
-        probe.roundTripMs = probe.replied ? reply.RoundTripMs() : 0;
+        probe.from = reply ? reply->address : 0;
+        probe.roundTripMs = reply ? reply->RoundTripMs() : 0;
         m_statistics.Add(probe.replied ? std::optional(probe.roundTripMs) : std::nullopt);
         if (m_options.lookup) {
             NameLookup found = LookupHostName(address, m_cancel);
@@ -78,7 +79,7 @@ Result Scan(const Options& options, const ProbeSink& sink, const CancelToken& ca
             return false;
         }
         sink(probe, scanner.Statistics());
-        return SleepFor(static_cast<int>(options.delayMs), cancel);
+        return SleepFor(Deadline::In(std::chrono::milliseconds(options.delayMs)), cancel);
     });
     echo.Close();
     result.outcome = cancel.IsCancelled() ? Outcome::Cancelled : Outcome::Finished;

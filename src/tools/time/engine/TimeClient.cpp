@@ -12,14 +12,6 @@
 namespace lp::time {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int MsUntil(Clock::time_point when) {
-    // Rounded up, so that a resend never comes early.
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
 Outcome FromStatus(IoStatus status) {
     switch (status) {
         case IoStatus::Cancelled:
@@ -37,18 +29,14 @@ std::optional<ServerTime> ParseDatagram(Protocol protocol, const char* data, std
 }
 
 // Waits for a usable datagram until `until`; replies that are no answer are passed over.
-Outcome AwaitDatagram(Socket& socket, Protocol protocol, Clock::time_point until, const CancelToken& cancel,
+Outcome AwaitDatagram(Socket& socket, Protocol protocol, Deadline until, const CancelToken& cancel,
                       Result& result) {
     std::array<char, 512> buffer{};
     for (;;) {
         std::size_t received = 0;
-        const IoStatus status =
-            socket.Receive(buffer.data(), buffer.size(), received, cancel, MsUntil(until));
+        const IoStatus status = socket.Receive(buffer.data(), buffer.size(), received, cancel, until);
         if (status == IoStatus::Closed) {
             continue;  // an empty datagram
-        }
-        if (status == IoStatus::TimedOut && Clock::now() < until) {
-            continue;  // the socket's wait counts whole milliseconds and may end a little early
         }
         if (status != IoStatus::Ok) {
             return FromStatus(status);
@@ -63,7 +51,7 @@ Outcome AwaitDatagram(Socket& socket, Protocol protocol, Clock::time_point until
 // RFC 868 over UDP: an empty datagram asks; SNTP: the 48-octet request. Sent again at most once per
 // resend interval until an answer, the time-out, a refusal or Stop.
 Outcome AskOverUdp(Socket& socket, Ipv4 address, std::uint16_t port, const Options& options,
-                   Clock::time_point deadline, const CancelToken& cancel, Result& result) {
+                   Deadline deadline, const CancelToken& cancel, Result& result) {
     const std::string request = options.protocol == Protocol::Sntp ? SntpRequest() : std::string();
     for (;;) {
         // SendTo rather than SendAll: the RFC 868 request is an empty datagram.
@@ -72,10 +60,10 @@ Outcome AskOverUdp(Socket& socket, Ipv4 address, std::uint16_t port, const Optio
             return Outcome::Failed;
         }
         ++result.requestsSent;
-        const auto resendAt = Clock::now() + std::chrono::milliseconds(options.resendMs);
-        const bool last = resendAt >= deadline;
+        const Deadline resend = Deadline::In(std::chrono::milliseconds(options.resendMs));
+        const bool last = !resend.Before(deadline);
         const Outcome outcome =
-            AwaitDatagram(socket, options.protocol, last ? deadline : resendAt, cancel, result);
+            AwaitDatagram(socket, options.protocol, last ? deadline : resend, cancel, result);
         if (outcome != Outcome::TimedOut || last) {
             return outcome;
         }
@@ -83,13 +71,13 @@ Outcome AskOverUdp(Socket& socket, Ipv4 address, std::uint16_t port, const Optio
 }
 
 // RFC 868 over TCP: the server sends 4 octets on connection and closes; they may come in pieces.
-Outcome ReadOverTcp(Socket& socket, Clock::time_point deadline, const CancelToken& cancel, Result& result) {
+Outcome ReadOverTcp(Socket& socket, Deadline deadline, const CancelToken& cancel, Result& result) {
     std::array<char, 4> seconds{};
     std::size_t got = 0;
     while (got < seconds.size()) {
         std::size_t received = 0;
         const IoStatus status =
-            socket.Receive(seconds.data() + got, seconds.size() - got, received, cancel, MsUntil(deadline));
+            socket.Receive(seconds.data() + got, seconds.size() - got, received, cancel, deadline);
         if (status != IoStatus::Ok) {
             return FromStatus(status);
         }
@@ -117,8 +105,8 @@ Result GetTime(const Options& options, const CancelToken& cancel) {
     const bool tcp = options.protocol == Protocol::TcpTime;
     Socket socket = tcp ? Socket::Tcp() : Socket::Udp();
     // One time-out for the whole exchange, connect included.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(options.timeoutMs);
-    const IoStatus connected = socket.Connect(lookup.address, port, cancel, MsUntil(deadline));
+    const Deadline deadline = Deadline::In(std::chrono::milliseconds(options.timeoutMs));
+    const IoStatus connected = socket.Connect(lookup.address, port, cancel, deadline);
     if (connected != IoStatus::Ok) {
         result.outcome = FromStatus(connected);
         return result;

@@ -1,6 +1,8 @@
 #include "tools/traceroute/engine/TraceRouteEngine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <vector>
 
 #include "core/HostLookup.h"
@@ -21,15 +23,16 @@ Hop SendHop(CIcmpEcho& echo, const Options& options, Ipv4 destination, int numbe
             const std::vector<std::uint8_t>& payload, const CancelToken& cancel) {
     Hop hop;
     hop.number = number;
-    IcmpEchoReply reply;
     const IcmpEchoOptions ip{static_cast<std::uint8_t>(number), 0};
-    hop.replied = echo.SendEcho(destination, payload, ip, reply, options.timeoutMs, cancel) == 1;
-    if (hop.replied) {
-        hop.address = reply.address;
-        hop.roundTripMs = reply.RoundTripMs();
-        hop.unreachable = reply.status == IcmpEchoStatus::Unreachable;
+    const std::optional<IcmpEchoReply> reply =
+        echo.SendEcho(destination, payload, ip, std::chrono::milliseconds(options.timeoutMs), cancel);
+    hop.replied = reply.has_value();
+    if (reply) {
+        hop.address = reply->address;
+        hop.roundTripMs = reply->RoundTripMs();
+        hop.unreachable = reply->status == IcmpEchoStatus::Unreachable;
         if (options.lookup) {
-            hop.name = NameOf(reply.address, cancel);
+            hop.name = NameOf(reply->address, cancel);
         }
     }
     return hop;
