@@ -1,25 +1,17 @@
 #include "tools/echoplus/engine/EchoChannel.h"
 
-#include <sys/socket.h>
-
 #include <cerrno>
-
-#include "core/Connect.h"
+#include <string_view>
 
 namespace lp::echoplus {
 
 Connection Connect(const Target& target, const CancelToken& cancel) {
-    Connection result;
-    lp::Connection made = ConnectTo(target.host, target.port, cancel, target.udp);
-    result.connected = made.outcome == ConnectOutcome::Connected;
-    result.cancelled = made.outcome == ConnectOutcome::Cancelled;
-    result.socket = std::move(made.socket);
-    return result;
+    return ConnectTo(target.host, target.port, cancel, target.udp);
 }
 
-ChannelStatus EchoChannel::Failed(int error) {
-    m_error = error;
-    switch (error) {
+ChannelStatus EchoChannel::Failed() {
+    m_error = m_socket.LastError();
+    switch (m_error) {
         case ECONNREFUSED:
             // A connected UDP socket learns of the ICMP port unreachable its last datagram caused.
             return m_udp ? ChannelStatus::Refused : ChannelStatus::Closed;
@@ -41,20 +33,17 @@ ChannelStatus EchoChannel::Send(std::string bytes) {
 
 ChannelStatus EchoChannel::Flush() {
     while (!m_queue.empty()) {
-        const std::string& front = m_queue.front();
-        const ssize_t n =
-            ::send(Fd(), front.data() + m_frontSent, front.size() - m_frontSent, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                return ChannelStatus::Ok;
-            }
-            return Failed(errno);
+        const std::string_view front = std::string_view(m_queue.front()).substr(m_frontSent);
+        std::size_t sent = 0;
+        const IoStatus status = m_socket.TrySend(front, sent);
+        if (status == IoStatus::WouldBlock) {
+            return ChannelStatus::Ok;
         }
-        m_frontSent += static_cast<std::size_t>(n);
-        if (m_udp || m_frontSent == front.size()) {
+        if (status != IoStatus::Ok) {
+            return Failed();
+        }
+        m_frontSent += sent;
+        if (m_udp || sent == front.size()) {
             m_queue.pop_front();
             m_frontSent = 0;
         }
@@ -71,22 +60,18 @@ void EchoChannel::Close() {
 ChannelStatus EchoChannel::Read(std::string& data) {
     data.clear();
     char buffer[kReadBytes];
-    for (;;) {
-        const ssize_t n = ::recv(Fd(), buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n > 0) {
-            data.assign(buffer, static_cast<std::size_t>(n));
+    std::size_t received = 0;
+    switch (m_socket.TryReceive(buffer, sizeof buffer, received)) {
+        case IoStatus::Ok:
+            data.assign(buffer, received);
             return ChannelStatus::Ok;
-        }
-        if (n == 0) {
+        case IoStatus::Closed:
+            // An empty datagram over UDP; the end of the stream over TCP.
             return m_udp ? ChannelStatus::Ok : ChannelStatus::Closed;
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        case IoStatus::WouldBlock:
             return ChannelStatus::Ok;
-        }
-        return Failed(errno);
+        default:
+            return Failed();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/CancelToken.h"
+#include "core/Connect.h"
 #include "core/Socket.h"
 
 namespace lp::echoplus {
@@ -17,12 +18,6 @@ struct Target {
     std::string host;  // empty means "localhost"
     std::uint16_t port = kEchoPort;
     bool udp = false;
-};
-
-struct Connection {
-    bool connected = false;
-    bool cancelled = false;
-    Socket socket;
 };
 
 // Looks the host up and connects (over UDP this only fixes the peer). Blocks, but a Stop ends it at once.
@@ -46,19 +41,19 @@ public:
     int LastError() const { return m_error; }
 
     // Queues one write and sends whatever of the queue the socket takes now.
-    ChannelStatus Send(std::string bytes);
+    [[nodiscard]] ChannelStatus Send(std::string bytes);
     // Sends more of the queue; for when the socket has become writable.
-    ChannelStatus Flush();
+    [[nodiscard]] ChannelStatus Flush();
     bool HasQueued() const { return !m_queue.empty(); }
     // Closes the socket; what was still queued is dropped.
     void Close();
 
     // One read of up to kReadBytes octets; Ok with empty data when nothing is waiting. An empty datagram
     // is Ok and empty too.
-    ChannelStatus Read(std::string& data);
+    [[nodiscard]] ChannelStatus Read(std::string& data);
 
 private:
-    ChannelStatus Failed(int error);
+    ChannelStatus Failed();
 
     Socket m_socket;
     bool m_udp;

@@ -58,8 +58,9 @@ ChannelStatus SendLine(EchoChannel& channel, const ExchangeOptions& options, con
 ExchangeResult Exchange(const ExchangeOptions& options, const CancelToken& cancel) {
     ExchangeResult result;
     Connection connection = Connect(options.target, cancel);
-    if (!connection.connected) {
-        result.end = connection.cancelled ? ExchangeEnd::Cancelled : ExchangeEnd::Error;
+    if (connection.outcome != ConnectOutcome::Connected) {
+        result.end =
+            connection.outcome == ConnectOutcome::Cancelled ? ExchangeEnd::Cancelled : ExchangeEnd::Error;
         return result;
     }
     result.connected = true;

@@ -213,7 +213,7 @@ void CEchoPlusDlg::OnGo() {
         port = *typed;
     }
     m_target = *target;
-    auto connection = std::make_shared<lp::echoplus::Connection>();
+    auto connection = std::make_shared<lp::Connection>();
     const lp::echoplus::Target where{*target, port, m_udp->isChecked()};
     const int attempt = ++m_connectAttempt;
     const bool started = m_connector->Start(
@@ -230,8 +230,8 @@ void CEchoPlusDlg::OnGo() {
     }
 }
 
-void CEchoPlusDlg::OnConnectFinished(lp::echoplus::Connection connection) {
-    if (!connection.connected) {
+void CEchoPlusDlg::OnConnectFinished(lp::Connection connection) {
+    if (connection.outcome != lp::ConnectOutcome::Connected) {
         ShowUnableToConnect();
         ReturnToIdle();
         return;

@@ -61,7 +61,7 @@ private:
     QWidget* BuildTexts();
     void BindToolSettings();
     void UpdateEnterAtEnabled();
-    void OnConnectFinished(lp::echoplus::Connection connection);
+    void OnConnectFinished(lp::Connection connection);
     void OnSessionEnded(lp::echoplus::ChannelStatus status);
     void EndSession();
     void ShowUnableToConnect();
