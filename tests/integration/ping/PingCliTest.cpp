@@ -13,7 +13,6 @@
 #include <iostream>
 #include <memory>
 #include <regex>
-#include <thread>
 
 #include "PingNetwork.h"
 #include "icmp/IcmpMessages.h"
@@ -21,6 +20,7 @@
 #include "support/Environment.h"
 #include "support/ResolverFiles.h"
 #include "support/Spawn.h"
+#include "support/StopTiming.h"
 #include "support/TempDir.h"
 
 namespace lp::test {
@@ -144,6 +144,7 @@ TEST_F(PingCliTest, CtrlCEndsAnEndlessRunAndPrintsTheReport) {
     const std::string out = m_dir.File("stdout");
     const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(outFd, 0);
+    const std::uint64_t sentBefore = EchoRequestsSent(m_net->client);
     SpawnResult child;
     {
         const NetNamespaceScope scope(m_net->client);
@@ -155,7 +156,8 @@ TEST_F(PingCliTest, CtrlCEndsAnEndlessRunAndPrintsTheReport) {
     }
     ::close(outFd);
     ASSERT_GT(child.pid, 0) << child.error;
-    std::this_thread::sleep_for(1s);
+    // Eight requests out: about seven rows answered, well inside the range checked below.
+    ASSERT_TRUE(PollUntil([&] { return EchoRequestsSent(m_net->client) >= sentBefore + 8; }));
     const auto interrupted = Clock::now();
     SignalGroup(child.pid, SIGINT);
     const int status = ReapWithin(child.pid, 5000);
@@ -170,7 +172,7 @@ TEST_F(PingCliTest, CtrlCEndsAnEndlessRunAndPrintsTheReport) {
         std::distance(std::sregex_iterator(report.begin(), report.end(), row), std::sregex_iterator());
     EXPECT_GE(rows, 5) << report;
     EXPECT_LE(rows, 11) << report;
-    EXPECT_LT(elapsed, 500ms);
+    EXPECT_LT(elapsed, kStopLatencyBound);
 }
 
 // An ordinary user: the datagram socket where ping_group_range admits the user, the message otherwise.
