@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "support/StopTiming.h"
 #include "tools/echoplus/engine/LetterGenerator.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST(LetterGenerator, StopEndsAGeneratorThatWaitsForRoomAtOnceEveryTime) {
         const auto start = Clock::now();
         generator.Stop();
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-        EXPECT_LT(took.count(), 500) << "round " << round;
+        EXPECT_LT(took, lp::test::kStopLatencyBound) << "round " << round;
         EXPECT_FALSE(generator.IsRunning());
     }
 }

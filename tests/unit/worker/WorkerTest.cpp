@@ -15,6 +15,7 @@
 #include "core/PageWorker.h"
 #include "core/Socket.h"
 #include "core/ThreadReaper.h"
+#include "support/StopTiming.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST(PageWorker, StopEndsABlockedWaitPromptly) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     EXPECT_FALSE(completed);
     // Measured in single milliseconds; the margin only keeps a loaded machine from failing the test.
-    EXPECT_LT(elapsed.count(), 500) << "Stop took " << elapsed.count() << " ms";
+    EXPECT_LT(elapsed, lp::test::kStopLatencyBound) << "Stop took " << elapsed.count() << " ms";
 }
 
 TEST(PageWorker, GoingAwayWhileRunningDropsLaterUpdates) {
@@ -157,7 +158,7 @@ TEST(PageWorker, GoingAwayWhileRunningDropsLaterUpdates) {
         }
         const auto start = Clock::now();
         ASSERT_TRUE(worker.StopAndWait(1000));
-        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+        EXPECT_LT(Clock::now() - start, lp::test::kStopLatencyBound);
     }
     const int dispatched = loop.Dispatched();
     loop.RunUntil([] { return false; }, std::chrono::milliseconds(50));
