@@ -40,7 +40,7 @@ struct RunRecord {
 ping::Options Options(const std::string& host, std::uint32_t count, std::uint32_t timeoutMs,
                       std::uint32_t delayMs = 1) {
     ping::Options options;
-    options.host = host;
+    options.target = lp::Target::From(host);
     options.endless = false;
     options.numPings = count;
     options.timeoutMs = timeoutMs;

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "cli/CliArgs.h"
 #include "core/MessageFormat.h"
@@ -47,13 +49,14 @@ int RunCommand(const std::vector<std::string>& argv, cli::Io& io, const CancelTo
     if (!options) {
         return cli::kExitBadInput;
     }
-    options->host = args.Operands().empty() ? std::string() : args.Operands().front();
-    if (!ParseTarget(options->host)) {
+    std::string host = args.Operands().empty() ? std::string() : args.Operands().front();
+    if (!ParseTarget(host)) {
         io.err << msg::kTargetRequired << "\n";
         return cli::kExitBadInput;
     }
+    options->target = Target::From(std::move(host));
     ReportFields report;
-    report.address = options->host;
+    report.address = options->target.text;
     report.timeoutMs = options->timeoutMs;
     report.delayMs = options->delayMs;
     report.packetSize = options->packetSize;
@@ -64,13 +67,13 @@ int RunCommand(const std::vector<std::string>& argv, cli::Io& io, const CancelTo
         report.statistics = statistics.Texts();
         replies = statistics.Replies();
     });
-    if (const std::string failure = FailureText(end, options->host); !failure.empty()) {
+    if (const std::string failure = FailureText(end, options->target.text); !failure.empty()) {
         io.err << failure << "\n";
         return cli::kExitRunFailed;
     }
     io.out << Report(report);
     if (replies == 0) {
-        io.err << "No reply from " << options->host << "\n";
+        io.err << "No reply from " << options->target.text << "\n";
         return cli::kExitRunFailed;
     }
     return cli::kExitOk;

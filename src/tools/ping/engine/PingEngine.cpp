@@ -84,7 +84,7 @@ RunEnd Run(const Options& options, const CancelToken& cancel, const RowSink& sin
     if (!exclusive.Owned()) {
         return {Outcome::AlreadyRunning};
     }
-    const AddressLookup lookup = LookupIPv4(options.host, cancel);
+    const AddressLookup lookup = LookupIPv4(options.target, cancel);
     if (lookup.status != LookupStatus::Ok) {
         return {lookup.status == LookupStatus::Cancelled ? Outcome::Stopped : Outcome::Unresolved};
     }

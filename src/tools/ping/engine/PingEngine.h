@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CancelToken.h"
+#include "core/IpAddress.h"
 #include "tools/icmpcommon/EchoStatistics.h"
 #include "tools/ping/engine/PingRow.h"
 
@@ -27,7 +28,7 @@ inline constexpr std::uint32_t kDefaultDelayMs = 1000;
 inline constexpr std::uint32_t kDefaultTimeoutMs = 1000;
 
 struct Options {
-    std::string host;  // dotted address or host name
+    Target target;  // an address, or a host name looked up by the run
     bool nameLookup = kDefaultNameLookup;
     std::uint32_t numPings = kDefaultNumPings;
     bool endless = kDefaultEndless;  // numPings is ignored

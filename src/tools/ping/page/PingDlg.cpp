@@ -91,7 +91,7 @@ void CPingDlg::OnTimeoutChanged() {
 
 lp::ping::Options CPingDlg::CollectOptions(const std::string& host) const {
     lp::ping::Options options;
-    options.host = host;
+    options.target = lp::Target::From(host);
     options.nameLookup = m_nameLookup->isChecked();
     options.numPings = static_cast<std::uint32_t>(m_numPings->value());
     options.endless = m_endless->isChecked();
@@ -125,7 +125,7 @@ void CPingDlg::OnGo() {
                 {lp::ping::CellsOf(row), row.replied, row.timeMs, statistics.Texts(), statistics.AnyLost()});
         };
         const lp::ping::RunEnd end = lp::ping::Run(options, link.Cancel(), sink);
-        if (const std::string failure = lp::ping::FailureText(end, options.host); !failure.empty()) {
+        if (const std::string failure = lp::ping::FailureText(end, options.target.text); !failure.empty()) {
             PostRunError(link, ToQString(failure));
         }
     });
