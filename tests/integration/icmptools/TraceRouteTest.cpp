@@ -44,7 +44,7 @@ protected:
 
     Trace Run(const char* host, int maxHops, std::uint32_t timeoutMs = 300) {
         tr::Options options;
-        options.host = host;
+        options.target = lp::Target::From(host);
         options.maxHops = maxHops;
         options.timeoutMs = timeoutMs;
         return Run(options, m_never);
@@ -109,7 +109,7 @@ TEST_P(TraceRouteEngine, AnUnreachableAnswerEndsTheTraceAtThatRouter) {
 
 TEST_P(TraceRouteEngine, StopDuringASilentHopFinishesItsRowAsNoReply) {
     tr::Options options;
-    options.host = HopNetwork::kDestination;
+    options.target = lp::Target::From(HopNetwork::kDestination);
     options.timeoutMs = 10000;
     // Hops 1 and 2 answer at once, one request each; Stop once the third request has left, while hop 3
     // waits for its whole time-out.

@@ -1,6 +1,8 @@
 #include "tools/traceroute/engine/TraceRouteCommand.h"
 
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "cli/CliArgs.h"
 #include "core/MessageFormat.h"
@@ -18,12 +20,12 @@ std::string ShortfallText(const Result& result, const Options& options, const st
         return {};
     }
     if (result.outcome == Outcome::Cancelled) {
-        return "Stopped before " + options.host + " answered";
+        return "Stopped before " + options.target.text + " answered";
     }
     if (result.unreachable && !rows.empty()) {
-        return rows.back()[1] + " reports that " + options.host + " cannot be reached";
+        return rows.back()[1] + " reports that " + options.target.text + " cannot be reached";
     }
-    return Printf("%s did not answer within %d hops", options.host.c_str(), options.maxHops);
+    return Printf("%s did not answer within %d hops", options.target.text.c_str(), options.maxHops);
 }
 
 int RunTrace(const Options& options, cli::Io& io, const CancelToken& cancel) {
@@ -34,7 +36,7 @@ int RunTrace(const Options& options, cli::Io& io, const CancelToken& cancel) {
         case Outcome::Busy:
             return cli::kExitRunFailed;
         case Outcome::NotResolved:
-            io.err << FormatMessage(msg::kUnableToResolveAddress, {options.host}) << "\n";
+            io.err << FormatMessage(msg::kUnableToResolveAddress, {options.target.text}) << "\n";
             return cli::kExitRunFailed;
         case Outcome::OpenFailed:
             io.err << IcmpOpenFailureText(result.openStatus, result.openError) << "\n";
@@ -43,8 +45,8 @@ int RunTrace(const Options& options, cli::Io& io, const CancelToken& cancel) {
         case Outcome::Finished:
             break;
     }
-    io.out << Report({options.host, static_cast<int>(options.timeoutMs), kDefaultDelayMs, options.packetSize,
-                      options.maxHops},
+    io.out << Report({options.target.text, static_cast<int>(options.timeoutMs), kDefaultDelayMs,
+                      options.packetSize, options.maxHops},
                      rows);
     const std::string shortfall = ShortfallText(result, options, rows);
     if (!shortfall.empty()) {
@@ -68,11 +70,12 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         return cli::kExitBadInput;
     }
     Options options;
-    options.host = args.Operands().front();
-    if (!ParseTarget(options.host)) {
+    std::string host = args.Operands().front();
+    if (!ParseTarget(host)) {
         io.err << msg::kTargetRequired << "\n";
         return cli::kExitBadInput;
     }
+    options.target = Target::From(std::move(host));
     options.maxHops = static_cast<int>(*maxHops);
     options.timeoutMs = static_cast<std::uint32_t>(*timeout);
     options.packetSize = static_cast<std::uint16_t>(*size);

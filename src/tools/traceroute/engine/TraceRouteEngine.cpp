@@ -47,7 +47,7 @@ Result Trace(const Options& options, const HopSink& sink, const CancelToken& can
         result.outcome = Outcome::Busy;
         return result;
     }
-    const AddressLookup lookup = LookupIPv4(options.host, cancel);
+    const AddressLookup lookup = LookupIPv4(options.target, cancel);
     if (lookup.status != LookupStatus::Ok || cancel.IsCancelled()) {
         result.outcome = lookup.status == LookupStatus::NotFound ? Outcome::NotResolved : Outcome::Cancelled;
         return result;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CancelToken.h"
+#include "core/IpAddress.h"
 #include "core/Ipv4.h"
 #include "icmp/IcmpChannel.h"
 
@@ -22,7 +23,7 @@ inline constexpr bool kDefaultLookup = false;
 inline constexpr int kDefaultDelayMs = 1000;
 
 struct Options {
-    std::string host;
+    Target target;  // an address, or a host name looked up by the trace
     std::uint32_t timeoutMs = kDefaultTimeoutMs;
     std::uint16_t packetSize = kDefaultPacketSize;
     int maxHops = kDefaultMaxHops;  // 0 to kMaxHopsLimit

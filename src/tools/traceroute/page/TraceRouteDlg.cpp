@@ -93,7 +93,7 @@ void CTraceRouteDlg::OnGo() {
         return;
     }
     lp::traceroute::Options options;
-    options.host = *host;
+    options.target = lp::Target::From(*host);
     options.timeoutMs = static_cast<std::uint32_t>(m_timeout->value());
     options.packetSize = static_cast<std::uint16_t>(m_packetSize->value());
     options.maxHops = m_maxHops->value();
@@ -106,7 +106,7 @@ void CTraceRouteDlg::OnGo() {
             link.Cancel());
         QString message;
         if (result.outcome == lp::traceroute::Outcome::NotResolved) {
-            message = ToQString(lp::FormatMessage(lp::msg::kUnableToResolveAddress, {options.host}));
+            message = ToQString(lp::FormatMessage(lp::msg::kUnableToResolveAddress, {options.target.text}));
         } else if (result.outcome == lp::traceroute::Outcome::OpenFailed) {
             message = ToQString(lp::IcmpOpenFailureText(result.openStatus, result.openError));
         }
