@@ -94,7 +94,7 @@ TEST_F(Time, EachProtocolReadsTheRealServersClock) {
         SCOPED_TRACE(static_cast<int>(protocol));
         lp::CancelToken cancel;
         const std::int64_t before = UnixNow();
-        const lp::time::Result result = lp::time::GetTime({kRealAddress, protocol}, cancel);
+        const lp::time::Result result = lp::time::GetTime({lp::Target::From(kRealAddress), protocol}, cancel);
         ASSERT_EQ(result.outcome, Outcome::Ok);
         EXPECT_GE(result.time.unixSeconds, before - 1);
         EXPECT_LE(result.time.unixSeconds, UnixNow() + 1);
@@ -131,7 +131,8 @@ TEST_F(Time, SntpAnswerIsReadFromItsTransmitTimestampInLocalTime) {
     lp::test::UdpResponder server(kScriptedAddress, 123, {{SntpReply(0x0C, kJanuary2024, 0x80000000U)}});
     ASSERT_TRUE(server.Start());
     lp::CancelToken cancel;
-    const lp::time::Result result = lp::time::GetTime({kScriptedAddress, Protocol::Sntp}, cancel);
+    const lp::time::Result result =
+        lp::time::GetTime({lp::Target::From(kScriptedAddress), Protocol::Sntp}, cancel);
     ASSERT_EQ(result.outcome, Outcome::Ok);
     EXPECT_EQ(result.time.unixSeconds, kJanuary2024Unix);
     EXPECT_EQ(result.time.milliseconds, 500);
@@ -155,7 +156,8 @@ TEST_F(Time, DatagramsThatAreNoAnswerArePassedOver) {
     lp::test::UdpResponder server(kScriptedAddress, 123, {{junk, reflected, "", good}});
     ASSERT_TRUE(server.Start());
     lp::CancelToken cancel;
-    const lp::time::Result result = lp::time::GetTime({kScriptedAddress, Protocol::Sntp}, cancel);
+    const lp::time::Result result =
+        lp::time::GetTime({lp::Target::From(kScriptedAddress), Protocol::Sntp}, cancel);
     ASSERT_EQ(result.outcome, Outcome::Ok);
     EXPECT_EQ(result.time.unixSeconds, kJanuary2024Unix + 60);
     EXPECT_EQ(result.requestsSent, 1);
@@ -167,7 +169,8 @@ TEST_F(Time, TcpAnswerInPiecesIsJoinedAndAShortOneFails) {
                                         37);
         ASSERT_TRUE(server.Start());
         lp::CancelToken cancel;
-        const lp::time::Result result = lp::time::GetTime({kScriptedAddress, Protocol::TcpTime}, cancel);
+        const lp::time::Result result =
+            lp::time::GetTime({lp::Target::From(kScriptedAddress), Protocol::TcpTime}, cancel);
         ASSERT_EQ(result.outcome, Outcome::Ok);
         EXPECT_EQ(result.time.unixSeconds, kJanuary2024Unix);
         EXPECT_EQ(result.time.milliseconds, 0);
@@ -177,7 +180,8 @@ TEST_F(Time, TcpAnswerInPiecesIsJoinedAndAShortOneFails) {
                                         {{Step::Send(BigEndian(kJanuary2024).substr(0, 2))}}, 37);
         ASSERT_TRUE(server.Start());
         lp::CancelToken cancel;
-        EXPECT_EQ(lp::time::GetTime({kScriptedAddress, Protocol::TcpTime}, cancel).outcome, Outcome::Failed);
+        EXPECT_EQ(lp::time::GetTime({lp::Target::From(kScriptedAddress), Protocol::TcpTime}, cancel).outcome,
+                  Outcome::Failed);
     }
 }
 
@@ -211,7 +215,7 @@ TEST_F(Time, StopEndsTheWaitAtOnce) {
     ASSERT_TRUE(server.Start());
     const auto stop = lp::test::CancelWhenReady<lp::time::Result>(
         [&](const lp::CancelToken& cancel) {
-            return lp::time::GetTime({kScriptedAddress, Protocol::Sntp}, cancel);
+            return lp::time::GetTime({lp::Target::From(kScriptedAddress), Protocol::Sntp}, cancel);
         },
         [&] { return server.Received().size() == 2; });
     ASSERT_TRUE(stop.cancelled) << "the call ended before the Stop";

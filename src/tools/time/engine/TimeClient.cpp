@@ -96,7 +96,7 @@ std::uint16_t DefaultPort(Protocol protocol) {
 
 Result GetTime(const Options& options, const CancelToken& cancel) {
     Result result;
-    const AddressLookup lookup = LookupIPv4(options.host, cancel);
+    const AddressLookup lookup = LookupIPv4(options.target, cancel);
     if (lookup.status != LookupStatus::Ok) {
         result.outcome = lookup.status == LookupStatus::Cancelled ? Outcome::Cancelled : Outcome::NoHost;
         return result;

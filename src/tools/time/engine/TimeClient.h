@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/CancelToken.h"
+#include "core/IpAddress.h"
 #include "tools/time/engine/TimeWire.h"
 
 namespace lp::time {
@@ -23,7 +24,7 @@ inline constexpr int kTimeoutMs = 10000;
 inline constexpr int kResendMs = 1000;
 
 struct Options {
-    std::string host;  // name or dotted address
+    Target target;  // an address, or a host name looked up by the request
     Protocol protocol = kDefaultProtocol;
     std::uint16_t port = 0;  // 0: the protocol's own
     int timeoutMs = kTimeoutMs;

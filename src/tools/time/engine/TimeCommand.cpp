@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "cli/CliArgs.h"
 #include "core/Messages.h"
@@ -44,7 +46,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << msg::kTargetRequired << "\n";
         return cli::kExitBadInput;
     }
-    const Result result = GetTime({host, *protocol}, cancel);
+    const Result result = GetTime({Target::From(std::move(host)), *protocol}, cancel);
     if (result.outcome != Outcome::Ok) {
         io.err << kUnableToObtainTime << "\n";
         return cli::kExitRunFailed;

@@ -126,7 +126,7 @@ void CTimeDlg::OnGo() {
     if (!host) {
         return;
     }
-    const lp::time::Options options{*host, SelectedProtocol()};
+    const lp::time::Options options{lp::Target::From(*host), SelectedProtocol()};
     StartWorker([this, options, setClock = m_setClock, clock = m_clock](lp::WorkerLink& link) {
         const lp::time::Result result = lp::time::GetTime(options, link.Cancel());
         if (result.outcome != lp::time::Outcome::Ok) {
