@@ -46,7 +46,8 @@ TEST_F(Daytime, RealServerOverTcpAndUdpThroughEngineAndCommandLine) {
         const bool udp = transport == Transport::Udp;
         SCOPED_TRACE(udp ? "udp" : "tcp");
         lp::CancelToken cancel;
-        const lp::daytime::Result result = lp::daytime::AskDaytime({kXinetdAddress, transport}, cancel);
+        const lp::daytime::Result result =
+            lp::daytime::AskDaytime({lp::Target::From(kXinetdAddress), transport}, cancel);
         ASSERT_EQ(result.outcome, Outcome::Replied);
         EXPECT_TRUE(std::regex_match(result.text, kXinetdDaytime)) << result.text;
 
@@ -70,7 +71,8 @@ TEST_F(Daytime, UdpAsksWithOneZeroOctetAndTakesTheFirstDatagram) {
                                   {{"Monday, 1 January 2024 00:00:00-UTC\r\n", "late"}});
     ASSERT_TRUE(server.Start());
     lp::CancelToken cancel;
-    const lp::daytime::Result result = lp::daytime::AskDaytime({kScriptedAddress, Transport::Udp}, cancel);
+    const lp::daytime::Result result =
+        lp::daytime::AskDaytime({lp::Target::From(kScriptedAddress), Transport::Udp}, cancel);
     EXPECT_EQ(result.outcome, Outcome::Replied);
     EXPECT_EQ(result.text, "Monday, 1 January 2024 00:00:00-UTC");
     ASSERT_EQ(server.Received().size(), 1u);
@@ -102,7 +104,7 @@ TEST_F(Daytime, TcpTakesOnlyTheFirstBlockAndACloseWithoutWordsIsNoReply) {
         ASSERT_TRUE(server.Start());
         lp::CancelToken cancel;
         const lp::daytime::Result result =
-            lp::daytime::AskDaytime({kScriptedAddress, Transport::Tcp}, cancel);
+            lp::daytime::AskDaytime({lp::Target::From(kScriptedAddress), Transport::Tcp}, cancel);
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.text, c.text);
     }
@@ -131,7 +133,7 @@ TEST_F(Daytime, StopEndsASilentWaitAtOnce) {
         SCOPED_TRACE(transport == Transport::Udp ? "udp" : "tcp");
         const auto stop = lp::test::CancelWhenReady<lp::daytime::Result>(
             [&](const lp::CancelToken& cancel) {
-                return lp::daytime::AskDaytime({kScriptedAddress, transport}, cancel);
+                return lp::daytime::AskDaytime({lp::Target::From(kScriptedAddress), transport}, cancel);
             },
             [&] {
                 return transport == Transport::Tcp ? tcpServer.Accepted() == 1

@@ -23,7 +23,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         return cli::kExitBadInput;
     }
     const Transport transport = args.Has("udp") ? Transport::Udp : Transport::Tcp;
-    const Result result = AskDaytime({host, transport}, cancel);
+    const Result result = AskDaytime({Target::From(host), transport}, cancel);
     switch (result.outcome) {
         case Outcome::Replied:
             io.out << Report(host, result.text);

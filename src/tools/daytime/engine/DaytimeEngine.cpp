@@ -34,8 +34,8 @@ const std::vector<std::string>& PublicDaytimeServers() {
 
 Result AskDaytime(const Options& options, const CancelToken& cancel) {
     Result result;
-    const std::string host = options.host.empty() ? std::string("localhost") : options.host;
-    const AddressLookup lookup = LookupIPv4(host, cancel);
+    const AddressLookup lookup =
+        LookupIPv4(options.target.text.empty() ? Target::From("localhost") : options.target, cancel);
     if (lookup.status != LookupStatus::Ok) {
         return result;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/CancelToken.h"
+#include "core/IpAddress.h"
 
 namespace lp::daytime {
 
@@ -22,7 +23,7 @@ inline constexpr Transport kDefaultTransport = Transport::Tcp;
 const std::vector<std::string>& PublicDaytimeServers();
 
 struct Options {
-    std::string host;  // empty means "localhost"
+    Target target;  // an empty text means "localhost"
     Transport transport = kDefaultTransport;
     std::uint16_t port = kPort;
     int udpTimeoutMs = kUdpTimeoutMs;

@@ -66,10 +66,11 @@ void CDaytimeDlg::OnGo() {
     if (!server) {
         return;
     }
-    const lp::daytime::Options options{*server, m_udp->isChecked() ? Transport::Udp : Transport::Tcp};
+    const lp::daytime::Options options{lp::Target::From(*server),
+                                       m_udp->isChecked() ? Transport::Udp : Transport::Tcp};
     StartWorker([this, options](lp::WorkerLink& link) {
         const lp::daytime::Result result = lp::daytime::AskDaytime(options, link.Cancel());
-        link.Post([this, result, server = options.host] { ShowOutcome(result, server); });
+        link.Post([this, result, server = options.target.text] { ShowOutcome(result, server); });
     });
 }
 
