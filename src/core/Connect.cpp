@@ -4,9 +4,9 @@
 
 namespace lp {
 
-Connection ConnectTo(const std::string& host, std::uint16_t port, const CancelToken& cancel, bool udp) {
+Connection ConnectTo(const Target& target, std::uint16_t port, const CancelToken& cancel, bool udp) {
     Connection connection;
-    const AddressLookup lookup = LookupIPv4(host.empty() ? std::string("localhost") : host, cancel);
+    const AddressLookup lookup = LookupIPv4(target.text.empty() ? Target::From("localhost") : target, cancel);
     if (lookup.status != LookupStatus::Ok) {
         connection.outcome =
             lookup.status == LookupStatus::Cancelled ? ConnectOutcome::Cancelled : ConnectOutcome::Failed;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "core/CancelToken.h"
+#include "core/IpAddress.h"
 #include "core/Socket.h"
 
 namespace lp {
@@ -15,10 +15,10 @@ struct Connection {
     Socket socket;  // open and connected when outcome is Connected
 };
 
-// Looks the host up (an empty host means "localhost") and connects a stream (or, with udp, a
-// datagram) socket to it; a Stop ends either step at once. A name that cannot be resolved fails like
-// a refused connect: the tools report both as "Unable to connect to".
-[[nodiscard]] Connection ConnectTo(const std::string& host, std::uint16_t port, const CancelToken& cancel,
+// Looks the target's name up unless it is an address (an empty target means "localhost") and connects a
+// stream (or, with udp, a datagram) socket to it; a Stop ends either step at once. A name that cannot be
+// resolved fails like a refused connect: the tools report both as "Unable to connect to".
+[[nodiscard]] Connection ConnectTo(const Target& target, std::uint16_t port, const CancelToken& cancel,
                                    bool udp = false);
 
 }  // namespace lp

@@ -31,7 +31,7 @@ void ReadToEnd(Socket& socket, std::size_t maxBytes, StreamReply& reply, const C
 
 StreamReply RunStreamQuery(const StreamQuery& query, const CancelToken& cancel) {
     StreamReply reply;
-    Connection connection = ConnectTo(query.host, query.port, cancel);
+    Connection connection = ConnectTo(query.target, query.port, cancel);
     if (connection.outcome != ConnectOutcome::Connected) {
         reply.cancelled = connection.outcome == ConnectOutcome::Cancelled;
         return reply;

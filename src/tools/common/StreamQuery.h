@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/CancelToken.h"
+#include "core/IpAddress.h"
 
 namespace lp {
 
@@ -15,7 +16,7 @@ inline constexpr std::size_t kMaxReplyBytes = 4 * 1024 * 1024;
 // One exchange with a text service that answers a single request and closes (whois, finger, and quote of
 // the day, whose request is empty).
 struct StreamQuery {
-    std::string host;  // name or dotted address
+    Target target;
     std::uint16_t port = 0;
     std::string request;  // sent as it is
     std::size_t maxBytes = kMaxReplyBytes;

@@ -98,7 +98,8 @@ TEST_F(CharGen, RealServerAtFullSpeedGivesFiguresThatAgreeWithEachOther) {
     ASSERT_TRUE(xinetdStarted);
     lp::CancelToken cancel;
     Recorder recorder;
-    const lp::chargen::Result result = lp::chargen::Run({kXinetdAddress, kPort, 1500}, cancel, &recorder);
+    const lp::chargen::Result result =
+        lp::chargen::Run({lp::Target::From(kXinetdAddress), kPort, 1500}, cancel, &recorder);
     ASSERT_TRUE(result.connected);
     EXPECT_FALSE(result.cancelled);
     ExpectConsistent(result.figures);
@@ -173,7 +174,7 @@ TEST_F(CharGen, ScriptedServersEndTheRunQuietly) {
         lp::test::ScriptedServer server(kScriptedAddress, {c.script}, kPort);
         ASSERT_TRUE(server.Start());
         lp::CancelToken cancel;
-        const lp::chargen::Result result = lp::chargen::Run({kScriptedAddress}, cancel);
+        const lp::chargen::Result result = lp::chargen::Run({lp::Target::From(kScriptedAddress)}, cancel);
         EXPECT_TRUE(result.connected);
         EXPECT_FALSE(result.cancelled);
         EXPECT_EQ(result.figures.totalBytes, c.total);
@@ -202,7 +203,9 @@ TEST_F(CharGen, StopEndsABlockedReceiveOrConnectAtOnce) {
     for (const char* address : {kScriptedAddress, kNobodyAddress}) {
         SCOPED_TRACE(address);
         const auto stop = lp::test::CancelWhenReady<lp::chargen::Result>(
-            [&](const lp::CancelToken& cancel) { return lp::chargen::Run({address}, cancel); },
+            [&](const lp::CancelToken& cancel) {
+                return lp::chargen::Run({lp::Target::From(address)}, cancel);
+            },
             [&] {
                 return address == kScriptedAddress ? silent.Sent(0) == 5 && silent.ClientHasRead(0)
                                                    : stalled.HangingConnects() == 1;

@@ -33,7 +33,7 @@ constexpr std::uint16_t kOtherPort = 4007;
 
 ExchangeOptions Options(const char* address, std::uint16_t port, bool udp, std::string text) {
     ExchangeOptions options;
-    options.target = {address, port, udp};
+    options.target = {lp::Target::From(address), port, udp};
     options.text = std::move(text);
     options.quietMs = 200;
     return options;

@@ -37,7 +37,7 @@ TEST_F(Finger, RealFingerdAnswersForAUserAndForItsListOfUsers) {
     ASSERT_TRUE(xinetd.Start({lp::test::XinetdService::Program("finger", kPort, kFingerd)}));
 
     lp::CancelToken cancel;
-    const lp::StreamReply user = lp::finger::Finger({{kFingerdAddress, "root"}}, cancel);
+    const lp::StreamReply user = lp::finger::Finger({{lp::Target::From(kFingerdAddress), "root"}}, cancel);
     ASSERT_TRUE(user.connected);
     EXPECT_NE(user.text.find("Login: root"), std::string::npos) << user.text;
     EXPECT_NE(user.text.find("Directory: /root"), std::string::npos) << user.text;
@@ -54,7 +54,7 @@ TEST_F(Finger, RealFingerdAnswersForAUserAndForItsListOfUsers) {
     }
 
     // An empty query asks for the list of users: fingerd answers with it (or says no one is there).
-    const lp::StreamReply list = lp::finger::Finger({{kFingerdAddress, ""}}, cancel);
+    const lp::StreamReply list = lp::finger::Finger({{lp::Target::From(kFingerdAddress), ""}}, cancel);
     ASSERT_TRUE(list.connected);
     EXPECT_FALSE(list.text.empty());
     EXPECT_EQ(list.text.find("Login: root"), std::string::npos) << "a list, not the entry of one user";
@@ -90,7 +90,7 @@ TEST_F(Finger, AServerThatNeverStopsIsCutAndSaysSo) {
                                     kPort);
     ASSERT_TRUE(server.Start());
     lp::CancelToken cancel;
-    lp::finger::Options options{{kScriptedAddress, "jane"}};
+    lp::finger::Options options{{lp::Target::From(kScriptedAddress), "jane"}};
     options.maxBytes = 100 * 1000;
     const lp::StreamReply reply = lp::finger::Finger(options, cancel);
     EXPECT_TRUE(reply.cut);
@@ -106,7 +106,7 @@ TEST_F(Finger, StopDuringASilentReceiveKeepsWhatArrived) {
     ASSERT_TRUE(server.Start());
     const auto stop = lp::test::CancelWhenReady<lp::StreamReply>(
         [&](const lp::CancelToken& cancel) {
-            return lp::finger::Finger({{kScriptedAddress, "jane"}}, cancel);
+            return lp::finger::Finger({{lp::Target::From(kScriptedAddress), "jane"}}, cancel);
         },
         [&] { return server.Sent(0) == 7 && server.ClientHasRead(0); });
     ASSERT_TRUE(stop.cancelled) << "the call ended before the Stop";

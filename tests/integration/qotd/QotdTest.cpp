@@ -67,7 +67,7 @@ TEST_F(Qotd, RealServerQuotationThroughEngineAndCommandLine) {
     const std::string quotation = lp::test::Quotation();
 
     lp::CancelToken cancel;
-    const lp::qotd::Result result = lp::qotd::FetchQuote({kXinetdAddress}, cancel);
+    const lp::qotd::Result result = lp::qotd::FetchQuote({lp::Target::From(kXinetdAddress)}, cancel);
     ASSERT_TRUE(result.connected);
     EXPECT_FALSE(result.cut);
     EXPECT_EQ(result.text, quotation);
@@ -105,7 +105,7 @@ TEST_F(Qotd, AServerThatNeverStopsIsCutAndSaysSo) {
         kScriptedAddress, {{Step::FloodUntilClosed(std::string(1000, 'q') + "\n")}}, lp::qotd::kPort);
     ASSERT_TRUE(server.Start());
     lp::CancelToken cancel;
-    lp::qotd::Options options{kScriptedAddress};
+    lp::qotd::Options options{lp::Target::From(kScriptedAddress)};
     options.maxBytes = 64 * 1024;
     const lp::qotd::Result result = lp::qotd::FetchQuote(options, cancel);
     ASSERT_TRUE(result.connected);
@@ -120,7 +120,9 @@ TEST_F(Qotd, StopDuringASlowTransferKeepsWhatArrived) {
         kScriptedAddress, {{Step::Send("first\n"), Step::SendSlowly("0123456789", 100ms)}}, lp::qotd::kPort);
     ASSERT_TRUE(server.Start());
     const auto stop = lp::test::CancelWhenReady<lp::qotd::Result>(
-        [&](const lp::CancelToken& cancel) { return lp::qotd::FetchQuote({kScriptedAddress}, cancel); },
+        [&](const lp::CancelToken& cancel) {
+            return lp::qotd::FetchQuote({lp::Target::From(kScriptedAddress)}, cancel);
+        },
         [&] { return server.Sent(0) >= 7 && server.ClientHasRead(0); });
     ASSERT_TRUE(stop.cancelled) << "the call ended before the Stop";
     const lp::qotd::Result& result = stop.status;

@@ -74,7 +74,8 @@ TEST_F(Whois, EngineKeepsAnswerBytesAsSent) {
     lp::test::ScriptedServer server(kServerAddress, {{Step::ExpectLine(), Step::Send(answer)}}, kPort);
     ASSERT_TRUE(server.Start());
     lp::CancelToken cancel;
-    const lp::StreamReply reply = lp::whois::Lookup({kServerAddress, "example.com"}, cancel);
+    const lp::StreamReply reply =
+        lp::whois::Lookup({lp::Target::From(kServerAddress), "example.com"}, cancel);
     ASSERT_TRUE(reply.connected);
     EXPECT_TRUE(reply.sent);
     EXPECT_FALSE(reply.cut);
@@ -102,7 +103,7 @@ TEST_F(Whois, StopDuringASilentReceiveKeepsWhatArrived) {
     ASSERT_TRUE(server.Start());
     const auto stop = lp::test::CancelWhenReady<lp::StreamReply>(
         [&](const lp::CancelToken& cancel) {
-            return lp::whois::Lookup({kServerAddress, "example.com"}, cancel);
+            return lp::whois::Lookup({lp::Target::From(kServerAddress), "example.com"}, cancel);
         },
         [&] { return server.Sent(0) == 8 && server.ClientHasRead(0); });
     ASSERT_TRUE(stop.cancelled) << "the call ended before the Stop";

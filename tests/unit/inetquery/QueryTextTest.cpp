@@ -61,12 +61,12 @@ TEST(FingerSplitQuery, HostAndUserOfTheField) {
         const auto query = lp::finger::SplitQuery(c.field);
         ASSERT_EQ(query.has_value(), c.asks);
         if (query) {
-            EXPECT_EQ(query->host, c.host);
+            EXPECT_EQ(query->host.text, c.host);
             EXPECT_EQ(query->user, c.user);
         }
     }
-    EXPECT_EQ(lp::finger::ConnectHost({"", "jane"}), "localhost");
-    EXPECT_EQ(lp::finger::ConnectHost({"example.com", "jane"}), "example.com");
+    EXPECT_EQ(lp::finger::ConnectHost({lp::Target::From(""), "jane"}), "localhost");
+    EXPECT_EQ(lp::finger::ConnectHost({lp::Target::From("example.com"), "jane"}), "example.com");
 }
 
 TEST(DaytimeStripLineEnd, RemovesOnlyTheFinalLineEnd) {

@@ -31,7 +31,7 @@ int RunCommand(const std::vector<std::string>& argv, cli::Io& io, const CancelTo
         io.err << msg::kTargetRequired << "\n";
         return cli::kExitBadInput;
     }
-    const Result result = Run({target, kPort, static_cast<int>(*seconds * 1000)}, cancel);
+    const Result result = Run({Target::From(target), kPort, static_cast<int>(*seconds * 1000)}, cancel);
     if (!result.connected) {
         io.err << FormatMessage(msg::kUnableToConnect, {target}) << "\n";
         return cli::kExitRunFailed;

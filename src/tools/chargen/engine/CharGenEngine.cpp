@@ -41,7 +41,7 @@ void AddReceive(Figures& figures, std::size_t bytes, std::uint64_t elapsedMs) {
 
 Result Run(const Options& options, const CancelToken& cancel, Listener* listener) {
     Result result;
-    Connection connection = ConnectTo(options.host, options.port, cancel);
+    Connection connection = ConnectTo(options.target, options.port, cancel);
     if (connection.outcome != ConnectOutcome::Connected) {
         result.cancelled = connection.outcome == ConnectOutcome::Cancelled;
         return result;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/CancelToken.h"
+#include "core/IpAddress.h"
 #include "core/Socket.h"
 
 namespace lp::chargen {
@@ -18,7 +19,7 @@ inline constexpr int kShownChunks = 3;
 inline constexpr int kUntilStop = -1;  // a duration: no limit
 
 struct Options {
-    std::string host;  // empty means "localhost"
+    Target target;  // an empty text means "localhost"
     std::uint16_t port = kPort;
     int durationMs = kUntilStop;  // the page runs until Stop or the server closes
 };

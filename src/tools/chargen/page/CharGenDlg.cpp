@@ -108,11 +108,11 @@ void CCharGenDlg::OnGo() {
         return;
     }
     m_target = *target;
-    StartWorker([this, target = *target](lp::WorkerLink& link) {
+    StartWorker([this, target = *target, where = lp::Target::From(*target)](lp::WorkerLink& link) {
         PageListener listener(
             link, [this](const QString& chunk) { m_result->AppendText(chunk); },
             [this](const lp::chargen::FigureTexts& texts) { ShowFigures(texts); });
-        const lp::chargen::Result result = lp::chargen::Run({target}, link.Cancel(), &listener);
+        const lp::chargen::Result result = lp::chargen::Run({where}, link.Cancel(), &listener);
         if (!result.connected) {
             PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {target})));
             return;

@@ -15,7 +15,7 @@ inline constexpr std::uint16_t kEchoPort = 7;
 inline constexpr std::size_t kReadBytes = 512;
 
 struct Target {
-    std::string host;  // empty means "localhost"
+    lp::Target host;  // an empty text means "localhost"
     std::uint16_t port = kEchoPort;
     bool udp = false;
 };

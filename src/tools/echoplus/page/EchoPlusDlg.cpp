@@ -214,7 +214,7 @@ void CEchoPlusDlg::OnGo() {
     }
     m_target = *target;
     auto connection = std::make_shared<lp::Connection>();
-    const lp::echoplus::Target where{*target, port, m_udp->isChecked()};
+    const lp::echoplus::Target where{lp::Target::From(*target), port, m_udp->isChecked()};
     const int attempt = ++m_connectAttempt;
     const bool started = m_connector->Start(
         [where, connection](lp::WorkerLink& link) {

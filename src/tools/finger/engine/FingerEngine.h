@@ -16,7 +16,7 @@ inline constexpr const char* kFieldRequired = "Field is required";
 
 // What is typed in "User@Domain:", split for the run.
 struct Query {
-    std::string host;  // empty means "localhost"
+    Target host;       // an empty text means "localhost"
     std::string user;  // empty asks the server for its list of users
 };
 

@@ -22,7 +22,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << msg::kAddressRequired << "\n";
         return cli::kExitBadInput;
     }
-    const Result result = FetchQuote({target}, cancel);
+    const Result result = FetchQuote({Target::From(target)}, cancel);
     if (!result.connected) {
         io.err << FormatMessage(msg::kUnableToConnect, {target}) << "\n";
         return cli::kExitRunFailed;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CancelToken.h"
+#include "core/IpAddress.h"
 #include "tools/common/StreamQuery.h"
 
 namespace lp::qotd {
@@ -14,7 +15,7 @@ inline constexpr std::uint16_t kPort = 17;
 inline constexpr std::size_t kMaxQuoteBytes = kMaxReplyBytes;
 
 struct Options {
-    std::string host;  // empty means "localhost"
+    Target target;  // an empty text means "localhost"
     std::uint16_t port = kPort;
     std::size_t maxBytes = kMaxQuoteBytes;
 };

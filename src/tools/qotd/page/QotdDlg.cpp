@@ -33,8 +33,8 @@ void CQotdDlg::OnGo() {
     if (!target) {
         return;
     }
-    StartWorker([this, target = *target](lp::WorkerLink& link) {
-        const lp::qotd::Result result = lp::qotd::FetchQuote({target}, link.Cancel());
+    StartWorker([this, target = *target, where = lp::Target::From(*target)](lp::WorkerLink& link) {
+        const lp::qotd::Result result = lp::qotd::FetchQuote({where}, link.Cancel());
         if (!result.connected) {
             // A Stop during the connect is reported like any failed connect; the old quotation stays.
             PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {target})));

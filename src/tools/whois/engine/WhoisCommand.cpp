@@ -23,7 +23,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << msg::kAddressInvalid << "\n";
         return cli::kExitBadInput;
     }
-    const StreamReply reply = Lookup({server, QueryText(query)}, cancel);
+    const StreamReply reply = Lookup({Target::From(server), QueryText(query)}, cancel);
     if (!reply.connected) {
         io.err << FormatMessage(msg::kUnableToConnect, {server}) << "\n";
         return cli::kExitRunFailed;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/CancelToken.h"
+#include "core/IpAddress.h"
 #include "tools/common/StreamQuery.h"
 
 namespace lp::whois {
@@ -23,8 +24,8 @@ const std::vector<std::string>& PublicServers();
 std::string QueryText(const std::string& queryField);
 
 struct Options {
-    std::string server;  // name or dotted address
-    std::string query;   // QueryText of the field
+    Target server;
+    std::string query;  // QueryText of the field
     std::uint16_t port = kPort;
     std::size_t maxBytes = kMaxReplyBytes;
 };

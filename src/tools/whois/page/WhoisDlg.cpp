@@ -38,8 +38,8 @@ void CWhoisDlg::OnGo() {
     if (!server) {
         return;
     }
-    StartWorker([this, query, server = *server](lp::WorkerLink& link) {
-        const lp::StreamReply reply = lp::whois::Lookup({server, query}, link.Cancel());
+    StartWorker([this, query, server = *server, where = lp::Target::From(*server)](lp::WorkerLink& link) {
+        const lp::StreamReply reply = lp::whois::Lookup({where, query}, link.Cancel());
         if (!reply.connected) {
             // A Stop during the connect is reported like any failed connect; the old answer stays.
             PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {server})));
