@@ -127,7 +127,7 @@ void LookupPool::Close() {
         // A lookup blocked on a silent name server would hold the exit for the resolver's whole timeout
         // (attempts times servers times seconds); its result is dropped anyway, so it is ended here. The
         // thread leaves through its cancellation point and is joined below.
-        for (std::size_t i = 0; i < m_threads.size(); ++i) {
+        for (std::size_t i = 0; kEndsBlockedLookups && i < m_threads.size(); ++i) {
             if (m_running[i]) {
                 ::pthread_cancel(m_threads[i].native_handle());
             }

@@ -26,13 +26,20 @@ namespace lp {
 class LookupPool final : public ProcessOwner<LookupPool> {
 public:
     static constexpr std::size_t kDefaultThreads = 4;
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer cannot follow a cancelled thread's unwinding through the C library's frames (its own
+    // internal check fails), so its builds wait for a blocked lookup instead of ending it.
+    static constexpr bool kEndsBlockedLookups = false;
+#else
+    static constexpr bool kEndsBlockedLookups = true;
+#endif
     // A lookup is called with true to run it, or with false when the pool is closing before it ran.
     using Job = std::function<void(bool run)>;
     using Ticket = std::uint64_t;
 
     explicit LookupPool(std::size_t threads = kDefaultThreads);
-    // Drops the queued lookups, ends the running ones (the blocked system call is cancelled) and joins
-    // every thread: destroy it only after the runs that used it have ended.
+    // Drops the queued lookups, ends the running ones (the blocked system call is cancelled, where
+    // kEndsBlockedLookups) and joins every thread: destroy it only after the runs that used it have ended.
     ~LookupPool();
     LookupPool(const LookupPool&) = delete;
     LookupPool& operator=(const LookupPool&) = delete;
@@ -43,7 +50,9 @@ public:
     // Takes back a queued lookup that has not started, destroying it unrun; one that runs finishes.
     static void Withdraw(Ticket ticket);
 
-    std::size_t MaxThreads() const { return m_maxThreads; }
+    std::size_t MaxThreads() const {
+        return m_maxThreads;
+    }
     // Lookups waiting for a thread, and lookups running on one.
     std::size_t Queued() const;
     std::size_t Running() const;

@@ -201,6 +201,9 @@ TEST_F(NameScan, GoAndStopOnASilentZoneLeaveNoMoreThreadsThanThePool) {
 // linkprober-cli stopped by Ctrl+C while its lookup waits on a name server that never answers: the
 // report is printed and the program ends at once, not when the resolver gives up 30 s later.
 TEST_F(NameScan, CommandLineExitsPromptlyWithALookupPending) {
+    if (!lp::LookupPool::kEndsBlockedLookups) {
+        GTEST_SKIP() << "this build waits for a blocked lookup at exit instead of ending it";
+    }
     test::DnsResponder silent(kSilent, {});
     ASSERT_TRUE(silent.Start());
     const test::ResolverPointedAt slow(kSilent, 30);

@@ -97,6 +97,9 @@ TEST(LookupPool, RunsAtMostItsThreadsAndQueuesTheRestInOrder) {
 }
 
 TEST(LookupPool, ClosingDropsTheQueuedAndEndsTheBlockedOnes) {
+    if (!LookupPool::kEndsBlockedLookups) {
+        GTEST_SKIP() << "this build waits for a blocked lookup at exit instead of ending it";
+    }
     int pipe[2];
     ASSERT_EQ(::pipe(pipe), 0);
     Jobs jobs;
