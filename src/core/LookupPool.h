@@ -26,9 +26,10 @@ namespace lp {
 class LookupPool final : public ProcessOwner<LookupPool> {
 public:
     static constexpr std::size_t kDefaultThreads = 4;
-#if defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer cannot follow a cancelled thread's unwinding through the C library's frames (its own
-    // internal check fails), so its builds wait for a blocked lookup instead of ending it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers cannot follow a thread cancelled inside the C library: AddressSanitizer's check of the
+    // unwinding fails, and ThreadSanitizer's getaddrinfo interceptor is left half done. Their builds wait for
+    // a blocked lookup instead of ending it.
     static constexpr bool kEndsBlockedLookups = false;
 #else
     static constexpr bool kEndsBlockedLookups = true;
