@@ -169,9 +169,9 @@ TEST_F(PingPage, RepliesFromTheFarHostWithTheirNameAndReport) {
         << report;
 }
 
-// A reply, then a lost request: the graph steps flat at the reply's time, and the statistics follow the
-// mends (average over the replies).
-TEST_F(PingPage, ALostRequestStepsTheGraphFlat) {
+// A reply, then a lost request: the graph steps flat at the reply's time, and Max, Min and Avg all show that
+// one reply's time (the average is taken over the replies, not over every request).
+TEST_F(PingPage, ALostRequestStepsTheGraphFlatAndTheStatisticsAverageTheReplies) {
     auto responder = std::make_unique<DelayedEchoResponder>(m_net->slow, 60ms);
     ASSERT_TRUE(responder->Started());
     Fields(2, 300, 600);

@@ -109,8 +109,9 @@ TEST_P(PingEngineTest, FarHostAnswersEveryRequestWithAnyPacketSize) {
     }
 }
 
-// The mends: the average is over the replies, and Min shows a measurement only once there is one.
-TEST_P(PingEngineTest, LostRequestThenALateReply) {
+// A lost request, then a reply: the average is over the replies alone, and Min shows a measurement only
+// once there is one.
+TEST_P(PingEngineTest, AverageIsOverTheRepliesAndMinWaitsForAMeasurement) {
     std::unique_ptr<DelayedEchoResponder> responder;
     const RunRecord run = Run(Options(IcmpNetwork::kSlow, 2, 1000, 100), [&](const PingRow& row) {
         if (row.number == 1) {
