@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QResizeEvent>
 
+#include "app/MibSourceCheck.h"
 #include "app/ToolCatalogue.h"
 #include "export/Clipboard.h"
 #include "export/MailProbe.h"
@@ -43,9 +44,15 @@ CToolView::CToolView(AppSettings& settings, QWidget* parent)
     connect(m_mailProbe, &CMailProbe::availableChanged, this, &CToolView::mailAvailableChanged);
     connect(m_mailSender, &CMailSender::handOverFailed, this,
             [this](const QString& message) { ShowMailMessage(this, message); });
+    bool sourcesChecked = false;
     for (const ToolInfo& tool : ToolCatalogue()) {
         if (tool.create == nullptr) {
             continue;
+        }
+        // The local tables' sources are checked once the net tools exist, before the local tools come.
+        if (tool.local && !sourcesChecked) {
+            CheckMibSources(m_settings.settings, this);
+            sourcesChecked = true;
         }
         CToolPage* page = tool.create(m_settings, this);
         page->setObjectName(QString::fromLatin1(tool.menuText));

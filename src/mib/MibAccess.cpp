@@ -1,0 +1,156 @@
+#include "mib/MibAccess.h"
+
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "mib/Netlink.h"
+#include "mib/ProcParsers.h"
+#include "mib/SystemTables.h"
+
+namespace lp::mib {
+namespace {
+
+TableSources::Read ProcFile(const char* path) {
+    return [path](int& error) { return ReadProcFile(path, error); };
+}
+
+TableSources::Read Dump(std::uint16_t type, std::uint8_t family) {
+    return [type, family](int& error) { return NetlinkExchange(DumpRequest(type, family), error); };
+}
+
+}  // namespace
+
+TableSources TableSources::System() {
+    return TableSources{ProcFile("/proc/net/snmp"),  ProcFile("/proc/net/tcp"),
+                        ProcFile("/proc/net/udp"),   Dump(RTM_GETLINK, AF_UNSPEC),
+                        Dump(RTM_GETROUTE, AF_INET), Dump(RTM_GETNEIGH, AF_INET)};
+}
+
+}  // namespace lp::mib
+
+using lp::mib::Entries;
+using lp::mib::ErrorStatus;
+using lp::mib::Oid;
+using lp::mib::VarBind;
+
+CMibAccess::CMibAccess() : CMibAccess(lp::mib::TableSources::System()) {}
+
+CMibAccess::CMibAccess(lp::mib::TableSources sources) : m_sources(std::move(sources)) {}
+
+bool CMibAccess::InitAgent() {
+    m_snapshot = {};
+    // The protocol counters are small and read at once: a kernel without them has no tables to give.
+    // The other sources are read when a request first reaches them.
+    return Load(kSnmp) != nullptr;
+}
+
+const std::vector<CMibAccess::Region>& CMibAccess::Regions() {
+    // The parts of the tree in order, each with the source that answers it; the scalars of /proc/net/snmp
+    // lie around the tables of the ip, tcp and udp groups.
+    static const std::vector<Region> regions{
+        {{1, 3, 6, 1, 2, 1, 2}, {1, 3, 6, 1, 2, 1, 3}, kLinks},
+        {{1, 3, 6, 1, 2, 1, 4}, {1, 3, 6, 1, 2, 1, 4, 21}, kSnmp},
+        {{1, 3, 6, 1, 2, 1, 4, 21}, {1, 3, 6, 1, 2, 1, 4, 22}, kRoutes},
+        {{1, 3, 6, 1, 2, 1, 4, 22}, {1, 3, 6, 1, 2, 1, 4, 23}, kNeighbours},
+        {{1, 3, 6, 1, 2, 1, 4, 23}, {1, 3, 6, 1, 2, 1, 6, 13}, kSnmp},
+        {{1, 3, 6, 1, 2, 1, 6, 13}, {1, 3, 6, 1, 2, 1, 6, 14}, kTcp},
+        {{1, 3, 6, 1, 2, 1, 6, 14}, {1, 3, 6, 1, 2, 1, 7, 5}, kSnmp},
+        {{1, 3, 6, 1, 2, 1, 7, 5}, {1, 3, 6, 1, 2, 1, 7, 6}, kUdp},
+    };
+    return regions;
+}
+
+const Entries* CMibAccess::Load(Source source) {
+    std::optional<Entries>& slot = m_snapshot[source];
+    if (slot) {
+        return &*slot;
+    }
+    using namespace lp::mib;
+    const TableSources::Read* reads[] = {&m_sources.snmp,  &m_sources.tcp,    &m_sources.udp,
+                                         &m_sources.links, &m_sources.routes, &m_sources.neighbours};
+    int error = 0;
+    const std::optional<std::string> bytes = (*reads[source])(error);
+    if (!bytes) {
+        m_lastError = error;
+        return nullptr;
+    }
+    switch (source) {
+        case kSnmp:
+            slot = SnmpEntries(ParseProcSnmp(*bytes));
+            break;
+        case kTcp:
+            slot = TcpConnEntries(ParseProcSockets(*bytes));
+            break;
+        case kUdp:
+            slot = UdpEntries(ParseProcSockets(*bytes));
+            break;
+        case kLinks:
+            slot = InterfaceEntries(ParseLinks(*bytes));
+            break;
+        case kRoutes:
+            slot = RouteEntries(ParseRoutes(*bytes));
+            break;
+        default:
+            slot = ArpEntries(ParseNeighbours(*bytes));
+            break;
+    }
+    return &*slot;
+}
+
+bool CMibAccess::Get(std::vector<VarBind>& bindings, ErrorStatus& status) {
+    status = {};
+    for (std::size_t i = 0; i < bindings.size(); ++i) {
+        VarBind& binding = bindings[i];
+        const auto& regions = Regions();
+        const auto region = std::find_if(regions.begin(), regions.end(), [&binding](const Region& r) {
+            return r.low <= binding.name && binding.name < r.high;
+        });
+        const Entries* entries = region == regions.end() ? nullptr : Load(region->source);
+        if (region != regions.end() && entries == nullptr) {
+            status = {lp::mib::kGenErr, static_cast<std::uint32_t>(i + 1)};
+            return false;
+        }
+        const auto found =
+            entries == nullptr
+                ? Entries::const_iterator{}
+                : std::lower_bound(entries->begin(), entries->end(), binding.name,
+                                   [](const auto& entry, const Oid& name) { return entry.first < name; });
+        if (entries == nullptr || found == entries->end() || found->first != binding.name) {
+            status = {lp::mib::kNoSuchName, static_cast<std::uint32_t>(i + 1)};
+            return false;
+        }
+        binding.value = found->second;
+    }
+    return true;
+}
+
+bool CMibAccess::GetNext(VarBind& binding, ErrorStatus& status) {
+    status = {};
+    for (const Region& region : Regions()) {
+        if (!(binding.name < region.high)) {
+            continue;
+        }
+        const Entries* entries = Load(region.source);
+        if (entries == nullptr) {
+            status = {lp::mib::kGenErr, 1};
+            return false;
+        }
+        // From in front of the region its first object, else the first one after the name.
+        const auto next =
+            binding.name < region.low
+                ? std::lower_bound(entries->begin(), entries->end(), region.low,
+                                   [](const auto& entry, const Oid& name) { return entry.first < name; })
+                : std::upper_bound(entries->begin(), entries->end(), binding.name,
+                                   [](const Oid& name, const auto& entry) { return name < entry.first; });
+        if (next != entries->end() && next->first < region.high) {
+            binding.name = next->first;
+            binding.value = next->second;
+            return true;
+        }
+    }
+    status = {lp::mib::kNoSuchName, 1};
+    return false;
+}

@@ -1,0 +1,320 @@
+#include "mib/Netlink.h"
+
+#include <arpa/inet.h>
+#include <linux/if_link.h>
+#include <linux/neighbour.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace lp::mib {
+namespace {
+
+// Copies a fixed-size header out of bytes, never reading past them.
+template <typename T>
+bool ReadStruct(std::string_view bytes, T& out) {
+    if (bytes.size() < sizeof(T)) {
+        return false;
+    }
+    std::memcpy(&out, bytes.data(), sizeof(T));
+    return true;
+}
+
+std::size_t Align(std::size_t size) {
+    return (size + 3) & ~std::size_t{3};
+}
+
+struct Attribute {
+    std::uint16_t type = 0;
+    std::string_view data;
+};
+
+// The rtattr list after a message's fixed part (rtnetlink(7)); stops at the first one that does not fit.
+std::vector<Attribute> Attributes(std::string_view bytes) {
+    std::vector<Attribute> attributes;
+    while (bytes.size() >= sizeof(rtattr)) {
+        rtattr header{};
+        ReadStruct(bytes, header);
+        if (header.rta_len < sizeof(rtattr) || header.rta_len > bytes.size()) {
+            break;
+        }
+        attributes.push_back({static_cast<std::uint16_t>(header.rta_type & NLA_TYPE_MASK),
+                              bytes.substr(sizeof(rtattr), header.rta_len - sizeof(rtattr))});
+        bytes.remove_prefix(std::min(bytes.size(), Align(header.rta_len)));
+    }
+    return attributes;
+}
+
+std::uint32_t U32(std::string_view data) {
+    std::uint32_t value = 0;
+    ReadStruct(data, value);
+    return value;
+}
+
+// An IPv4 attribute (network order on the wire) in host order; 0 when it is not four octets.
+Ipv4 Address(std::string_view data) {
+    return data.size() == 4 ? ntohl(U32(data)) : 0;
+}
+
+LinkStats Stats(std::string_view data) {
+    rtnl_link_stats64 raw{};
+    std::memcpy(&raw, data.data(), std::min(data.size(), sizeof(raw)));
+    LinkStats stats;
+    stats.rxPackets = raw.rx_packets;
+    stats.txPackets = raw.tx_packets;
+    stats.rxBytes = raw.rx_bytes;
+    stats.txBytes = raw.tx_bytes;
+    stats.rxErrors = raw.rx_errors;
+    stats.txErrors = raw.tx_errors;
+    stats.rxDropped = raw.rx_dropped;
+    stats.txDropped = raw.tx_dropped;
+    stats.multicast = raw.multicast;
+    stats.rxNoHandler = raw.rx_nohandler;
+    return stats;
+}
+
+// The first hop of RTA_MULTIPATH: its interface and gateway.
+void FirstHop(std::string_view data, Route& route) {
+    rtnexthop hop{};
+    if (!ReadStruct(data, hop) || hop.rtnh_len < sizeof(rtnexthop) || hop.rtnh_len > data.size()) {
+        return;
+    }
+    route.ifIndex = static_cast<std::uint32_t>(hop.rtnh_ifindex);
+    for (const Attribute& attribute :
+         Attributes(data.substr(sizeof(rtnexthop), hop.rtnh_len - sizeof(rtnexthop)))) {
+        if (attribute.type == RTA_GATEWAY) {
+            route.gateway = Address(attribute.data);
+        }
+    }
+}
+
+template <typename T>
+std::vector<T> ParseAll(std::string_view bytes, std::uint16_t type,
+                        std::optional<T> (*parse)(std::string_view)) {
+    std::vector<T> items;
+    for (const NetlinkMessage& message : SplitNetlink(bytes)) {
+        if (message.type == type) {
+            if (std::optional<T> item = parse(message.payload)) {
+                items.push_back(std::move(*item));
+            }
+        }
+    }
+    return items;
+}
+
+class FileDescriptor final {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+std::atomic<std::uint32_t> g_sequence{1};
+
+}  // namespace
+
+std::vector<NetlinkMessage> SplitNetlink(std::string_view bytes) {
+    std::vector<NetlinkMessage> messages;
+    while (bytes.size() >= sizeof(nlmsghdr)) {
+        nlmsghdr header{};
+        ReadStruct(bytes, header);
+        if (header.nlmsg_len < sizeof(nlmsghdr) || header.nlmsg_len > bytes.size()) {
+            break;
+        }
+        messages.push_back({header.nlmsg_type, header.nlmsg_flags,
+                            bytes.substr(sizeof(nlmsghdr), header.nlmsg_len - sizeof(nlmsghdr))});
+        bytes.remove_prefix(std::min(bytes.size(), Align(header.nlmsg_len)));
+    }
+    return messages;
+}
+
+std::optional<Link> ParseLink(std::string_view payload) {
+    ifinfomsg info{};
+    if (!ReadStruct(payload, info)) {
+        return std::nullopt;
+    }
+    Link link;
+    link.index = static_cast<std::uint32_t>(info.ifi_index);
+    link.type = info.ifi_type;
+    link.flags = info.ifi_flags;
+    for (const Attribute& attribute : Attributes(payload.substr(Align(sizeof(ifinfomsg))))) {
+        switch (attribute.type) {
+            case IFLA_IFNAME:
+                link.name = std::string(attribute.data.substr(0, attribute.data.find('\0')));
+                break;
+            case IFLA_MTU:
+                link.mtu = U32(attribute.data);
+                break;
+            case IFLA_ADDRESS:
+                link.address = std::string(attribute.data);
+                break;
+            case IFLA_OPERSTATE:
+                link.operState = attribute.data.empty() ? 0 : static_cast<std::uint8_t>(attribute.data[0]);
+                break;
+            case IFLA_STATS64:
+                link.stats = Stats(attribute.data);
+                break;
+            default:
+                break;
+        }
+    }
+    return link;
+}
+
+std::optional<Route> ParseRoute(std::string_view payload) {
+    rtmsg header{};
+    if (!ReadStruct(payload, header) || header.rtm_family != AF_INET || header.rtm_dst_len > 32) {
+        return std::nullopt;
+    }
+    Route route;
+    route.prefixLength = header.rtm_dst_len;
+    route.table = header.rtm_table;
+    route.type = header.rtm_type;
+    route.protocol = header.rtm_protocol;
+    route.scope = header.rtm_scope;
+    for (const Attribute& attribute : Attributes(payload.substr(Align(sizeof(rtmsg))))) {
+        switch (attribute.type) {
+            case RTA_DST:
+                route.destination = Address(attribute.data);
+                break;
+            case RTA_GATEWAY:
+                route.gateway = Address(attribute.data);
+                break;
+            case RTA_OIF:
+                route.ifIndex = U32(attribute.data);
+                break;
+            case RTA_PRIORITY:
+                route.metric = U32(attribute.data);
+                break;
+            case RTA_TABLE:
+                route.table = U32(attribute.data);
+                break;
+            case RTA_MULTIPATH:
+                FirstHop(attribute.data, route);
+                break;
+            default:
+                break;
+        }
+    }
+    return route;
+}
+
+std::optional<Neighbour> ParseNeighbour(std::string_view payload) {
+    ndmsg header{};
+    if (!ReadStruct(payload, header) || header.ndm_family != AF_INET) {
+        return std::nullopt;
+    }
+    Neighbour neighbour;
+    neighbour.ifIndex = static_cast<std::uint32_t>(header.ndm_ifindex);
+    neighbour.state = header.ndm_state;
+    bool hasAddress = false;
+    for (const Attribute& attribute : Attributes(payload.substr(Align(sizeof(ndmsg))))) {
+        if (attribute.type == NDA_DST && attribute.data.size() == 4) {
+            neighbour.address = Address(attribute.data);
+            hasAddress = true;
+        } else if (attribute.type == NDA_LLADDR) {
+            neighbour.hardwareAddress = std::string(attribute.data);
+        }
+    }
+    if (!hasAddress) {
+        return std::nullopt;
+    }
+    return neighbour;
+}
+
+std::vector<Link> ParseLinks(std::string_view bytes) {
+    return ParseAll<Link>(bytes, RTM_NEWLINK, &ParseLink);
+}
+
+std::vector<Route> ParseRoutes(std::string_view bytes) {
+    return ParseAll<Route>(bytes, RTM_NEWROUTE, &ParseRoute);
+}
+
+std::vector<Neighbour> ParseNeighbours(std::string_view bytes) {
+    return ParseAll<Neighbour>(bytes, RTM_NEWNEIGH, &ParseNeighbour);
+}
+
+std::string DumpRequest(std::uint16_t type, std::uint8_t family) {
+    // The fixed part of each request type: ifinfomsg for links, rtmsg and ndmsg (both 12 octets) else.
+    const std::size_t body = type == RTM_GETLINK ? sizeof(ifinfomsg) : sizeof(rtmsg);
+    nlmsghdr header{};
+    header.nlmsg_len = static_cast<std::uint32_t>(NLMSG_LENGTH(body));
+    header.nlmsg_type = type;
+    header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    std::string request(NLMSG_SPACE(body), '\0');
+    std::memcpy(request.data(), &header, sizeof(header));
+    request[NLMSG_HDRLEN] = static_cast<char>(family);
+    return request;
+}
+
+std::optional<std::string> NetlinkExchange(std::string request, int& error) {
+    const FileDescriptor fd(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
+    if (fd.Get() < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    // The kernel answers at once; the limit only keeps a broken socket from hanging the caller.
+    const timeval limit{2, 0};
+    ::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    nlmsghdr header{};
+    if (!ReadStruct(request, header)) {
+        error = EINVAL;
+        return std::nullopt;
+    }
+    header.nlmsg_seq = g_sequence.fetch_add(1);
+    std::memcpy(request.data(), &header, sizeof(header));
+    sockaddr_nl kernel{};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(fd.Get(), request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&kernel),
+                 sizeof(kernel)) < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    const bool dump = (header.nlmsg_flags & NLM_F_DUMP) == NLM_F_DUMP;
+    std::string answer;
+    std::string buffer(1 << 16, '\0');
+    for (;;) {
+        const ssize_t got = ::recv(fd.Get(), buffer.data(), buffer.size(), 0);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = errno;
+            return std::nullopt;
+        }
+        const std::string_view datagram(buffer.data(), static_cast<std::size_t>(got));
+        for (const NetlinkMessage& message : SplitNetlink(datagram)) {
+            if (message.type == NLMSG_ERROR) {
+                nlmsgerr status{};
+                ReadStruct(message.payload, status);
+                if (status.error != 0) {
+                    error = -status.error;
+                    return std::nullopt;
+                }
+            }
+            if (message.type == NLMSG_DONE || message.type == NLMSG_ERROR || !dump) {
+                answer.append(datagram);
+                return answer;
+            }
+        }
+        answer.append(datagram);
+    }
+}
+
+}  // namespace lp::mib

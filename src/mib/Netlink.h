@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Ipv4.h"
+
+namespace lp::mib {
+
+// One rtnetlink message: its type and what follows its header.
+struct NetlinkMessage {
+    std::uint16_t type = 0;
+    std::uint16_t flags = 0;
+    std::string_view payload;
+};
+// The messages of one or more received datagrams; stops at the first header that does not fit.
+std::vector<NetlinkMessage> SplitNetlink(std::string_view bytes);
+
+// Counters of a link (IFLA_STATS64, include/uapi/linux/if_link.h).
+struct LinkStats {
+    std::uint64_t rxPackets = 0;
+    std::uint64_t txPackets = 0;
+    std::uint64_t rxBytes = 0;
+    std::uint64_t txBytes = 0;
+    std::uint64_t rxErrors = 0;
+    std::uint64_t txErrors = 0;
+    std::uint64_t rxDropped = 0;
+    std::uint64_t txDropped = 0;
+    std::uint64_t multicast = 0;
+    std::uint64_t rxNoHandler = 0;
+};
+
+// A network interface as RTM_NEWLINK describes it.
+struct Link {
+    std::uint32_t index = 0;
+    std::string name;
+    std::uint16_t type = 0;   // ARPHRD_*
+    std::uint32_t flags = 0;  // IFF_*
+    std::uint32_t mtu = 0;
+    std::string address;         // hardware address octets; empty when the link has none
+    std::uint8_t operState = 0;  // IF_OPER_*
+    LinkStats stats;
+};
+
+// An IPv4 route as RTM_NEWROUTE describes it (the first hop of a multipath route).
+struct Route {
+    Ipv4 destination = 0;  // host order
+    std::uint8_t prefixLength = 0;
+    Ipv4 gateway = 0;  // 0 for a route on the link
+    std::uint32_t ifIndex = 0;
+    std::uint32_t metric = 0;
+    std::uint32_t table = 0;
+    std::uint8_t type = 0;  // RTN_*
+    std::uint8_t protocol = 0;
+    std::uint8_t scope = 0;
+};
+
+// An IPv4 neighbour (ARP) entry as RTM_NEWNEIGH describes it.
+struct Neighbour {
+    std::uint32_t ifIndex = 0;
+    Ipv4 address = 0;  // host order
+    std::string hardwareAddress;
+    std::uint16_t state = 0;  // NUD_*
+};
+
+// Parsers of one message's payload; nullopt when it is too short or not IPv4 where that matters.
+std::optional<Link> ParseLink(std::string_view payload);
+std::optional<Route> ParseRoute(std::string_view payload);
+std::optional<Neighbour> ParseNeighbour(std::string_view payload);
+
+// Every message of its kind in bytes (RTM_NEWLINK, RTM_NEWROUTE, RTM_NEWNEIGH).
+std::vector<Link> ParseLinks(std::string_view bytes);
+std::vector<Route> ParseRoutes(std::string_view bytes);
+std::vector<Neighbour> ParseNeighbours(std::string_view bytes);
+
+// Sends one request on a fresh NETLINK_ROUTE socket and gathers the answer: every datagram up to
+// NLMSG_DONE for a dump, else the one reply. nullopt with errno's value in error when the socket fails,
+// the kernel answers with an error, or nothing comes within two seconds.
+std::optional<std::string> NetlinkExchange(std::string request, int& error);
+// A dump request of type (RTM_GETLINK, RTM_GETROUTE, RTM_GETNEIGH) for family.
+std::string DumpRequest(std::uint16_t type, std::uint8_t family);
+
+}  // namespace lp::mib

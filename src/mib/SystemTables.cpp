@@ -1,0 +1,85 @@
+#include "mib/SystemTables.h"
+
+#include <fcntl.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace lp::mib {
+namespace {
+
+template <typename T>
+std::optional<std::vector<T>> Dump(std::uint16_t type, std::uint8_t family, int& error,
+                                   std::vector<T> (*parse)(std::string_view)) {
+    const std::optional<std::string> bytes = NetlinkExchange(DumpRequest(type, family), error);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return parse(*bytes);
+}
+
+}  // namespace
+
+std::optional<std::string> ReadProcFile(const char* path, int& error) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            error = errno;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::optional<std::vector<Link>> ReadLinks(int& error) {
+    return Dump<Link>(RTM_GETLINK, AF_UNSPEC, error, &ParseLinks);
+}
+
+std::optional<std::vector<Route>> ReadRoutes(int& error) {
+    return Dump<Route>(RTM_GETROUTE, AF_INET, error, &ParseRoutes);
+}
+
+std::optional<std::vector<Neighbour>> ReadNeighbours(int& error) {
+    return Dump<Neighbour>(RTM_GETNEIGH, AF_INET, error, &ParseNeighbours);
+}
+
+std::optional<SourceFailure> CheckTableSources() {
+    for (const char* path : {"/proc/net/snmp", "/proc/net/tcp", "/proc/net/udp"}) {
+        if (::access(path, R_OK) != 0) {
+            return SourceFailure{path, errno};
+        }
+    }
+    int error = 0;
+    if (!NetlinkExchange(DumpRequest(RTM_GETLINK, AF_UNSPEC), error)) {
+        return SourceFailure{"rtnetlink", error};
+    }
+    return std::nullopt;
+}
+
+std::optional<SourceFailure> CheckArpSource() {
+    int error = 0;
+    if (!NetlinkExchange(DumpRequest(RTM_GETNEIGH, AF_INET), error)) {
+        return SourceFailure{"rtnetlink", error};
+    }
+    return std::nullopt;
+}
+
+}  // namespace lp::mib

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mib/Netlink.h"
+
+namespace lp::mib {
+
+// The kernel's own tables, read whole; nullopt with errno's value in error when the source cannot be read.
+// Other tools read the interface, neighbour and route tables through these as well.
+std::optional<std::string> ReadProcFile(const char* path, int& error);
+std::optional<std::vector<Link>> ReadLinks(int& error);
+std::optional<std::vector<Route>> ReadRoutes(int& error);
+std::optional<std::vector<Neighbour>> ReadNeighbours(int& error);
+
+// A source the start-up check could not read: its name for the message and the system error.
+struct SourceFailure {
+    std::string source;
+    int error = 0;
+};
+// The sources behind the management tables: /proc/net/snmp, /proc/net/tcp, /proc/net/udp and rtnetlink.
+std::optional<SourceFailure> CheckTableSources();
+// The source of the neighbour (ARP) table: an rtnetlink neighbour dump.
+std::optional<SourceFailure> CheckArpSource();
+
+}  // namespace lp::mib

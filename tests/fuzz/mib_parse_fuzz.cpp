@@ -1,0 +1,50 @@
+// Feeds bytes to the parsers of the kernel's tables and builds the MIB objects from what they find. The
+// first byte picks the source: 0 /proc/net/snmp, 1 /proc/net/tcp or udp, 2 a link dump, 3 a route dump,
+// 4 a neighbour dump. Whatever the bytes, the objects must come out in strictly increasing order, or
+// GetNext would loop or skip.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "mib/MibTables.h"
+
+namespace {
+
+void CheckOrder(const lp::mib::Entries& entries) {
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (!(entries[i - 1].first < entries[i].first)) {
+            __builtin_trap();
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+    using namespace lp::mib;
+    switch (data[0] % 5) {
+        case 0:
+            CheckOrder(SnmpEntries(ParseProcSnmp(input)));
+            break;
+        case 1: {
+            const auto sockets = ParseProcSockets(input);
+            CheckOrder(TcpConnEntries(sockets));
+            CheckOrder(UdpEntries(sockets));
+            break;
+        }
+        case 2:
+            CheckOrder(InterfaceEntries(ParseLinks(input)));
+            break;
+        case 3:
+            CheckOrder(RouteEntries(ParseRoutes(input)));
+            break;
+        default:
+            CheckOrder(ArpEntries(ParseNeighbours(input)));
+            break;
+    }
+    return 0;
+}
