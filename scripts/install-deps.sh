@@ -22,6 +22,8 @@ packages=(
     dnsutils
     # a plain reader of the chargen service beside Character Generator in its benchmark
     socat
+    # Port Scan: a firewall that drops inside a test's namespace, and the scanner it is timed beside
+    nftables nmap
 )
 
 missing=()

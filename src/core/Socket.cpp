@@ -140,12 +140,9 @@ IoStatus Socket::Connect(std::uint32_t address, std::uint16_t port, const Cancel
     if (cancel.IsCancelled()) {
         return IoStatus::Cancelled;
     }
-    const sockaddr_in sa = MakeAddress(address, port);
-    if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0) {
-        return IoStatus::Ok;
-    }
-    if (errno != EINPROGRESS) {
-        return Fail();
+    const IoStatus started = StartConnect(address, port);
+    if (started != IoStatus::WouldBlock) {
+        return started;
     }
     const IoStatus waited = WaitFor(m_fd, POLLOUT, cancel, deadline);
     if (waited != IoStatus::Ok) {
@@ -154,6 +151,18 @@ IoStatus Socket::Connect(std::uint32_t address, std::uint16_t port, const Cancel
         }
         return waited;
     }
+    return FinishConnect();
+}
+
+IoStatus Socket::StartConnect(std::uint32_t address, std::uint16_t port) {
+    const sockaddr_in sa = MakeAddress(address, port);
+    if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0) {
+        return IoStatus::Ok;
+    }
+    return errno == EINPROGRESS ? IoStatus::WouldBlock : Fail();
+}
+
+IoStatus Socket::FinishConnect() {
     int soError = 0;
     socklen_t len = sizeof soError;
     if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) {
@@ -301,6 +310,17 @@ bool Socket::LocalEndpoint(std::uint32_t& address, std::uint16_t& port) const {
     sockaddr_in sa{};
     socklen_t len = sizeof sa;
     if (::getsockname(m_fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
+        return false;
+    }
+    address = ntohl(sa.sin_addr.s_addr);
+    port = ntohs(sa.sin_port);
+    return true;
+}
+
+bool Socket::RemoteEndpoint(std::uint32_t& address, std::uint16_t& port) const {
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    if (::getpeername(m_fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
         return false;
     }
     address = ntohl(sa.sin_addr.s_addr);

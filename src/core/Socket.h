@@ -49,6 +49,11 @@ public:
     // Addresses are host byte order throughout the program's own code.
     [[nodiscard]] IoStatus Connect(std::uint32_t address, std::uint16_t port, const CancelToken& cancel,
                                    Deadline deadline = Deadline::Never());
+    // The same without waiting, for a caller that waits on Fd() itself: Ok when connected at once,
+    // WouldBlock while the handshake goes on (wait for POLLOUT, then FinishConnect), Error when it failed.
+    [[nodiscard]] IoStatus StartConnect(std::uint32_t address, std::uint16_t port);
+    // The outcome of the connect StartConnect began, once Fd() is writable or reports an error.
+    [[nodiscard]] IoStatus FinishConnect();
     [[nodiscard]] IoStatus SendAll(std::string_view data, const CancelToken& cancel,
                                    Deadline deadline = Deadline::Never());
     // Ok with received > 0, or Closed when the peer has closed the stream.
@@ -71,6 +76,8 @@ public:
 
     // Local endpoint after bind or connect, host byte order.
     [[nodiscard]] bool LocalEndpoint(std::uint32_t& address, std::uint16_t& port) const;
+    // The peer's endpoint once connected, host byte order.
+    [[nodiscard]] bool RemoteEndpoint(std::uint32_t& address, std::uint16_t& port) const;
 
 private:
     explicit Socket(int fd) : m_fd(fd) {}

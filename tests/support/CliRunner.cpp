@@ -11,7 +11,8 @@ CliRun RunCli(const std::vector<std::string>& args, int timeoutMs) {
     TempDir dir;
     std::string command = "exec \"$0\"";
     for (std::size_t i = 0; i < args.size(); ++i) {
-        command += " \"$" + std::to_string(i + 1) + "\"";
+        // Braces: the shell reads "$10" as "$1" and a 0.
+        command += " \"${" + std::to_string(i + 1) + "}\"";
     }
     command += " 2>" + dir.File("stderr");
     const char* binaryDir = std::getenv("LP_BINARY_DIR");

@@ -8,6 +8,7 @@
 #include "tools/nslookup/engine/NsLookupCommand.h"
 #include "tools/ping/engine/PingCommand.h"
 #include "tools/pingscan/engine/PingScanCommand.h"
+#include "tools/portscan/engine/PortScanCommand.h"
 #include "tools/qotd/engine/QotdCommand.h"
 #include "tools/time/engine/TimeCommand.h"
 #include "tools/traceroute/engine/TraceRouteCommand.h"
@@ -16,11 +17,12 @@
 namespace lp::cli {
 
 const std::vector<const Command*>& AllCommands() {
-    // In catalogue row order (rows 1-7, 9-11, 14, 15): a new subcommand goes in at its tool's row.
+    // In catalogue row order (rows 1-7, 9-12, 14, 15): a new subcommand goes in at its tool's row.
     static const std::vector<const Command*> commands{
         &ping::CliCommand(),     &traceroute::CliCommand(), &nslookup::CliCommand(), &whois::CliCommand(),
         &time::CliCommand(),     &daytime::CliCommand(),    &echoplus::CliCommand(), &finger::CliCommand(),
-        &namescan::CliCommand(), &pingscan::CliCommand(),   &chargen::CliCommand(),  &qotd::CliCommand(),
+        &namescan::CliCommand(), &pingscan::CliCommand(),   &portscan::CliCommand(), &chargen::CliCommand(),
+        &qotd::CliCommand(),
     };
     return commands;
 }

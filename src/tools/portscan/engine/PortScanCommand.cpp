@@ -1,0 +1,128 @@
+#include "tools/portscan/engine/PortScanCommand.h"
+
+#include <charconv>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "cli/CliArgs.h"
+#include "core/Messages.h"
+#include "core/Socket.h"
+#include "core/Text.h"
+#include "tools/portscan/engine/PortScanReport.h"
+
+namespace lp::portscan {
+namespace {
+
+std::optional<std::uint16_t> ParsePort(std::string_view text) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value > kMaxPort) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+// "FIRST-LAST" or a single port; a range given high to low is swapped, as the page does.
+bool TakePorts(const std::optional<std::string>& text, Options& options, std::ostream& err) {
+    if (!text) {
+        return true;
+    }
+    const std::size_t dash = text->find('-');
+    const auto first = ParsePort(std::string_view(*text).substr(0, dash));
+    const auto last = dash == std::string::npos ? first : ParsePort(std::string_view(*text).substr(dash + 1));
+    if (!first || !last) {
+        err << "--ports takes FIRST-LAST, each 0 to " << kMaxPort << "\n";
+        return false;
+    }
+    options.firstPort = std::min(*first, *last);
+    options.lastPort = std::max(*first, *last);
+    return true;
+}
+
+// The checks of the page's Go, with its warning texts; the message on err when one fails.
+bool TakeRange(const std::vector<std::string>& operands, Options& options, std::ostream& err) {
+    std::string start = operands[0];
+    if (!ParseTarget(start)) {
+        err << msg::kAddressInvalid << "\n";
+        return false;
+    }
+    if (start.empty()) {
+        err << msg::kAddressRequired << "\n";
+        return false;
+    }
+    std::string end = operands.size() > 1 && !operands[1].empty() ? operands[1] : start;
+    if (!ParseTarget(end)) {
+        err << msg::kAddressInvalid << "\n";
+        return false;
+    }
+    options.start = Target::From(std::move(start));
+    options.end = Target::From(std::move(end));
+    return true;
+}
+
+int RunScan(const Options& options, cli::Io& io, const CancelToken& cancel) {
+    std::vector<ListRow> rows;
+    Events events;
+    events.open = [&](const Row& row) { rows.push_back(RowCells(row, options.showResponse)); };
+    const Result result = Scan(options, events, cancel);
+    switch (result.outcome) {
+        case Outcome::Busy:
+            return cli::kExitRunFailed;
+        case Outcome::NotResolved:
+            io.err << msg::kUnableToResolve << "\n";
+            return cli::kExitRunFailed;
+        case Outcome::SocketFailed:
+            io.err << ErrorText(result.socketError) << "\n";
+            break;
+        case Outcome::Cancelled:
+        case Outcome::Finished:
+            break;
+    }
+    io.out << Report({options.start.text, options.end.text, std::to_string(options.firstPort),
+                      std::to_string(options.lastPort)},
+                     rows);
+    return result.outcome == Outcome::Finished ? cli::kExitOk : cli::kExitRunFailed;
+}
+
+int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& cancel) {
+    cli::Args args({"ports", "timeout", "parallel"}, {"udp", "response"});
+    if (!args.Parse(argv) || args.Operands().empty() || args.Operands().size() > 2) {
+        io.err << (args.Error().empty() ? "Give a start address and, for a range, an end address"
+                                        : args.Error())
+               << "\n";
+        return cli::kExitBadInput;
+    }
+    Options options;
+    const auto timeout = args.Number("timeout", kDefaultTimeoutSeconds, 0, kMaxTimeoutSeconds);
+    const auto parallel = args.Number("parallel", kDefaultParallel, 1, kMaxParallel);
+    if (!timeout || !parallel) {
+        io.err << args.Error() << "\n";
+        return cli::kExitBadInput;
+    }
+    if (!TakePorts(args.Value("ports"), options, io.err) || !TakeRange(args.Operands(), options, io.err)) {
+        return cli::kExitBadInput;
+    }
+    options.protocol = args.Has("udp") ? Protocol::Udp : Protocol::Tcp;
+    options.timeoutSeconds = static_cast<std::uint32_t>(*timeout);
+    options.showResponse = args.Has("response");
+    options.parallel = static_cast<int>(*parallel);
+    return RunScan(options, io, cancel);
+}
+
+}  // namespace
+
+const cli::Command& CliCommand() {
+    static const cli::Command command{
+        "portscan", "Port Scan: the TCP or UDP ports of an address range that answer",
+        "[--udp] [--ports FIRST-LAST] [--timeout S] [--response] [--parallel N] START [END]\n"
+        "  --ports      the ports to probe (default 1-1000)\n"
+        "  --timeout    TCP: seconds a port may take to connect and answer, 0 for no limit (default 5)\n"
+        "  --response   list the first text each open port sends\n"
+        "  --parallel   probes in flight at once, 1 to 256 (default 64)",
+        &Run};
+    return command;
+}
+
+}  // namespace lp::portscan

@@ -1,0 +1,35 @@
+#include "tools/portscan/engine/PortScanReport.h"
+
+#include "core/HostLookup.h"
+#include "core/MessageFormat.h"
+#include "core/SafeText.h"
+
+namespace lp::portscan {
+
+const ListRow& Columns() {
+    static const ListRow columns{"IP Number", "Port", "Usual Service Assignment", "Response"};
+    return columns;
+}
+
+ListRow RowCells(const Row& row, bool showResponse) {
+    // A response is one cell: a line end in it is shown, not obeyed, so it cannot forge a row.
+    return {Printf(" %s ", ToDotted(row.address).c_str()), Printf(" %d ", static_cast<int>(row.port)),
+            ServiceName(row.port, row.protocol == Protocol::Udp ? "udp" : "tcp"),
+            showResponse ? SafeText(row.response, LineEnds::Escape) : std::string()};
+}
+
+std::string TestingText(Ipv4 address, std::uint16_t port) {
+    return FormatMessage(kTestingFormat, {ToDotted(address), static_cast<std::int64_t>(port)});
+}
+
+std::string Report(const ReportFields& fields, const std::vector<ListRow>& rows) {
+    std::string text = std::string(kTitle) + "\r\n";
+    text += std::string(kStartLabel) + " " + fields.start + "\r\n";
+    text += std::string(kEndLabel) + " " + fields.end + "\r\n\r\n";
+    text += std::string(kStartPortLabel) + " " + fields.startPort + "\r\n";
+    text += std::string(kEndPortLabel) + " " + fields.endPort + "\r\n";
+    ListToText(text, Columns(), rows);
+    return text + "\r\n";
+}
+
+}  // namespace lp::portscan

@@ -1,0 +1,252 @@
+// The Port Scan engine and linkprober-cli against listeners on the loopback of the test's namespace, and
+// a namespace host whose firewall drops all but two ports.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "ScanNetwork.h"
+#include "core/CancelToken.h"
+#include "support/CliRunner.h"
+#include "support/Environment.h"
+#include "support/StopTiming.h"
+#include "tools/portscan/engine/PortProbe.h"
+#include "tools/portscan/engine/PortScanEngine.h"
+#include "tools/portscan/engine/PortScanReport.h"
+
+namespace lp {
+namespace {
+
+using namespace std::chrono_literals;
+using portscan::Outcome;
+using portscan::Protocol;
+
+struct Scanned {
+    Outcome outcome = Outcome::Finished;
+    std::vector<std::string> rows;  // the list's cells joined by '|'
+};
+
+portscan::Options MakeOptions(const char* start, const char* end, std::uint16_t firstPort,
+                              std::uint16_t lastPort, Protocol protocol = Protocol::Tcp) {
+    portscan::Options options;
+    options.start = Target::From(start);
+    options.end = Target::From(end);
+    options.firstPort = firstPort;
+    options.lastPort = lastPort;
+    options.protocol = protocol;
+    return options;
+}
+
+std::string Joined(const ListRow& cells) {
+    std::string text;
+    for (const std::string& cell : cells) {
+        text += (text.empty() ? "" : "|") + cell;
+    }
+    return text;
+}
+
+Scanned RunScan(const portscan::Options& options, const CancelToken& cancel) {
+    Scanned scanned;
+    portscan::Events events;
+    events.open = [&](const portscan::Row& row) {
+        scanned.rows.push_back(Joined(portscan::RowCells(row, options.showResponse)));
+    };
+    scanned.outcome = portscan::Scan(options, events, cancel).outcome;
+    return scanned;
+}
+
+Scanned RunScan(const portscan::Options& options) {
+    const CancelToken cancel;
+    return RunScan(options, cancel);
+}
+
+class PortScan : public testing::Test {
+protected:
+    void SetUp() override {
+        LP_SKIP_UNLESS_ROOT();
+        ASSERT_NE(test::Network(), nullptr);
+    }
+};
+
+TEST_F(PortScan, ListsTheOpenPortsInAddressThenPortOrder) {
+    struct Case {
+        const char* what;
+        portscan::Options options;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"one open port among 20-25",
+         MakeOptions("127.0.0.1", "127.0.0.1", 20, 25),
+         {" 127.0.0.1 | 22 |ssh|"}},
+        {"start above end: scanned from the lower address up",
+         MakeOptions("127.0.0.2", "127.0.0.1", 21, 22),
+         {" 127.0.0.1 | 22 |ssh|", " 127.0.0.2 | 22 |ssh|"}},
+        {"a port without a service name",
+         MakeOptions("127.0.0.1", "127.0.0.1", 2525, 2525),
+         {" 127.0.0.1 | 2525 |2525|"}},
+        {"ports high to low probe nothing", MakeOptions("127.0.0.1", "127.0.0.1", 25, 20), {}},
+        {"UDP: the port that answers, by its name under udp",
+         MakeOptions("127.0.0.1", "127.0.0.1", 510, 520, Protocol::Udp),
+         {" 127.0.0.1 | 514 |syslog|"}},
+        {"a host that drops all but two ports",
+         MakeOptions(test::ScanNetwork::kFar, test::ScanNetwork::kFar, 1, 100),
+         {" 198.51.100.2 | 22 |ssh|", " 198.51.100.2 | 80 |http|"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        portscan::Options options = c.options;
+        options.timeoutSeconds = 1;
+        const Scanned scanned = RunScan(options);
+        EXPECT_EQ(scanned.outcome, Outcome::Finished);
+        EXPECT_EQ(scanned.rows, c.rows);
+    }
+}
+
+TEST_F(PortScan, ResponseIsTheFirstBytesUpToAZeroMadeVisible) {
+    struct Case {
+        const char* what;
+        std::uint16_t port;
+        Protocol protocol;
+        std::uint32_t timeout;
+        std::string response;
+    };
+    const Case cases[] = {
+        {"a greeting, its controls shown, not obeyed", 2525, Protocol::Tcp, 3,
+         "220 lp.test \\x1b[31mready\\x0d\\x0a"},
+        {"cut at the zero byte", 2526, Protocol::Tcp, 3, "abc"},
+        {"at most 255 bytes", 2527, Protocol::Tcp, 3, std::string(255, 'x')},
+        {"a silent service: empty, after the rest of the time-out", 22, Protocol::Tcp, 2, ""},
+        {"Timeout 1: the connect used the budget, the port is still listed", 22, Protocol::Tcp, 1, ""},
+        {"UDP: the answer, cut at the zero byte", 514, Protocol::Udp, 1, "pong"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        portscan::Options options = MakeOptions("127.0.0.1", "127.0.0.1", c.port, c.port, c.protocol);
+        options.showResponse = true;
+        options.timeoutSeconds = c.timeout;
+        const auto start = std::chrono::steady_clock::now();
+        const Scanned scanned = RunScan(options);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_EQ(scanned.rows.size(), 1u);
+        const std::string service = c.port == 22 ? "ssh" : c.port == 514 ? "syslog" : std::to_string(c.port);
+        EXPECT_EQ(scanned.rows[0],
+                  " 127.0.0.1 | " + std::to_string(c.port) + " |" + service + "|" + c.response);
+        if (c.port == 22 && c.timeout == 2) {
+            EXPECT_GE(took, 900ms) << "the silent service's wait is the budget's second round";
+        }
+    }
+}
+
+TEST_F(PortScan, ParallelRunsListWhatASequentialRunLists) {
+    const std::vector<std::vector<std::string>> scans = {
+        {"--ports", "1-3000", "--response", "--timeout", "1", "127.0.0.1", "127.0.0.2"},
+        {"--udp", "--response", "--ports", "505-525", "127.0.0.1"},
+    };
+    for (const auto& scan : scans) {
+        std::vector<std::string> one = {"portscan", "--parallel", "1"};
+        std::vector<std::string> many = {"portscan", "--parallel", "64"};
+        one.insert(one.end(), scan.begin(), scan.end());
+        many.insert(many.end(), scan.begin(), scan.end());
+        const test::CliRun sequential = test::RunCli(one, 60000);
+        const test::CliRun parallel = test::RunCli(many, 60000);
+        EXPECT_EQ(sequential.exitCode, 0) << sequential.err;
+        EXPECT_EQ(parallel.exitCode, 0) << parallel.err;
+        EXPECT_EQ(parallel.out, sequential.out);
+        EXPECT_NE(sequential.out.find("\r\n 127.0.0.1 \t"), std::string::npos) << sequential.out;
+    }
+    const test::CliRun tcp = test::RunCli(
+        {"portscan", "--ports", "20-2526", "--response", "--timeout", "1", "127.0.0.1", "127.0.0.2"});
+    EXPECT_NE(tcp.out.find("IP Number\tPort\tUsual Service Assignment\tResponse\t\r\n"
+                           " 127.0.0.1 \t 22 \tssh\t\t\r\n"
+                           " 127.0.0.1 \t 2525 \t2525\t\t\r\n"
+                           " 127.0.0.1 \t 2526 \t2526\t\t\r\n"
+                           " 127.0.0.2 \t 22 \tssh\t\t\r\n\r\n"),
+              std::string::npos)
+        << tcp.out;
+}
+
+TEST_F(PortScan, CommandLineTakesThePagesInputs) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+        std::string out;  // found in the report
+    };
+    const Case cases[] = {
+        {{"portscan", ""}, 2, "Internet Address is Invalid.\n", ""},
+        {{"portscan", "   "}, 2, "Internet Address is Invalid.\n", ""},
+        {{"portscan", "user@"}, 2, "Internet Address required.\n", ""},
+        {{"portscan", "127.0.0.1", "  "}, 2, "Internet Address is Invalid.\n", ""},
+        {{"portscan", "--ports", "22-70000", "127.0.0.1"},
+         2,
+         "--ports takes FIRST-LAST, each 0 to 65535\n",
+         ""},
+        {{"portscan", "--parallel", "0", "127.0.0.1"}, 2, "", ""},
+        {{"portscan", "no-such-host.invalid"}, 1, "Unable to resolve Host Name or Address.\n", ""},
+        // The end left out is the start; ports given high to low are swapped.
+        {{"portscan", "--ports", "23-21", "127.0.0.1"},
+         0,
+         "",
+         "Port Scan\r\nStart Address: 127.0.0.1\r\nEnd Address: 127.0.0.1\r\n\r\nStarting Port: 21\r\n"
+         "Ending Port: 23\r\nIP Number\tPort\tUsual Service Assignment\tResponse\t\r\n"
+         " 127.0.0.1 \t 22 \tssh\t\t\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const test::CliRun run = test::RunCli(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        if (!c.err.empty()) {
+            EXPECT_EQ(run.err, c.err);
+        }
+        EXPECT_EQ(run.out, c.out);
+    }
+}
+
+TEST_F(PortScan, StopEndsEveryWaitAtOnce) {
+    struct Case {
+        const char* what;
+        portscan::Options options;
+    };
+    portscan::Options connecting = MakeOptions(test::ScanNetwork::kFar, test::ScanNetwork::kFar, 23, 23);
+    portscan::Options receiving = MakeOptions("127.0.0.1", "127.0.0.1", 22, 22);
+    receiving.showResponse = true;
+    portscan::Options answering = MakeOptions("127.0.0.1", "127.0.0.1", 520, 520, Protocol::Udp);
+    const Case cases[] = {
+        {"a connect the firewall drops, without a time limit", connecting},
+        {"the receive from a silent service, without a time limit", receiving},
+        {"the wait for a UDP answer", answering},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        portscan::Options options = c.options;
+        options.timeoutSeconds = 0;
+        const auto stopped = test::CancelAfter<Scanned>(
+            300ms, [&](const CancelToken& cancel) { return RunScan(options, cancel); });
+        ASSERT_TRUE(stopped.cancelled);
+        EXPECT_EQ(stopped.status.outcome, Outcome::Cancelled);
+        EXPECT_TRUE(stopped.status.rows.empty()) << "a port stopped while probed has no row";
+        EXPECT_LT(stopped.latency, test::kStopLatencyBound);
+        test::ReportLatency(c.what, stopped.latency);
+    }
+}
+
+// A closed UDP port answers with an ICMP port unreachable: the probe settles on it rather than waiting
+// out its receive tries; a silent port gives the poll nothing to settle on.
+TEST_F(PortScan, UdpProbeSettlesOnThePortUnreachable) {
+    portscan::Options options = MakeOptions("127.0.0.1", "127.0.0.1", 0, 0, Protocol::Udp);
+    portscan::PortProbe closed(0x7F000001, 519, options);
+    portscan::PortProbe silent(0x7F000001, 520, options);
+    ASSERT_EQ(closed.GetState(), portscan::PortProbe::State::Answering);
+    pollfd fds[] = {{closed.Fd(), closed.Events(), 0}, {silent.Fd(), silent.Events(), 0}};
+    ASSERT_EQ(::poll(fds, 2, 2000), 1);
+    EXPECT_NE(fds[0].revents, 0);
+    closed.OnReady();
+    EXPECT_EQ(closed.GetState(), portscan::PortProbe::State::NotOpen);
+    EXPECT_EQ(silent.GetState(), portscan::PortProbe::State::Answering);
+}
+
+}  // namespace
+}  // namespace lp
