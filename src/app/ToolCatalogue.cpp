@@ -9,6 +9,7 @@
 #include "tools/nslookup/page/NSLookupDlg.h"
 #include "tools/ping/page/PingDlg.h"
 #include "tools/pingscan/page/PingScanDlg.h"
+#include "tools/portscan/page/PortScanDlg.h"
 #include "tools/qotd/page/QotdDlg.h"
 #include "tools/time/page/TimeDlg.h"
 #include "tools/traceroute/page/TraceRouteDlg.h"
@@ -46,7 +47,7 @@ const std::vector<ToolInfo>& ToolCatalogue() {
         {11, "Ping Scan", "Ping Scan", "Ping Scan", "Test connections to a number of computers", false,
          &Create<CPingScanDlg>},
         {12, "Port Scan", "Port Scan", "Port Scan", "Test a domain or IP address for a range of services",
-         false, nullptr},
+         false, &Create<CPortScanDlg>},
         {13, "Service Scan", "Service Scan", "Service Scan",
          "Test a domain or IP address for a specific service port", false, nullptr},
         {14, "Character Generator", "Char. Gen.", "Character Generator",
