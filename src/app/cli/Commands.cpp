@@ -3,6 +3,7 @@
 #include "tools/chargen/engine/CharGenCommand.h"
 #include "tools/daytime/engine/DaytimeCommand.h"
 #include "tools/echoplus/engine/EchoCommand.h"
+#include "tools/emailverify/engine/EmailVerifyCommand.h"
 #include "tools/finger/engine/FingerCommand.h"
 #include "tools/namescan/engine/NameScanCommand.h"
 #include "tools/nslookup/engine/NsLookupCommand.h"
@@ -17,12 +18,13 @@
 namespace lp::cli {
 
 const std::vector<const Command*>& AllCommands() {
-    // In catalogue row order (rows 1-7, 9-12, 14, 15): a new subcommand goes in at its tool's row.
+    // In catalogue row order (rows 1-12, 14, 15): a new subcommand goes in at its tool's row.
     static const std::vector<const Command*> commands{
-        &ping::CliCommand(),     &traceroute::CliCommand(), &nslookup::CliCommand(), &whois::CliCommand(),
-        &time::CliCommand(),     &daytime::CliCommand(),    &echoplus::CliCommand(), &finger::CliCommand(),
-        &namescan::CliCommand(), &pingscan::CliCommand(),   &portscan::CliCommand(), &chargen::CliCommand(),
-        &qotd::CliCommand(),
+        &ping::CliCommand(),     &traceroute::CliCommand(),  &nslookup::CliCommand(),
+        &whois::CliCommand(),    &time::CliCommand(),        &daytime::CliCommand(),
+        &echoplus::CliCommand(), &emailverify::CliCommand(), &finger::CliCommand(),
+        &namescan::CliCommand(), &pingscan::CliCommand(),    &portscan::CliCommand(),
+        &chargen::CliCommand(),  &qotd::CliCommand(),
     };
     return commands;
 }

@@ -5,7 +5,7 @@ namespace {
 
 // Rate limiting off, or a fast test gets its answers dropped; ANY answered rather than refused.
 constexpr const char* kConfig = R"(server:
-    ip-address: 127.0.53.1
+    ip-address: @ADDRESS@
     port: 53
     username: ""
     chroot: ""
@@ -57,9 +57,9 @@ $TTL 3600
 10      IN PTR   host.lp.test.
 )";
 
-std::string WithDir(std::string text, const std::string& dir) {
-    for (std::size_t at = text.find("@DIR@"); at != std::string::npos; at = text.find("@DIR@", at)) {
-        text.replace(at, 5, dir);
+std::string Replaced(std::string text, const std::string& mark, const std::string& value) {
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) {
+        text.replace(at, mark.size(), value);
     }
     return text;
 }
@@ -67,14 +67,21 @@ std::string WithDir(std::string text, const std::string& dir) {
 }  // namespace
 
 testing::AssertionResult NsdServer::Start() {
-    if (!m_dir.Ok() || !m_dir.Write("nsd.conf", WithDir(kConfig, m_dir.Path())) ||
-        !m_dir.Write("lp.test.zone", kZone) || !m_dir.Write("reverse.zone", kReverseZone)) {
+    std::string config = Replaced(Replaced(kConfig, "@DIR@", m_dir.Path()), "@ADDRESS@", m_address);
+    bool written =
+        m_dir.Ok() && m_dir.Write("lp.test.zone", kZone) && m_dir.Write("reverse.zone", kReverseZone);
+    for (std::size_t i = 0; i < m_zones.size(); ++i) {
+        const std::string file = "own" + std::to_string(i) + ".zone";
+        config += "zone:\n    name: \"" + m_zones[i].name + "\"\n    zonefile: \"" + file + "\"\n";
+        written = written && m_dir.Write(file, m_zones[i].text);
+    }
+    if (!written || !m_dir.Write("nsd.conf", config)) {
         return testing::AssertionFailure() << "cannot write nsd's files";
     }
     ServerOptions options;
     options.argv = {"nsd", "-d", "-c", m_dir.File("nsd.conf")};
     options.logFile = m_dir.File("nsd.out");
-    options.ready = {Endpoint{kAddress, 53, Transport::Udp}};
+    options.ready = {Endpoint{m_address, 53, Transport::Udp}};
     return m_process.Start(options);
 }
 

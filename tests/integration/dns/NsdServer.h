@@ -3,22 +3,38 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "support/ServerProcess.h"
 #include "support/TempDir.h"
 
 namespace lp::test {
 
+// A zone of a test's own: its name and its zone file's text.
+struct NsdZone {
+    std::string name;
+    std::string text;
+};
+
 // nsd on 127.0.53.1 port 53 serving the zones lp.test (one record of every classic type) and
-// 2.0.192.in-addr.arpa, from a temporary folder.
+// 2.0.192.in-addr.arpa, from a temporary folder; or on another address with the test's own zones beside
+// those.
 class NsdServer final {
 public:
     static constexpr const char* kAddress = "127.0.53.1";
 
+    NsdServer() = default;
+    NsdServer(std::string address, std::vector<NsdZone> zones)
+        : m_address(std::move(address)), m_zones(std::move(zones)) {}
+
     testing::AssertionResult Start();
+    const std::string& Address() const { return m_address; }
     void Stop() { m_process.Stop(); }
 
 private:
+    std::string m_address = kAddress;
+    std::vector<NsdZone> m_zones;
     TempDir m_dir;
     ServerProcess m_process;
 };

@@ -1,0 +1,102 @@
+#include "tools/emailverify/engine/EmailVerifyCommand.h"
+
+#include <ostream>
+#include <string>
+
+#include "cli/CliArgs.h"
+#include "core/MessageFormat.h"
+#include "core/Text.h"
+#include "dns/DnsConfig.h"
+#include "tools/emailverify/engine/EmailVerifyEngine.h"
+#include "tools/emailverify/engine/EmailVerifyText.h"
+
+namespace lp::emailverify {
+namespace {
+
+constexpr const char* kNotVerified = "Email address not verified: %1!s!";
+
+// The checks of the page's Go, with its warning texts; the message on err when one fails. Without
+// --server the machine's first configured name server stands in the field.
+bool TakeFields(cli::Args& args, Options& options, std::ostream& err) {
+    options.typed = args.Operands().front();
+    if (Trim(options.typed).empty()) {
+        err << kAddressRequired << "\n";
+        return false;
+    }
+    const auto address = ParseEmailAddress(options.typed);
+    if (!address) {
+        err << kAddressInvalid << "\n";
+        return false;
+    }
+    options.address = *address;
+    const auto server = args.Value("server");
+    const auto configured = DiscoverServers(options.paths);
+    std::string serverText = server ? *server : configured.empty() ? std::string() : configured.front();
+    if (serverText.empty()) {
+        err << kServerRequired << "\n";
+        return false;
+    }
+    serverText = Trim(serverText);
+    if (serverText.empty()) {
+        err << kServerInvalid << "\n";
+        return false;
+    }
+    options.nameServer = Target::From(serverText);
+    options.verbose = args.Has("verbose");
+    options.useVrfy = args.Has("vrfy");
+    return true;
+}
+
+std::string FailureMessage(Outcome outcome, const Options& options) {
+    switch (outcome) {
+        case Outcome::NoDnsReply:
+            return kNoDnsResponse;
+        case Outcome::NoMxRecord:
+            return FormatMessage(kNoMxRecord, {options.address.domain});
+        case Outcome::Exhausted:
+            return FormatMessage(kListExhausted, {options.address.domain});
+        case Outcome::NotVerified:
+        case Outcome::QuitFailed:
+            return FormatMessage(kNotVerified, {options.typed});
+        case Outcome::Verified:
+        case Outcome::Cancelled:
+            break;
+    }
+    return {};
+}
+
+int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& cancel) {
+    cli::Args args({"server"}, {"verbose", "vrfy"});
+    if (!args.Parse(argv) || args.Operands().size() != 1) {
+        io.err << (args.Error().empty() ? "Give one email address" : args.Error()) << "\n";
+        return cli::kExitBadInput;
+    }
+    Options options;
+    if (!TakeFields(args, options, io.err)) {
+        return cli::kExitBadInput;
+    }
+    LookupCaches caches;
+    std::string text;
+    const Outcome outcome = Verify(
+        options, caches, [&text](const std::string& piece) { text += piece; }, cancel);
+    io.out << Report(options.nameServer.text, text);
+    if (outcome == Outcome::Verified) {
+        return cli::kExitOk;
+    }
+    if (const std::string message = FailureMessage(outcome, options); !message.empty()) {
+        io.err << message << "\n";
+    }
+    return cli::kExitRunFailed;
+}
+
+}  // namespace
+
+const cli::Command& CliCommand() {
+    static const cli::Command command{"emailverify",
+                                      "Email Verify: asks the mail servers of an address's domain whether "
+                                      "they accept it (SMTP VRFY, RCPT TO)",
+                                      "[--server NS] [--verbose] [--vrfy] ADDRESS", &Run};
+    return command;
+}
+
+}  // namespace lp::emailverify

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "core/CancelToken.h"
+#include "core/IpAddress.h"
+#include "dns/DnsConfig.h"
+#include "tools/emailverify/engine/EmailAddress.h"
+#include "tools/emailverify/engine/MailDns.h"
+#include "tools/emailverify/engine/Transcript.h"
+
+namespace lp::emailverify {
+
+// What the fields hold before anything is stored.
+inline constexpr bool kDefaultVerbose = false;
+inline constexpr bool kDefaultUseVrfy = false;
+
+inline constexpr std::uint16_t kSmtpPort = 25;
+
+struct Options {
+    std::string typed;  // the Email Address as typed: the messages quote it
+    EmailAddress address;
+    Target nameServer;  // asked first; the configured servers after it
+    bool verbose = kDefaultVerbose;
+    bool useVrfy = kDefaultUseVrfy;
+    DnsPaths paths;  // where the configured servers and the hosts file are read
+    std::uint16_t port = kSmtpPort;
+    // A connect that neither completes nor fails gives up after this (an MTA's usual wait).
+    std::chrono::milliseconds connectWait{30000};
+    // Each reply, from the command to its last line (RFC 5321 4.5.3.2 gives a server minutes).
+    std::chrono::milliseconds replyWait{300000};
+};
+
+enum class Outcome {
+    Verified,     // VRFY or RCPT TO succeeded at a mail server
+    NotVerified,  // every attempt was made, none succeeded
+    NoDnsReply,   // no name server answered the MX query
+    NoMxRecord,   // the domain has no MX record
+    Exhausted,    // the mail hosts ran out before the attempts did
+    QuitFailed,   // a server did not accept QUIT: the run ended there
+    Cancelled,
+};
+
+// The whole check, its text going to sink as it grows. caches keeps what the lookups found for later runs.
+Outcome Verify(const Options& options, LookupCaches& caches, const Transcript::Sink& sink,
+               const CancelToken& cancel);
+
+}  // namespace lp::emailverify

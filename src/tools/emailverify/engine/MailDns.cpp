@@ -1,0 +1,123 @@
+#include "tools/emailverify/engine/MailDns.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "dns/DnsTypes.h"
+#include "dns/HostsFile.h"
+
+namespace lp::emailverify {
+namespace {
+
+// RFC 1035 4.1.1 RCODEs after which another server may still answer.
+constexpr unsigned kServerFailure = 2;
+constexpr unsigned kNotImplemented = 4;
+constexpr unsigned kRefused = 5;
+
+bool IsAnAnswer(const DnsMessage* reply) {
+    if (reply == nullptr) {
+        return false;
+    }
+    const unsigned rcode = reply->Rcode();
+    return rcode != kServerFailure && rcode != kNotImplemented && rcode != kRefused;
+}
+
+// The smallest TTL of the records used, so that a cached answer is not kept past what its zone allows.
+std::chrono::seconds Lifetime(std::optional<std::uint32_t> ttl) {
+    return ttl ? std::chrono::seconds(*ttl) : LookupCache<int>::kMaxLifetime;
+}
+
+// The data of the answer records of one type, read with read, and the smallest TTL among them.
+template <typename Read>
+auto ReadAnswers(const DnsMessage& reply, std::uint16_t type, Read read, std::optional<std::uint32_t>& ttl) {
+    std::vector<typename decltype(read(reply, DnsRecord()))::value_type> found;
+    for (unsigned i = 0; i < reply.Count(kDnsAnswer); ++i) {
+        const auto record = reply.GetRecord(kDnsAnswer, i);
+        if (!record) {
+            break;
+        }
+        if (record->type != type) {
+            continue;
+        }
+        if (auto data = read(reply, *record)) {
+            found.push_back(std::move(*data));
+            ttl = ttl ? std::min(*ttl, record->ttl) : record->ttl;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+MailDns::MailDns(const Target& nameServer, const DnsPaths& paths, LookupCaches& caches,
+                 const CancelToken& cancel)
+    : m_resolver(paths),
+      m_serverText(nameServer.text),
+      m_hostsPath(paths.hosts),
+      m_caches(caches),
+      m_cancel(cancel) {
+    m_haveServer = !nameServer.text.empty() && m_resolver.SetServer(nameServer, cancel);
+}
+
+bool MailDns::Ask(const std::string& name, std::uint16_t type) {
+    if (m_haveServer && m_resolver.Query(name, type, m_cancel) && IsAnAnswer(m_resolver.Reply())) {
+        return true;
+    }
+    if (m_cancel.IsCancelled() || m_resolver.ConfiguredServers().empty()) {
+        return false;
+    }
+    return m_resolver.QueryConfigured(name, type, m_cancel);
+}
+
+// Answers depend on the server asked, so the user's server is part of the key.
+std::string MailDns::Key(const std::string& name) const {
+    return m_serverText + " " + name;
+}
+
+std::optional<std::vector<DnsMx>> MailDns::QueryMx(const std::string& domain) {
+    if (!Ask(domain, kDnsMx)) {
+        return std::nullopt;
+    }
+    std::optional<std::uint32_t> ttl;
+    std::vector<DnsMx> found = ReadAnswers(*m_resolver.Reply(), kDnsMx, &ReadMx, ttl);
+    if (!found.empty()) {
+        m_caches.mx.Add(Key(domain), found, LookupCache<int>::Clock::now(), Lifetime(ttl));
+    }
+    return found;
+}
+
+std::vector<DnsMx> MailDns::CachedMx(const std::string& domain) {
+    if (auto cached = m_caches.mx.Find(Key(domain), LookupCache<int>::Clock::now())) {
+        return std::move(*cached);
+    }
+    return QueryMx(domain).value_or(std::vector<DnsMx>());
+}
+
+std::vector<Ipv4> MailDns::HostAddresses(const std::string& host) {
+    if (const auto address = IpAddress::Parse(host)) {
+        return {address->V4()};
+    }
+    if (host.empty()) {
+        return {};  // RFC 7505: the null MX names no host
+    }
+    const auto now = LookupCache<int>::Clock::now();
+    if (auto cached = m_caches.hosts.Find(Key(host), now)) {
+        return std::move(*cached);
+    }
+    if (const auto hostsText = ReadConfigFile(m_hostsPath)) {
+        if (const auto entry = FindInHosts(*hostsText, host)) {
+            return entry->addresses;
+        }
+    }
+    if (!Ask(host, kDnsA)) {
+        return {};
+    }
+    std::optional<std::uint32_t> ttl;
+    std::vector<Ipv4> addresses = ReadAnswers(*m_resolver.Reply(), kDnsA, &ReadIpv4, ttl);
+    if (!addresses.empty()) {
+        m_caches.hosts.Add(Key(host), addresses, now, Lifetime(ttl));
+    }
+    return addresses;
+}
+
+}  // namespace lp::emailverify

@@ -1,0 +1,78 @@
+// linkprober-cli emailverify: the report text on standard output, the outcome in the exit code, field
+// warnings, and an address that tries to add a command of its own.
+#include <gtest/gtest.h>
+
+#include "MailServers.h"
+#include "support/CliRunner.h"
+#include "support/Environment.h"
+#include "support/ScriptedServer.h"
+
+namespace lp {
+namespace {
+
+using test::MailServers;
+using test::RunCli;
+
+class EmailVerifyCli : public testing::Test {
+protected:
+    void SetUp() override {
+        LP_SKIP_UNLESS_ROOT();
+        LP_SKIP_UNLESS_INSTALLED("/usr/sbin/nsd");
+        ASSERT_TRUE(MailServers::Ready());
+    }
+};
+
+TEST_F(EmailVerifyCli, PrintsTheReportAndExitsByTheOutcome) {
+    const std::string server = MailServers::kNameServer;
+    const test::CliRun verified = RunCli({"emailverify", "--server", server, "ann@two.mail.test"});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err;
+    EXPECT_TRUE(verified.out.starts_with("eMail Verify\r\nName Server: " + server +
+                                         "\r\n\r\nVerifying email address: ann@two.mail.test\r\n\r\n"
+                                         "Found 2 mail exchange servers for the domain: two.mail.test:\r\n"))
+        << verified.out;
+    EXPECT_TRUE(verified.out.ends_with("Can not connect to Mail Server: mx1.two.mail.test\r\n\r\n\r\n"))
+        << verified.out;
+    EXPECT_EQ(verified.err, "");
+
+    // Without --server the machine's first configured name server stands in the field.
+    const test::CliRun refused = RunCli({"emailverify", "--verbose", "bob@two.mail.test"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.out.starts_with("eMail Verify\r\nName Server: " + server + "\r\n")) << refused.out;
+    EXPECT_NE(refused.out.find("RCPT TO:<bob@two.mail.test>\r\n550 "), std::string::npos) << refused.out;
+    EXPECT_EQ(refused.err, "Email address not verified: bob@two.mail.test\n");
+
+    const test::CliRun noMx = RunCli({"emailverify", "--server", server, "ann@plain.mail.test"});
+    EXPECT_EQ(noMx.exitCode, 1);
+    EXPECT_EQ(noMx.err,
+              "Unable to obtain a MX record for domain: plain.mail.test. The domain may not exist.\n");
+}
+
+TEST_F(EmailVerifyCli, BadFieldsAreRefusedBeforeAnythingIsSent) {
+    test::ScriptedServer mailHost(MailServers::ScriptedHost("multi"), {{test::Step::Send("220 ready\r\n")}},
+                                  25);
+    ASSERT_TRUE(mailHost.Start());
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{"emailverify", "--server", MailServers::kNameServer, "ann@multi.mail.test\r\nRCPT TO:<eve@x.test>"},
+         "Email address is invalid\n"},
+        {{"emailverify", "--server", MailServers::kNameServer, "ann@multi.mail.test\nQUIT"},
+         "Email address is invalid\n"},
+        {{"emailverify", "--server", MailServers::kNameServer, "ann@multi.mail.test\tVRFY root"},
+         "Email address is invalid\n"},
+        {{"emailverify", "--server", MailServers::kNameServer, "   "}, "Email address required\n"},
+        {{"emailverify", "--server", "", "ann@multi.mail.test"}, "DNS Server Address required.\n"},
+        {{"emailverify", "--server", "  ", "ann@multi.mail.test"}, "DNS Server Address is invalid.\n"},
+    };
+    for (const auto& c : cases) {
+        const test::CliRun run = RunCli(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args.back();
+        EXPECT_EQ(run.err, c.err) << c.args.back();
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(mailHost.Accepted(), 0U);
+}
+
+}  // namespace
+}  // namespace lp

@@ -1,0 +1,298 @@
+// The Email Verify engine against nsd, aiosmtpd and scripted SMTP servers: the attempts, the messages of
+// brief and verbose runs, the parent-domain step, the name server order, the dialogue's bytes and its
+// failures, Stop.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "MailServers.h"
+#include "support/Environment.h"
+#include "support/ScriptedServer.h"
+#include "support/StopTiming.h"
+#include "support/TempDir.h"
+#include "tools/emailverify/engine/EmailVerifyEngine.h"
+
+namespace lp::emailverify {
+namespace {
+
+using namespace std::chrono_literals;
+using test::MailServers;
+using test::Script;
+using test::ScriptedServer;
+using test::Step;
+
+[[maybe_unused]] const auto* const g_servers = testing::AddGlobalTestEnvironment(new MailServers());
+
+struct Checked {
+    Outcome outcome = Outcome::Cancelled;
+    std::string text;
+};
+
+class EmailVerify : public testing::Test {
+protected:
+    void SetUp() override {
+        LP_SKIP_UNLESS_ROOT();
+        LP_SKIP_UNLESS_INSTALLED("/usr/sbin/nsd");
+        ASSERT_TRUE(MailServers::Ready());
+        ASSERT_TRUE(dir.Write("resolv.conf", "# no name servers\n"));
+        ASSERT_TRUE(dir.Write("hosts", "127.0.0.1 localhost\n"));
+    }
+
+    Options For(const std::string& typed, bool verbose = false, bool useVrfy = false) {
+        Options options;
+        options.typed = typed;
+        const auto address = ParseEmailAddress(typed);
+        EXPECT_TRUE(address.has_value()) << typed;
+        options.address = address.value_or(EmailAddress{});
+        options.nameServer = Target::From(MailServers::kNameServer);
+        options.verbose = verbose;
+        options.useVrfy = useVrfy;
+        options.paths = DnsPaths{dir.File("resolv.conf"), dir.File("none"), dir.File("hosts")};
+        options.replyWait = 5s;
+        return options;
+    }
+
+    Checked Check(const Options& options, const CancelToken& cancel) {
+        Checked run;
+        run.outcome = Verify(
+            options, *caches, [&run](const std::string& piece) { run.text += piece; }, cancel);
+        return run;
+    }
+    Checked Check(const Options& options) {
+        CancelToken cancel;
+        return Check(options, cancel);
+    }
+
+    test::TempDir dir;
+    std::unique_ptr<LookupCaches> caches = std::make_unique<LookupCaches>();
+};
+
+TEST_F(EmailVerify, TwoExchangersGiveTwoAttemptsOnTheAddressesOfTheFirst) {
+    const Checked run = Check(For("Ann <ANN@Two.Mail.Test>"));
+    EXPECT_EQ(run.outcome, Outcome::Verified);
+    // Brief: no mail host list, no SMTP traffic; two attempts though mx1.two has two addresses and mx2.two
+    // two more.
+    EXPECT_EQ(run.text,
+              "Verifying email address: Ann <ANN@Two.Mail.Test>\r\n\r\n"
+              "Found 2 mail exchange servers for the domain: two.mail.test:\r\n"
+              "\r\n"
+              "Begining verification attempt 1\r\n"
+              "Connecting to Mail Server mx1.two.mail.test at IP: 127.0.108.11\r\n"
+              "\r\n\tTest passed: Email address: Ann <ANN@Two.Mail.Test> verified!\r\n\r\n"
+              "Begining verification attempt 2\r\n"
+              "Connecting to Mail Server mx1.two.mail.test at IP: 127.0.108.12\r\n"
+              "Can not connect to Mail Server: mx1.two.mail.test\r\n\r\n");
+}
+
+TEST_F(EmailVerify, VerboseShowsTheHostsAndTheDialogueAndVrfy252EndsTheAttempts) {
+    const Checked run = Check(For("bob@two.mail.test", true, true));
+    EXPECT_EQ(run.outcome, Outcome::Verified);
+    const std::string expected[] = {
+        "Found 2 mail exchange servers for the domain: two.mail.test:\r\n"
+        "\tMail Host: mx2.two.mail.test  Preference: 20\r\n"
+        "\tMail Host: mx1.two.mail.test  Preference: 10\r\n"
+        "\r\n",
+        "Connecting to Mail Server mx1.two.mail.test at IP: 127.0.108.11\r\n220 ",
+        "HELO Linkprober\r\n250 ",
+        "VRFY bob@two.mail.test\r\n252 Cannot VRFY user",
+        "\r\n\tTest passed: Email address: bob@two.mail.test verified!\r\n\r\nNote: Although VRFY may have "
+        "succeeded; many mail server's return a success even when the command fails.\r\n\r\n"
+        "MAIL FROM:<bob@two.mail.test>\r\n250 OK\r\n"
+        "RCPT TO:<bob@two.mail.test>\r\n550 5.1.1 <bob@two.mail.test>: Recipient address rejected: User "
+        "unknown\r\nQUIT\r\n221 Bye\r\n",
+    };
+    std::size_t at = 0;
+    for (const std::string& part : expected) {
+        const std::size_t found = run.text.find(part, at);
+        ASSERT_NE(found, std::string::npos) << "missing, in this order: " << part << "\n" << run.text;
+        at = found + part.size();
+    }
+    EXPECT_EQ(run.text.find("attempt 2"), std::string::npos) << "a VRFY success ends the attempts";
+    EXPECT_EQ(run.text.find("Test passed", run.text.find("MAIL FROM")), std::string::npos);
+}
+
+TEST_F(EmailVerify, RefusedRecipientLeadsToQuitAndTheNextAttempt) {
+    const Checked run = Check(For("bob@two.mail.test", true));
+    EXPECT_EQ(run.outcome, Outcome::NotVerified);
+    const std::size_t refused = run.text.find("550 5.1.1");
+    ASSERT_NE(refused, std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("QUIT\r\n221 Bye\r\nBegining verification attempt 2\r\n", refused),
+              std::string::npos)
+        << run.text;
+    EXPECT_EQ(run.text.find("Test passed"), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find("VRFY"), std::string::npos) << "Use VRFY is off";
+}
+
+TEST_F(EmailVerify, ExchangersThatDoNotResolveLeadToTheParentDomains) {
+    const Checked run = Check(For("ann@deep.mail.test"));
+    EXPECT_EQ(run.outcome, Outcome::Verified);
+    EXPECT_NE(run.text.find("Found 1 mail exchange servers for the domain: deep.mail.test:\r\n\r\n"
+                            "Begining verification attempt 1\r\n"
+                            "Connecting to Mail Server mx.mail.test at IP: 127.0.108.30\r\n"
+                            "\r\n\tTest passed: Email address: ann@deep.mail.test verified!"),
+              std::string::npos)
+        << run.text;
+}
+
+TEST_F(EmailVerify, ADomainWithoutExchangersEndsBeforeAnyAttempt) {
+    for (const char* domain : {"plain.mail.test", "nowhere.mail.test"}) {
+        const Checked run = Check(For(std::string("ann@") + domain));
+        EXPECT_EQ(run.outcome, Outcome::NoMxRecord) << domain;
+        EXPECT_EQ(run.text, std::string("Verifying email address: ann@") + domain + "\r\n\r\n" +
+                                "Unable to obtain a MX record for domain: " + domain +
+                                ". The domain may not exist.");
+    }
+}
+
+TEST_F(EmailVerify, TheNameServerIsAskedFirstAndTheConfiguredServersAfterIt) {
+    const struct {
+        const char* nameServer;
+        const char* configured;
+        Outcome outcome;
+    } cases[] = {
+        {MailServers::kNameServer, MailServers::kNoNameServer, Outcome::NotVerified},
+        {MailServers::kNoNameServer, MailServers::kNameServer, Outcome::NotVerified},
+        {MailServers::kNoNameServer, MailServers::kNoNameServer, Outcome::NoDnsReply},
+        {"no-such-name.invalid", MailServers::kNameServer, Outcome::NotVerified},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.nameServer) + ", then " + c.configured);
+        ASSERT_TRUE(dir.Write("resolv.conf", std::string("nameserver ") + c.configured + "\n"));
+        caches = std::make_unique<LookupCaches>();
+        Options options = For("bob@two.mail.test");
+        options.nameServer = Target::From(c.nameServer);
+        const Checked run = Check(options);
+        EXPECT_EQ(run.outcome, c.outcome) << run.text;
+        if (c.outcome == Outcome::NoDnsReply) {
+            EXPECT_EQ(run.text,
+                      "Verifying email address: bob@two.mail.test\r\n\r\n"
+                      "Unable to obtain a response from the DNS server.");
+        }
+    }
+}
+
+TEST_F(EmailVerify, TheHostsFoundAreKeptForTheNextRun) {
+    const std::string connecting = "Connecting to Mail Server mx.mail.test at IP: ";
+    EXPECT_NE(Check(For("ann@deep.mail.test")).text.find(connecting + MailServers::kParentHost),
+              std::string::npos);
+    // A hosts file entry made since is not read: the address found before is still young.
+    ASSERT_TRUE(dir.Write("hosts", "127.0.108.99 mx.mail.test\n"));
+    const Checked again = Check(For("ann@deep.mail.test"));
+    EXPECT_NE(again.text.find(connecting + MailServers::kParentHost), std::string::npos) << again.text;
+    caches = std::make_unique<LookupCaches>();
+    const Checked fresh = Check(For("ann@deep.mail.test"));
+    EXPECT_NE(fresh.text.find(connecting + "127.0.108.99"), std::string::npos) << fresh.text;
+}
+
+struct Dialogue {
+    const char* name;  // the scripted host, and the domain's first label
+    const char* typed;
+    bool useVrfy;
+    Script script;
+    // Every byte the client sent; nullopt where the server may stop reading before the client's last command.
+    std::optional<std::string> sent;
+    const char* shown;  // in the verbose text
+    Outcome outcome;
+    std::size_t connections;
+};
+
+TEST_F(EmailVerify, ScriptedDialogues) {
+    const auto slowly = [](const char* text) { return Step::SendSlowly(text, 1ms); };
+    const Dialogue dialogues[] = {
+        // Multi-line replies a byte at a time: each is read whole, and nothing is left for the next.
+        {"multi",
+         "ann+news@multi.mail.test",
+         false,
+         {slowly("220-multi.mail.test ESMTP\r\n220-second line\r\n220 ready\r\n"), Step::ExpectLine(),
+          slowly("250-multi.mail.test\r\n250 HELP\r\n"), Step::ExpectLine(), slowly("250 2.1.0 Ok\r\n"),
+          Step::ExpectLine(), Step::Send("250 2.1.5 Ok\r\n"), Step::ExpectLine(), Step::Send("221 Bye\r\n")},
+         "HELO Linkprober\r\nMAIL FROM:<ann+news@multi.mail.test>\r\nRCPT TO:<ann+news@multi.mail.test>\r\n"
+         "QUIT\r\n",
+         "220-multi.mail.test ESMTP\r\n220-second line\r\n220 ready\r\nHELO Linkprober\r\n"
+         "250-multi.mail.test\r\n250 HELP\r\nMAIL FROM:",
+         Outcome::Verified,
+         1},
+        // A refused VRFY of the mailbox asks again with the local part alone.
+        {"vrfy",
+         "ann@vrfy.mail.test",
+         true,
+         {Step::Send("220 ready\r\n"), Step::ExpectLine(), Step::Send("250 hello\r\n"), Step::ExpectLine(),
+          Step::Send("550 5.1.1 unknown\r\n"), Step::ExpectLine(),
+          Step::Send("250 Ann <ann@vrfy.mail.test>\r\n"), Step::ExpectLine(), Step::Send("250 Ok\r\n"),
+          Step::ExpectLine(), Step::Send("550 no\r\n"), Step::ExpectLine(), Step::Send("221 Bye\r\n")},
+         "HELO Linkprober\r\nVRFY ann@vrfy.mail.test\r\nVRFY ann\r\nMAIL FROM:<ann@vrfy.mail.test>\r\n"
+         "RCPT TO:<ann@vrfy.mail.test>\r\nQUIT\r\n",
+         "VRFY ann\r\n250 Ann <ann@vrfy.mail.test>\r\n\r\n\tTest passed",
+         Outcome::Verified,
+         1},
+        // A refused QUIT ends the run: the second exchanger is not tried.
+        {"quit",
+         "ann@quit.mail.test",
+         false,
+         {Step::Send("220 ready\r\n"), Step::ExpectLine(), Step::Send("250 hello\r\n"), Step::ExpectLine(),
+          Step::Send("250 Ok\r\n"), Step::ExpectLine(), Step::Send("550 no\r\n"), Step::ExpectLine(),
+          Step::Send("500 what?\r\n")},
+         "HELO Linkprober\r\nMAIL FROM:<ann@quit.mail.test>\r\nRCPT TO:<ann@quit.mail.test>\r\nQUIT\r\n",
+         "QUIT\r\n500 what?\r\n",
+         Outcome::QuitFailed,
+         1},
+        // A server that closes at once leaves no reply, not even to QUIT.
+        {"closing",
+         "ann@closing.mail.test",
+         false,
+         {Step::Abort()},
+         "",
+         "Connecting to Mail Server",
+         Outcome::QuitFailed,
+         1},
+        // A flood of continuation lines is cut off, and the run ends.
+        {"flood",
+         "ann@flood.mail.test",
+         false,
+         {Step::FloodUntilClosed("220-flood\r\n")},
+         std::nullopt,
+         "220-flood\r\n220-flood\r\n",
+         Outcome::QuitFailed,
+         1},
+    };
+    for (const Dialogue& dialogue : dialogues) {
+        SCOPED_TRACE(dialogue.name);
+        ScriptedServer server(MailServers::ScriptedHost(dialogue.name), {dialogue.script}, 25);
+        ASSERT_TRUE(server.Start());
+        const Checked run = Check(For(dialogue.typed, true, dialogue.useVrfy));
+        EXPECT_EQ(run.outcome, dialogue.outcome) << run.text;
+        EXPECT_NE(run.text.find(dialogue.shown), std::string::npos) << run.text;
+        EXPECT_EQ(run.text.find("attempt 2"), std::string::npos) << run.text;
+        server.Stop();
+        EXPECT_EQ(server.Accepted(), dialogue.connections);
+        if (dialogue.sent) {
+            EXPECT_EQ(server.Received(0), *dialogue.sent);
+        }
+    }
+}
+
+TEST_F(EmailVerify, StopEndsAWaitForASilentServer) {
+    ScriptedServer server(MailServers::ScriptedHost("silent"), {{Step::Silent()}}, 25);
+    ASSERT_TRUE(server.Start());
+    Options options = For("ann@silent.mail.test", true);
+    options.replyWait = 60s;
+    Checked run;
+    const auto stopped = test::CancelWhenReady<Outcome>(
+        [&](const CancelToken& cancel) {
+            run = Check(options, cancel);
+            return run.outcome;
+        },
+        [&] { return server.Accepted() == 1 && server.ClientHasRead(0); });
+    ASSERT_TRUE(stopped.cancelled);
+    EXPECT_EQ(stopped.status, Outcome::Cancelled);
+    EXPECT_LT(stopped.latency, test::kStopLatencyBound);
+    EXPECT_TRUE(run.text.ends_with("Connecting to Mail Server mxsilent.mail.test at IP: " +
+                                   MailServers::ScriptedHost("silent") + "\r\n"))
+        << "what was written stays; nothing more is: " << run.text;
+}
+
+}  // namespace
+}  // namespace lp::emailverify

@@ -1,0 +1,120 @@
+#include "MailServers.h"
+
+#include <chrono>
+#include <thread>
+
+#include "core/CancelToken.h"
+#include "dns/DnsResolver.h"
+#include "dns/DnsTypes.h"
+#include "support/Environment.h"
+#include "support/ResolverSandbox.h"
+
+namespace lp::test {
+namespace {
+
+testing::AssertionResult g_ready = testing::AssertionFailure() << "the mail servers were not set up";
+
+const char* const kScripted[] = {"multi", "vrfy", "quit", "silent", "closing", "flood"};
+
+std::string Zone() {
+    std::string zone = R"($ORIGIN mail.test.
+$TTL 3600
+@        IN SOA ns.mail.test. hostmaster.mail.test. ( 1 7200 900 1209600 300 )
+@        IN NS  ns.mail.test.
+@        IN MX  10 mx.mail.test.
+ns       IN A   127.0.108.53
+mx       IN A   127.0.108.30
+two      IN MX  20 mx2.two.mail.test.
+two      IN MX  10 mx1.two.mail.test.
+mx1.two  IN A   127.0.108.11
+mx1.two  IN A   127.0.108.12
+mx2.two  IN A   127.0.108.21
+mx2.two  IN A   127.0.108.22
+deep     IN MX  10 gone.mail.test.
+plain    IN A   127.0.108.60
+)";
+    for (const char* name : kScripted) {
+        zone += std::string(name) + " IN MX 10 mx" + name + ".mail.test.\n";
+        zone += "mx" + std::string(name) + " IN A " + MailServers::ScriptedHost(name) + "\n";
+    }
+    // Two exchangers for the failed QUIT, so that a second attempt would show.
+    zone += "quit IN MX 20 mxquit.mail.test.\n";
+    return zone;
+}
+
+// nsd binds its sockets before it has read the zones.
+bool WaitForZone() {
+    TempDir dir;
+    CDnsResolver resolver(DnsPaths{dir.File("none"), dir.File("none"), dir.File("none")});
+    resolver.SetLimits(DnsQueryLimits{.attemptWait = std::chrono::milliseconds(100), .attempts = 1});
+    CancelToken cancel;
+    if (!resolver.SetServer(MailServers::kNameServer, cancel)) {
+        return false;
+    }
+    for (int i = 0; i < 100; ++i) {
+        if (resolver.Query("two.mail.test", kDnsMx, cancel) && resolver.Reply()->Count(kDnsAnswer) == 2) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+testing::AssertionResult StartSmtp(ServerProcess& smtp, const std::string& logFile) {
+    ServerOptions options;
+    options.argv = {"/usr/bin/python3", SupportServerFile("smtp_server.py")};
+    for (const char* user : MailServers::kKnownUsers) {
+        options.argv.insert(options.argv.end(), {"--user", user});
+    }
+    for (const char* host : {MailServers::kSmtpHost, MailServers::kParentHost}) {
+        options.argv.push_back(std::string(host) + ":25");
+        options.ready.push_back(Endpoint{host, 25, Transport::Tcp});
+    }
+    options.logFile = logFile;
+    return smtp.Start(options);
+}
+
+}  // namespace
+
+std::string MailServers::ScriptedHost(const std::string& name) {
+    for (std::size_t i = 0; i < std::size(kScripted); ++i) {
+        if (name == kScripted[i]) {
+            return "127.0.108." + std::to_string(41 + i);
+        }
+    }
+    ADD_FAILURE() << "no scripted mail host " << name;
+    return "127.0.108.99";
+}
+
+void MailServers::SetUp() {
+    if (!IsRoot() || !IsExecutable("/usr/sbin/nsd")) {
+        g_ready = testing::AssertionFailure() << "needs root and nsd";
+        return;
+    }
+    g_ready = ResolverSandbox::Enter();
+    if (g_ready) {
+        g_ready = ResolverSandbox::SetResolvConf(std::string("nameserver ") + kNameServer +
+                                                 "\noptions timeout:1 attempts:1\n");
+    }
+    if (g_ready) {
+        m_nsd = std::make_unique<NsdServer>(kNameServer, std::vector<NsdZone>{{"mail.test", Zone()}});
+        g_ready = m_nsd->Start();
+    }
+    if (g_ready && !WaitForZone()) {
+        g_ready = testing::AssertionFailure() << "nsd did not serve mail.test in time";
+    }
+    if (g_ready) {
+        g_ready = StartSmtp(m_smtp, m_dir.File("smtp.log"));
+    }
+}
+
+void MailServers::TearDown() {
+    m_smtp.Stop();
+    m_nsd.reset();
+}
+
+const testing::AssertionResult& MailServers::Ready() {
+    return g_ready;
+}
+
+}  // namespace lp::test

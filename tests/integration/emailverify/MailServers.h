@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "NsdServer.h"
+#include "support/ServerProcess.h"
+#include "support/TempDir.h"
+
+namespace lp::test {
+
+// The mail world of the Email Verify tests, set up once for the test binary on its main thread: the binary
+// in a resolver sandbox whose resolv.conf names nsd, nsd serving mail.test, and aiosmtpd.
+//
+// mail.test (MX 10 mx.mail.test at kParentHost)
+//   two.mail.test      MX 20 mx2.two, MX 10 mx1.two; mx1.two at kSmtpHost and kNoSmtpHost, mx2.two at
+//                      127.0.108.21 and .22 (no server)
+//   deep.mail.test     MX 10 gone.mail.test, which has no address
+//   plain.mail.test    an address, no MX
+//   <name>.mail.test   MX 10 mx<name>.mail.test at ScriptedHost(name), for the scripted servers
+class MailServers final : public testing::Environment {
+public:
+    static constexpr const char* kNameServer = "127.0.108.53";
+    static constexpr const char* kNoNameServer = "127.0.108.54";  // nothing listens
+    static constexpr const char* kSmtpHost = "127.0.108.11";      // aiosmtpd
+    static constexpr const char* kNoSmtpHost = "127.0.108.12";    // nothing listens
+    static constexpr const char* kParentHost = "127.0.108.30";    // aiosmtpd
+    // The mailboxes aiosmtpd knows; any other is refused with 550 at RCPT TO.
+    static constexpr const char* kKnownUsers[] = {"ann@two.mail.test", "ann@deep.mail.test"};
+
+    // Scripted mail hosts: "multi", "vrfy", "quit", "silent", "closing", "flood".
+    static std::string ScriptedHost(const std::string& name);
+
+    void SetUp() override;
+    void TearDown() override;
+
+    static const testing::AssertionResult& Ready();
+
+private:
+    std::unique_ptr<NsdServer> m_nsd;
+    ServerProcess m_smtp;
+    TempDir m_dir;
+};
+
+}  // namespace lp::test
