@@ -4,6 +4,7 @@
 #include "tools/chargen/page/CharGenDlg.h"
 #include "tools/daytime/page/DaytimeDlg.h"
 #include "tools/echoplus/page/EchoPlusDlg.h"
+#include "tools/emailverify/page/EmailVerifyDlg.h"
 #include "tools/finger/page/FingerDlg.h"
 #include "tools/namescan/page/NameScanDlg.h"
 #include "tools/nslookup/page/NSLookupDlg.h"
@@ -40,7 +41,8 @@ const std::vector<ToolInfo>& ToolCatalogue() {
         {7, "Echo Plus", "Echo Plus", "Echo Plus", "Send data to a server and veiw any replies", false,
          &Create<CEchoPlusDlg>},
         {8, "Email Verify", "Email Verify", "eMail Verify",
-         "Attempts to verify an email address by connecting to the destination mail server", false, nullptr},
+         "Attempts to verify an email address by connecting to the destination mail server", false,
+         &Create<CEmailVerifyDlg>},
         {9, "Finger", "Finger", "Finger", "Retrieves data from a finger server", false, &Create<CFingerDlg>},
         {10, "Name Scan", "Name Scan", "Name Scan",
          "Obtains the domain or machine names for a range of IP addresses", false, &Create<CNameScanDlg>},
