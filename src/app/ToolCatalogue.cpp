@@ -12,6 +12,7 @@
 #include "tools/pingscan/page/PingScanDlg.h"
 #include "tools/portscan/page/PortScanDlg.h"
 #include "tools/qotd/page/QotdDlg.h"
+#include "tools/throughput/page/ThroughputDlg.h"
 #include "tools/time/page/TimeDlg.h"
 #include "tools/traceroute/page/TraceRouteDlg.h"
 #include "tools/whois/page/WhoisDlg.h"
@@ -57,7 +58,7 @@ const std::vector<ToolInfo>& ToolCatalogue() {
         {15, "Quote of the Day", "Q.O.T.D.", "Quote of the Day",
          "Retrieves the Quote of the Day from a Quote server", false, &Create<CQotdDlg>},
         {16, "Throughput", "HTML Test", "HTML Test", "Test the transfer speed to download a Web page or file",
-         false, nullptr},
+         false, &Create<CThroughputDlg>},
         {17, "Active Connections", "Active Connections", "Active Connections",
          "Displays all current TCP/IP network connections on this computer", true, nullptr},
         {18, "Network Statistics", "Network Statistics", "Network Statistics",

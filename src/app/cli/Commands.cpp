@@ -11,6 +11,7 @@
 #include "tools/pingscan/engine/PingScanCommand.h"
 #include "tools/portscan/engine/PortScanCommand.h"
 #include "tools/qotd/engine/QotdCommand.h"
+#include "tools/throughput/engine/ThroughputCommand.h"
 #include "tools/time/engine/TimeCommand.h"
 #include "tools/traceroute/engine/TraceRouteCommand.h"
 #include "tools/whois/engine/WhoisCommand.h"
@@ -18,14 +19,27 @@
 namespace lp::cli {
 
 const std::vector<const Command*>& AllCommands() {
-    // In catalogue row order (rows 1-12, 14, 15): a new subcommand goes in at its tool's row.
+    // In catalogue row order: a new subcommand goes in at its tool's row, one per
+    // line so that tools added side by side do not collide.
+    // clang-format off
     static const std::vector<const Command*> commands{
-        &ping::CliCommand(),     &traceroute::CliCommand(),  &nslookup::CliCommand(),
-        &whois::CliCommand(),    &time::CliCommand(),        &daytime::CliCommand(),
-        &echoplus::CliCommand(), &emailverify::CliCommand(), &finger::CliCommand(),
-        &namescan::CliCommand(), &pingscan::CliCommand(),    &portscan::CliCommand(),
-        &chargen::CliCommand(),  &qotd::CliCommand(),
+        &ping::CliCommand(),
+        &traceroute::CliCommand(),
+        &nslookup::CliCommand(),
+        &whois::CliCommand(),
+        &time::CliCommand(),
+        &daytime::CliCommand(),
+        &echoplus::CliCommand(),
+        &emailverify::CliCommand(),
+        &finger::CliCommand(),
+        &namescan::CliCommand(),
+        &pingscan::CliCommand(),
+        &portscan::CliCommand(),
+        &chargen::CliCommand(),
+        &qotd::CliCommand(),
+        &throughput::CliCommand(),
     };
+    // clang-format on
     return commands;
 }
 

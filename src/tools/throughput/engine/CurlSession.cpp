@@ -1,0 +1,256 @@
+#include "tools/throughput/engine/CurlSession.h"
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <array>
+#include <mutex>
+#include <optional>
+
+namespace lp::throughput {
+namespace {
+
+constexpr long kConnectTimeoutS = 30;
+// A transfer that moves nothing for this long has stalled: it fails rather than holding the run.
+constexpr long kStallTimeS = 60;
+constexpr int kPollMs = 1000;
+
+void InitialiseOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Origin {
+    std::string scheme;
+    std::string host;
+    std::string port;
+    bool operator==(const Origin&) const = default;
+};
+
+std::optional<std::string> UrlPart(CURLU* url, CURLUPart part, unsigned flags = 0) {
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, flags) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    std::string value(text);
+    curl_free(text);
+    return value;
+}
+
+std::optional<Origin> OriginOf(const std::string& text) {
+    CURLU* url = curl_url();
+    std::optional<Origin> origin;
+    if (url != nullptr && curl_url_set(url, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
+        const auto scheme = UrlPart(url, CURLUPART_SCHEME);
+        const auto host = UrlPart(url, CURLUPART_HOST);
+        const auto port = UrlPart(url, CURLUPART_PORT, CURLU_DEFAULT_PORT);
+        if (scheme && host && port) {
+            origin = Origin{*scheme, *host, *port};
+        }
+    }
+    curl_url_cleanup(url);
+    return origin;
+}
+
+std::string HostOf(const std::string& text) {
+    const auto origin = OriginOf(text);
+    return origin ? origin->host : std::string();
+}
+
+size_t WriteBody(char* data, size_t size, size_t count, void* session) {
+    static_cast<CurlSession*>(session)->OnBody(std::string_view(data, size * count));
+    return size * count;
+}
+
+int Debug(CURL*, curl_infotype kind, char* data, size_t size, void* session) {
+    static_cast<CurlSession*>(session)->OnDebug(kind, std::string_view(data, size));
+    return 0;
+}
+
+int CloseSocket(void* session, curl_socket_t socket) {
+    const auto* self = static_cast<const CurlSession*>(session);
+    self->OnStatus("Closing Connection");
+    const int closed = ::close(socket);
+    self->OnStatus("Connection closed");
+    return closed;
+}
+
+}  // namespace
+
+struct CurlSession::Handles {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    std::array<char, CURL_ERROR_SIZE> error{};
+    std::string host;  // of the transfer going on, for "Resolving: "
+
+    ~Handles() {
+        if (easy != nullptr) {
+            curl_easy_cleanup(easy);
+        }
+        if (multi != nullptr) {
+            curl_multi_cleanup(multi);
+        }
+    }
+};
+
+namespace {
+
+int ResolverStart(void*, void*, void* session) {
+    static_cast<CurlSession*>(session)->OnResolving();
+    return 0;
+}
+
+}  // namespace
+
+CurlSession::CurlSession(Login login, StatusSink status, const CancelToken& cancel)
+    : m_handles(std::make_unique<Handles>()),
+      m_login(std::move(login)),
+      m_status(std::move(status)),
+      m_cancel(cancel) {
+    InitialiseOnce();
+    m_handles->multi = curl_multi_init();
+    m_handles->easy = curl_easy_init();
+    CURL* easy = m_handles->easy;
+    if (easy == nullptr || m_handles->multi == nullptr) {
+        return;
+    }
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Linkprober");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutS);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallTimeS);
+    curl_easy_setopt(easy, CURLOPT_FTPPORT, "-");  // active mode, as an FTP client of the desktop does
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_handles->error.data());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);  // the debug callback marks the progress points
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &Debug);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_FUNCTION, &ResolverStart);
+    curl_easy_setopt(easy, CURLOPT_RESOLVER_START_DATA, this);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &CloseSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+    if (!m_login.caFile.empty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, m_login.caFile.c_str());
+    }
+}
+
+CurlSession::~CurlSession() = default;
+
+bool CurlSession::IsOpen() const {
+    return m_handles->easy != nullptr && m_handles->multi != nullptr;
+}
+
+void CurlSession::OnStatus(const std::string& text) const {
+    if (m_status) {
+        m_status(text);
+    }
+}
+
+void CurlSession::OnBody(std::string_view piece) {
+    m_bytes += piece.size();
+    if (m_body != nullptr && *m_body) {
+        (*m_body)(piece);
+    }
+}
+
+void CurlSession::OnResolving() const {
+    OnStatus("Resolving: " + m_handles->host);
+}
+
+void CurlSession::OnDebug(int kind, std::string_view data) {
+    switch (kind) {
+        case CURLINFO_TEXT:
+            if (const std::size_t trying = data.find("Trying "); trying != std::string_view::npos) {
+                std::string_view address = data.substr(trying + 7);
+                address = address.substr(0, address.find_last_of(':'));  // "ADDRESS:PORT..."
+                if (address.size() > 2 && address.front() == '[') {
+                    address = address.substr(1, address.size() - 2);
+                }
+                OnStatus("Resolved: " + std::string(address));
+                OnStatus("Connecting...");
+            } else if (data.starts_with("Connected to ")) {
+                OnStatus("Connected...");
+            }
+            break;
+        case CURLINFO_HEADER_OUT:
+            OnStatus("Sending request");
+            OnStatus("Request sent");
+            m_inHead = false;
+            break;
+        case CURLINFO_HEADER_IN:
+            if (!m_inHead) {
+                OnStatus("Receiving response");
+                m_inHead = true;
+            }
+            if (data == "\r\n" || data == "\n" || data.starts_with("150") || data.starts_with("125")) {
+                OnStatus("Response received");
+                m_inHead = false;
+                m_headEnd = std::chrono::steady_clock::now();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+FetchResult CurlSession::Fetch(const std::string& url, const BodySink& body) {
+    FetchResult result;
+    if (!IsOpen()) {
+        result.failure = "The transfer library could not be started";
+        return result;
+    }
+    CURL* easy = m_handles->easy;
+    m_handles->error[0] = '\0';
+    m_handles->host = HostOf(url);
+    m_body = &body;
+    m_bytes = 0;
+    m_inHead = false;
+    m_headEnd.reset();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    const bool ownServer = !m_login.user.empty() && OriginOf(url) == OriginOf(m_login.origin);
+    curl_easy_setopt(easy, CURLOPT_USERNAME, ownServer ? m_login.user.c_str() : nullptr);
+    curl_easy_setopt(easy, CURLOPT_PASSWORD, ownServer ? m_login.password.c_str() : nullptr);
+
+    curl_multi_add_handle(m_handles->multi, easy);
+    int running = 1;
+    while (running > 0 && !m_cancel.IsCancelled()) {
+        if (curl_multi_perform(m_handles->multi, &running) != CURLM_OK || running == 0) {
+            break;
+        }
+        curl_waitfd stop{m_cancel.Fd(), CURL_WAIT_POLLIN, 0};
+        curl_multi_poll(m_handles->multi, &stop, 1, kPollMs, nullptr);
+    }
+    CURLcode code = CURLE_OK;
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_handles->multi, &left)) {
+        if (message->msg == CURLMSG_DONE) {
+            code = message->data.result;
+        }
+    }
+    curl_multi_remove_handle(m_handles->multi, easy);
+    m_body = nullptr;
+    result.bytes = m_bytes;
+    if (m_cancel.IsCancelled()) {
+        result.cancelled = true;
+        return result;
+    }
+    if (code != CURLE_OK || running > 0) {
+        result.failure = m_handles->error[0] != '\0' ? std::string(m_handles->error.data())
+                         : code != CURLE_OK          ? std::string(curl_easy_strerror(code))
+                                                     : std::string("The transfer library failed");
+        return result;
+    }
+    result.done = true;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+    curl_off_t total = 0;
+    curl_off_t firstByte = 0;
+    curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME_T, &total);
+    curl_easy_getinfo(easy, CURLINFO_STARTTRANSFER_TIME_T, &firstByte);
+    result.bodyTime = std::chrono::microseconds(total > firstByte ? total - firstByte : 0);
+    return result;
+}
+
+}  // namespace lp::throughput

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/CancelToken.h"
+
+namespace lp::throughput {
+
+struct Login {
+    std::string user;
+    std::string password;
+    // Only URLs of this scheme, host and port are given the login: a document must not hand the user's
+    // password to a server it merely refers to.
+    std::string origin;
+    // Certificates to trust for https instead of the system's (curl's --cacert); empty: the system's.
+    std::string caFile;
+};
+
+// What one transfer came to.
+struct FetchResult {
+    bool done = false;  // the transfer ran to its end (whatever the status)
+    bool cancelled = false;
+    long status = 0;                        // the HTTP status, or the FTP reply to the transfer
+    std::string failure;                    // why a transfer that did not run to its end failed
+    std::chrono::microseconds bodyTime{0};  // from the end of the response head to the last byte
+    std::uint64_t bytes = 0;
+};
+
+// One libcurl handle for a run, so the transfers to one server share their connection as a browser's do.
+// Every wait also watches the run's cancel handle: a Stop ends a resolve, connect or read at once.
+class CurlSession final {
+public:
+    // status receives the progress points of the transfers ("Resolving: host", "Connected...", ...).
+    using StatusSink = std::function<void(const std::string&)>;
+    using BodySink = std::function<void(std::string_view piece)>;
+
+    CurlSession(Login login, StatusSink status, const CancelToken& cancel);
+    ~CurlSession();
+    CurlSession(const CurlSession&) = delete;
+    CurlSession& operator=(const CurlSession&) = delete;
+
+    bool IsOpen() const;
+    // A GET of an http(s) URL or a binary download of an ftp URL (active mode); body gets the data.
+    FetchResult Fetch(const std::string& url, const BodySink& body);
+
+    // When the head of the current transfer's response ended (an FTP server's "150" before the data);
+    // nullopt before.
+    std::optional<std::chrono::steady_clock::time_point> ResponseHeadEnd() const { return m_headEnd; }
+
+    // libcurl's own callbacks reach the session through these.
+    void OnStatus(const std::string& text) const;
+    void OnResolving() const;
+    void OnBody(std::string_view piece);
+    void OnDebug(int kind, std::string_view data);
+
+private:
+    struct Handles;
+    std::unique_ptr<Handles> m_handles;
+    Login m_login;
+    StatusSink m_status;
+    const CancelToken& m_cancel;
+    const BodySink* m_body = nullptr;
+    std::uint64_t m_bytes = 0;
+    bool m_inHead = false;
+    std::optional<std::chrono::steady_clock::time_point> m_headEnd;
+};
+
+}  // namespace lp::throughput

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/throughput/engine/ThroughputEngine.h"
+#include "tools/throughput/engine/ThroughputReport.h"
+
+namespace lp::throughput {
+namespace {
+
+using std::chrono::microseconds;
+
+struct UrlCase {
+    const char* typed;
+    const char* url;  // nullptr: refused
+    const char* object;
+};
+
+const UrlCase kUrls[] = {
+    {"example.test/dir/index.html", "http://example.test/dir/index.html", "/dir/index.html"},
+    {"example.test:8080", "http://example.test:8080/", "/"},
+    {"  HTTP://Example.test/a?b=c ", "http://Example.test/a?b=c", "/a?b=c"},
+    {"https://example.test/", "https://example.test/", "/"},
+    {"ftp://example.test/pub/file.bin", "ftp://example.test/pub/file.bin", "/pub/file.bin"},
+    {"mailto:ann@example.test", nullptr, nullptr},
+    {"gopher://example.test/", nullptr, nullptr},
+    {"file:///etc/passwd", nullptr, nullptr},
+    {"", nullptr, nullptr},
+    {"http://", nullptr, nullptr},
+};
+
+TEST(ThroughputTextTest, TakesHttpHttpsAndFtpUrlsOnly) {
+    for (const UrlCase& c : kUrls) {
+        const auto url = CheckUrl(c.typed);
+        if (c.url == nullptr) {
+            EXPECT_FALSE(url) << c.typed;
+            continue;
+        }
+        ASSERT_TRUE(url) << c.typed;
+        EXPECT_EQ(url->text, c.url);
+        EXPECT_EQ(url->object, c.object);
+    }
+}
+
+TEST(ThroughputTextTest, FiguresInSixtyFourBitsAndHundredthsOfAKb) {
+    Statistics statistics;
+    EXPECT_EQ(statistics.Texts().totalSize, "0 Kb");
+    statistics.Add(microseconds(2000), 1536);
+    statistics.Add(microseconds(6000), 0);
+    FigureTexts texts = statistics.Texts();
+    EXPECT_EQ(texts.max, "6 ms");
+    EXPECT_EQ(texts.min, "2 ms");
+    EXPECT_EQ(texts.avg, "4 ms");
+    EXPECT_EQ(texts.rate, "192000 bps");
+    EXPECT_EQ(texts.totalTime, "0.008 sec");
+    EXPECT_EQ(texts.totalSize, "1.50 Kb");
+
+    // 5 GB in 2 s: bytes x 1000 is far past 32 bits.
+    Statistics large;
+    large.Add(microseconds(2000000), 5000000000ULL);
+    texts = large.Texts();
+    EXPECT_EQ(texts.rate, "2500000000 bps");
+    EXPECT_EQ(texts.totalTime, "2.000 sec");
+    EXPECT_EQ(texts.totalSize, "4882812.50 Kb");
+}
+
+TEST(ThroughputTextTest, RowsAndFinalStatus) {
+    EXPECT_EQ(RowCells({3, "a.png", microseconds(12500), 2048, 0}),
+              (ListRow{"3", "a.png", "12 ms", "2048 bytes"}));
+    EXPECT_EQ(RowCells({4, "gone.png", microseconds(0), 0, 404}),
+              (ListRow{"4", "gone.png", "ERROR 404", ""}));
+
+    Result result;
+    result.elapsed = std::chrono::milliseconds(2005);
+    result.rows = 3;
+    EXPECT_EQ(FinalStatus(result), "Total Connection Time: 2.005 seconds      Total Items: 3");
+    result.outcome = Outcome::Failed;
+    result.failure = "Login denied";
+    EXPECT_EQ(FinalStatus(result), "Login denied   Total Connection Time: 2.005 seconds      Total Items: 3");
+}
+
+TEST(ThroughputTextTest, ReportHoldsUrlFiguresAndRows) {
+    const std::string report =
+        Report("example.test", Statistics::ClearedTexts(), {{"1", "/", "1 ms", "5 bytes"}});
+    EXPECT_EQ(
+        report,
+        "HTML Test\r\nURL: example.test\r\nMax: 0 ms\r\nMin: 0 ms\r\nAvg: 0 ms\r\nAvg. Bytes / Sec: 0 bps\r\n"
+        "Total Transfer Time: 0 ms\r\nTotal Transfer Size: 0 Kb\r\n\r\n"
+        " # \tFile Name\tTime\tSize\t\r\n1\t/\t1 ms\t5 bytes\t\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace lp::throughput
