@@ -18,6 +18,8 @@ packages=(
     iputils-ping iputils-tracepath traceroute fping
     # servers the integration tests start on loopback (in.fingerd answers through the finger client)
     xinetd fingerd finger nsd chrony nginx python3 python3-pyftpdlib python3-aiosmtpd
+    # certificates for the TLS web server of the Throughput tests
+    openssl
     # dig, which NS Lookup's answers are compared with
     dnsutils
     # a plain reader of the chargen service beside Character Generator in its benchmark
