@@ -68,7 +68,7 @@ testing::AssertionResult WebServer::Start() {
     const std::string& d = m_dir.Path();
     std::string listen = m_address + ":" + std::to_string(m_port) + (m_tls ? " ssl" : "");
     std::string config = "pid " + d + "/nginx.pid;\nerror_log " + d + "/logs/error.log;\nevents {}\nhttp {\n";
-    config += "  access_log " + d + "/logs/access.log;\n";
+    config += "  include /etc/nginx/mime.types;\n  access_log " + d + "/logs/access.log;\n";
     for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
         config += std::string("  ") + temp + "_temp_path " + d + "/" + temp + ";\n";
     }

@@ -14,6 +14,8 @@ constexpr long kConnectTimeoutS = 30;
 // A transfer that moves nothing for this long has stalled: it fails rather than holding the run.
 constexpr long kStallTimeS = 60;
 constexpr int kPollMs = 1000;
+constexpr long kFtpRead = 4096;
+constexpr long kHttpRead = 256 * 1024;
 
 void InitialiseOnce() {
     static std::once_flag once;
@@ -139,6 +141,23 @@ CurlSession::CurlSession(Login login, StatusSink status, const CancelToken& canc
 
 CurlSession::~CurlSession() = default;
 
+std::string CurlSession::ContentType() const {
+    const char* type = nullptr;
+    if (curl_easy_getinfo(m_handles->easy, CURLINFO_CONTENT_TYPE, &type) != CURLE_OK || type == nullptr) {
+        return {};
+    }
+    return type;
+}
+
+std::size_t CurlSession::ContentLength() const {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(m_handles->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+        length < 0) {
+        return 0;
+    }
+    return static_cast<std::size_t>(length);
+}
+
 bool CurlSession::IsOpen() const {
     return m_handles->easy != nullptr && m_handles->multi != nullptr;
 }
@@ -209,6 +228,10 @@ FetchResult CurlSession::Fetch(const std::string& url, const BodySink& body) {
     m_bytes = 0;
     m_inHead = false;
     m_headEnd.reset();
+    // FTP is read a piece at a time, as its rows show; http in large reads, so that a fast link is measured
+    // rather than the program's wake-ups.
+    const bool ftp = url.starts_with("ftp:");
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, ftp ? kFtpRead : kHttpRead);
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     const bool ownServer = !m_login.user.empty() && OriginOf(url) == OriginOf(m_login.origin);
     curl_easy_setopt(easy, CURLOPT_USERNAME, ownServer ? m_login.user.c_str() : nullptr);

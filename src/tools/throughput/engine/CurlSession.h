@@ -49,6 +49,10 @@ public:
     // A GET of an http(s) URL or a binary download of an ftp URL (active mode); body gets the data.
     FetchResult Fetch(const std::string& url, const BodySink& body);
 
+    // The Content-Type of the current transfer's response, once its head is in; empty when it has none.
+    std::string ContentType() const;
+    // The length the response's head announces; 0 when it announces none.
+    std::size_t ContentLength() const;
     // When the head of the current transfer's response ended (an FTP server's "150" before the data);
     // nullopt before.
     std::optional<std::chrono::steady_clock::time_point> ResponseHeadEnd() const { return m_headEnd; }

@@ -21,7 +21,7 @@ struct ThroughputRun;
 
 constexpr std::size_t kFtpPiece = 4096;
 // The first document is kept for its object scan up to this size; the rest is only counted.
-constexpr std::size_t kMaxScannedDocument = 16 * 1024 * 1024;
+constexpr std::size_t kMaxScannedDocument = 4 * 1024 * 1024;
 // An http item takes at least this long, as a transfer timed in whole milliseconds would.
 constexpr microseconds kShortestItem{1000};
 
@@ -36,6 +36,12 @@ std::string Lowered(std::string text) {
 
 bool IsMeasuredScheme(std::string_view scheme) {
     return scheme == "http" || scheme == "https" || scheme == "ftp";
+}
+
+// What a server calls its page: HTML, XHTML or other text, or nothing said.
+bool IsText(const std::string& contentType) {
+    const std::string type = Lowered(contentType);
+    return type.empty() || type.starts_with("text/") || type.starts_with("application/xhtml");
 }
 
 // "name:" at the start, where a host with a port ("example.com:8080/") is not read as a scheme.
@@ -153,9 +159,15 @@ Outcome RunHttp(const Options& options, CurlSession& session, Measurement& measu
             continue;
         }
         std::string document;
-        const CurlSession::BodySink keep = [&document](std::string_view piece) {
-            document.append(
-                piece.substr(0, kMaxScannedDocument - std::min(document.size(), kMaxScannedDocument)));
+        // Only a text document can refer to objects: a large file is counted, not kept.
+        const CurlSession::BodySink keep = [&document, &session](std::string_view piece) {
+            if (IsText(session.ContentType())) {
+                if (document.empty()) {
+                    document.reserve(std::min(session.ContentLength(), kMaxScannedDocument));
+                }
+                const std::size_t room = kMaxScannedDocument - std::min(document.size(), kMaxScannedDocument);
+                document.append(piece.substr(0, room));
+            }
         };
         const FetchResult fetched = session.Fetch(*url, i == 0 ? keep : CurlSession::BodySink());
         if (!fetched.done) {
