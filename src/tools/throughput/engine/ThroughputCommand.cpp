@@ -65,7 +65,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
 
 const cli::Command& CliCommand() {
     static const cli::Command command{
-        "throughput", "HTML Test: the time to download a web page and its objects, or a file over FTP",
+        "throughput", "Throughput: the time to download a web page and its objects, or a file over FTP",
         "[--user USER] [--password-file FILE] [--cacert FILE] URL", &Run};
     return command;
 }
