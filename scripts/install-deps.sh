@@ -17,7 +17,7 @@ packages=(
     # peers that the ICMP tools are compared with in the same namespaces
     iputils-ping iputils-tracepath traceroute fping
     # servers the integration tests start on loopback (in.fingerd answers through the finger client)
-    xinetd fingerd finger nsd chrony nginx python3 python3-pyftpdlib python3-aiosmtpd
+    xinetd fingerd finger nsd chrony nginx python3 python3-pyftpdlib python3-aiosmtpd opensmtpd
     # certificates for the TLS web server of the Throughput tests
     openssl
     # dig, which NS Lookup's answers are compared with

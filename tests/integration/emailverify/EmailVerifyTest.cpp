@@ -187,6 +187,34 @@ TEST_F(EmailVerify, TheHostsFoundAreKeptForTheNextRun) {
     EXPECT_NE(fresh.text.find(connecting + "127.0.108.99"), std::string::npos) << fresh.text;
 }
 
+// OpenSMTPD does not know VRFY (500): both VRFYs fail, and MAIL FROM and RCPT TO decide.
+TEST_F(EmailVerify, ARealMailServerWithoutVrfy) {
+    LP_SKIP_UNLESS_INSTALLED(MailServers::kMtaProgram);
+    const struct {
+        const char* typed;
+        Outcome outcome;
+        const char* shown;
+    } cases[] = {
+        {"Root <root@MTA.mail.test>", Outcome::Verified,
+         "VRFY root\r\n500 5.5.1 Invalid command: Command unrecognized\r\nMAIL "
+         "FROM:<root@mta.mail.test>\r\n250 "
+         "2.0.0 Ok\r\nRCPT TO:<root@mta.mail.test>\r\n250 2.1.5 Destination address valid: Recipient "
+         "ok\r\n\r\n"
+         "\tTest passed: Email address: Root <root@MTA.mail.test> verified!\r\n\r\nQUIT\r\n221 "},
+        {"nobody-here@mta.mail.test", Outcome::NotVerified,
+         "550 Invalid recipient: <nobody-here@mta.mail.test>\r\n"},
+    };
+    for (const auto& c : cases) {
+        const Checked run = Check(For(c.typed, true, true));
+        EXPECT_EQ(run.outcome, c.outcome) << run.text;
+        EXPECT_NE(run.text.find("VRFY " + ParseEmailAddress(c.typed)->Mailbox() + "\r\n500 "),
+                  std::string::npos)
+            << run.text;
+        EXPECT_NE(run.text.find(c.shown), std::string::npos) << run.text;
+        EXPECT_EQ(run.text.find("Note:"), std::string::npos) << run.text;
+    }
+}
+
 struct Dialogue {
     const char* name;  // the scripted host, and the domain's first label
     const char* typed;

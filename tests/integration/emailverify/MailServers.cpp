@@ -32,6 +32,8 @@ mx2.two  IN A   127.0.108.21
 mx2.two  IN A   127.0.108.22
 deep     IN MX  10 gone.mail.test.
 plain    IN A   127.0.108.60
+mta      IN MX  10 mxmta.mail.test.
+mxmta    IN A   127.0.108.31
 )";
     for (const char* name : kScripted) {
         zone += std::string(name) + " IN MX 10 mx" + name + ".mail.test.\n";
@@ -74,6 +76,22 @@ testing::AssertionResult StartSmtp(ServerProcess& smtp, const std::string& logFi
     return smtp.Start(options);
 }
 
+// OpenSMTPD in the foreground, accepting mail for the system's users at mta.mail.test (RCPT TO root is
+// valid, an unknown user 550). Nothing is ever sent to it as mail, so its queue stays empty.
+testing::AssertionResult StartMta(ServerProcess& mta, TempDir& dir) {
+    const std::string config = std::string("listen on ") + MailServers::kMtaHost +
+                               " port 25\naction \"local\" mbox\nmatch from any for domain \"mta.mail.test\" "
+                               "action \"local\"\n";
+    if (!dir.Write("smtpd.conf", config)) {
+        return testing::AssertionFailure() << "cannot write smtpd.conf";
+    }
+    ServerOptions options;
+    options.argv = {MailServers::kMtaProgram, "-d", "-f", dir.File("smtpd.conf")};
+    options.logFile = dir.File("smtpd.log");
+    options.ready = {Endpoint{MailServers::kMtaHost, 25, Transport::Tcp}};
+    return mta.Start(options);
+}
+
 }  // namespace
 
 std::string MailServers::ScriptedHost(const std::string& name) {
@@ -106,9 +124,13 @@ void MailServers::SetUp() {
     if (g_ready) {
         g_ready = StartSmtp(m_smtp, m_dir.File("smtp.log"));
     }
+    if (g_ready && IsExecutable(kMtaProgram)) {
+        g_ready = StartMta(m_mta, m_dir);
+    }
 }
 
 void MailServers::TearDown() {
+    m_mta.Stop();
     m_smtp.Stop();
     m_nsd.reset();
 }

@@ -19,6 +19,7 @@ namespace lp::test {
 //                      127.0.108.21 and .22 (no server)
 //   deep.mail.test     MX 10 gone.mail.test, which has no address
 //   plain.mail.test    an address, no MX
+//   mta.mail.test      MX 10 mxmta.mail.test at kMtaHost: OpenSMTPD, which knows the system's users
 //   <name>.mail.test   MX 10 mx<name>.mail.test at ScriptedHost(name), for the scripted servers
 class MailServers final : public testing::Environment {
 public:
@@ -27,6 +28,8 @@ public:
     static constexpr const char* kSmtpHost = "127.0.108.11";      // aiosmtpd
     static constexpr const char* kNoSmtpHost = "127.0.108.12";    // nothing listens
     static constexpr const char* kParentHost = "127.0.108.30";    // aiosmtpd
+    static constexpr const char* kMtaHost = "127.0.108.31";       // OpenSMTPD, where installed
+    static constexpr const char* kMtaProgram = "/usr/sbin/smtpd";
     // The mailboxes aiosmtpd knows; any other is refused with 550 at RCPT TO.
     static constexpr const char* kKnownUsers[] = {"ann@two.mail.test", "ann@deep.mail.test"};
 
@@ -41,6 +44,7 @@ public:
 private:
     std::unique_ptr<NsdServer> m_nsd;
     ServerProcess m_smtp;
+    ServerProcess m_mta;
     TempDir m_dir;
 };
 
