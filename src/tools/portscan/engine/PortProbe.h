@@ -30,7 +30,8 @@ class PortProbe final {
 public:
     enum class State { Connecting, Reading, Answering, Open, NotOpen, NoSocket };
 
-    PortProbe(Ipv4 address, std::uint16_t port, const Options& options);
+    // spare: a socket an earlier TCP probe was refused on (TakeSpare), used instead of a new one.
+    PortProbe(Ipv4 address, std::uint16_t port, const Options& options, Socket spare = Socket());
 
     State GetState() const { return m_state; }
     bool Settled() const {
@@ -47,12 +48,15 @@ public:
 
     // The open port's row; only once Open.
     Row TakeRow();
+    // Once refused, the socket, ready to connect again; a closed socket otherwise.
+    Socket TakeSpare();
 
 private:
     using Clock = Deadline::Clock;
 
     void StartTcp();
     void StartUdp();
+    void OnConnectReady();
     void OnConnected();
     void Receive();
     // Rounds of the budget that the connect used: every round begun counts whole.
@@ -63,6 +67,7 @@ private:
     std::uint32_t m_budget;  // one-second rounds; 0: no limit
     bool m_showResponse;
     Socket m_socket;
+    bool m_spare = false;
     State m_state = State::NotOpen;
     Clock::time_point m_started;
     Deadline m_until = Deadline::Never();

@@ -107,7 +107,7 @@ private:
             if (m_events.probing) {
                 m_events.probing(address, port);
             }
-            PortProbe probe(address, port, m_options);
+            PortProbe probe(address, port, m_options, TakeSpare());
             if (probe.GetState() == PortProbe::State::NoSocket) {
                 m_socketError = probe.SocketError() != 0 ? probe.SocketError() : EMFILE;
                 return;
@@ -121,7 +121,19 @@ private:
         }
     }
 
+    Socket TakeSpare() {
+        if (m_spare.empty()) {
+            return Socket();
+        }
+        Socket spare = std::move(m_spare.back());
+        m_spare.pop_back();
+        return spare;
+    }
+
     void Settle(std::uint64_t place, PortProbe& probe) {
+        if (Socket spare = probe.TakeSpare(); spare.IsOpen()) {
+            m_spare.push_back(std::move(spare));
+        }
         std::optional<Row> row;
         if (probe.GetState() == PortProbe::State::Open) {
             row = probe.TakeRow();
@@ -178,6 +190,7 @@ private:
     std::size_t m_parallel;
     std::vector<InFlight> m_flight;  // in the order they started
     std::vector<pollfd> m_fds;
+    std::vector<Socket> m_spare;  // refused sockets, ready for the next probes
     int m_socketError = 0;
 };
 
