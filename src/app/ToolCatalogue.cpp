@@ -12,6 +12,7 @@
 #include "tools/pingscan/page/PingScanDlg.h"
 #include "tools/portscan/page/PortScanDlg.h"
 #include "tools/qotd/page/QotdDlg.h"
+#include "tools/servicescan/page/ServiceScanDlg.h"
 #include "tools/throughput/page/ThroughputDlg.h"
 #include "tools/time/page/TimeDlg.h"
 #include "tools/traceroute/page/TraceRouteDlg.h"
@@ -52,7 +53,7 @@ const std::vector<ToolInfo>& ToolCatalogue() {
         {12, "Port Scan", "Port Scan", "Port Scan", "Test a domain or IP address for a range of services",
          false, &Create<CPortScanDlg>},
         {13, "Service Scan", "Service Scan", "Service Scan",
-         "Test a domain or IP address for a specific service port", false, nullptr},
+         "Test a domain or IP address for a specific service port", false, &Create<CServiceScanDlg>},
         {14, "Character Generator", "Char. Gen.", "Character Generator",
          "Displays the output data from a Character Generator service", false, &Create<CCharGenDlg>},
         {15, "Quote of the Day", "Q.O.T.D.", "Quote of the Day",

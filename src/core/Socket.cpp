@@ -235,9 +235,17 @@ IoStatus Socket::TrySend(std::string_view data, std::size_t& sent) {
 }
 
 IoStatus Socket::TryReceive(char* buffer, std::size_t capacity, std::size_t& received) {
+    return Read(buffer, capacity, received, 0);
+}
+
+IoStatus Socket::TryPeek(char* buffer, std::size_t capacity, std::size_t& received) {
+    return Read(buffer, capacity, received, MSG_PEEK);
+}
+
+IoStatus Socket::Read(char* buffer, std::size_t capacity, std::size_t& received, int flags) {
     received = 0;
     for (;;) {
-        const ssize_t n = ::recv(m_fd, buffer, capacity, 0);
+        const ssize_t n = ::recv(m_fd, buffer, capacity, flags);
         if (n > 0) {
             received = static_cast<std::size_t>(n);
             return IoStatus::Ok;

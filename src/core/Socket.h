@@ -66,6 +66,8 @@ public:
     // stream, or WouldBlock.
     [[nodiscard]] IoStatus TrySend(std::string_view data, std::size_t& sent);
     [[nodiscard]] IoStatus TryReceive(char* buffer, std::size_t capacity, std::size_t& received);
+    // TryReceive that leaves the bytes waiting, for a reader that decides how many to take.
+    [[nodiscard]] IoStatus TryPeek(char* buffer, std::size_t capacity, std::size_t& received);
 
     // Datagrams.
     [[nodiscard]] IoStatus Bind(std::uint32_t address, std::uint16_t port);
@@ -82,6 +84,7 @@ public:
 private:
     explicit Socket(int fd) : m_fd(fd) {}
     IoStatus Fail();
+    IoStatus Read(char* buffer, std::size_t capacity, std::size_t& received, int flags);
 
     int m_fd = -1;
     int m_error = 0;

@@ -11,6 +11,7 @@
 #include "tools/pingscan/engine/PingScanCommand.h"
 #include "tools/portscan/engine/PortScanCommand.h"
 #include "tools/qotd/engine/QotdCommand.h"
+#include "tools/servicescan/engine/ServiceScanCommand.h"
 #include "tools/throughput/engine/ThroughputCommand.h"
 #include "tools/time/engine/TimeCommand.h"
 #include "tools/traceroute/engine/TraceRouteCommand.h"
@@ -35,6 +36,7 @@ const std::vector<const Command*>& AllCommands() {
         &namescan::CliCommand(),
         &pingscan::CliCommand(),
         &portscan::CliCommand(),
+        &servicescan::CliCommand(),
         &chargen::CliCommand(),
         &qotd::CliCommand(),
         &throughput::CliCommand(),

@@ -1,0 +1,100 @@
+#include "tools/servicescan/engine/ServiceScanCommand.h"
+
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "cli/CliArgs.h"
+#include "core/Messages.h"
+#include "core/Text.h"
+#include "tools/servicescan/engine/ServiceScanReport.h"
+
+namespace lp::servicescan {
+namespace {
+
+// The checks of the page's Go, with its warning texts; the message on err when one fails.
+bool TakeRange(const std::vector<std::string>& operands, Options& options, std::ostream& err) {
+    std::string start = operands.front();
+    std::string end = operands.size() == 2 ? operands[1] : std::string();
+    if (!ParseTarget(start)) {
+        err << msg::kAddressInvalid << "\n";
+        return false;
+    }
+    if (start.empty()) {
+        err << msg::kAddressRequired << "\n";
+        return false;
+    }
+    if (end.empty()) {
+        end = start;
+    } else if (!ParseTarget(end)) {
+        err << msg::kAddressInvalid << "\n";
+        return false;
+    }
+    options.start = Target::From(std::move(start));
+    options.end = Target::From(std::move(end));
+    return true;
+}
+
+// The options other than the range; the message on err when one is wrong.
+bool TakeOptions(cli::Args& args, Options& options, std::ostream& err) {
+    const auto port = args.Number("port", kDefaultPort, 0, 65535);
+    const auto parallel = args.Number("parallel", kDefaultParallel, 1, kMaxParallel);
+    if (!port || !parallel) {
+        err << args.Error() << "\n";
+        return false;
+    }
+    if (const auto name = args.Value("service")) {
+        options.service = ServiceNamed(*name);
+        if (!options.service) {
+            err << "--service takes SMTP, POP3, HTML or Echo\n";
+            return false;
+        }
+    }
+    options.port = static_cast<std::uint16_t>(*port);
+    options.parallel = static_cast<int>(*parallel);
+    options.lookup = args.Has("lookup");
+    return true;
+}
+
+int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& cancel) {
+    cli::Args args({"port", "service", "parallel"}, {"lookup"});
+    if (!args.Parse(argv) || args.Operands().empty() || args.Operands().size() > 2) {
+        io.err << (args.Error().empty() ? "Give a start address and, for a range, an end address"
+                                        : args.Error())
+               << "\n";
+        return cli::kExitBadInput;
+    }
+    Options options;
+    if (!TakeOptions(args, options, io.err) || !TakeRange(args.Operands(), options, io.err)) {
+        return cli::kExitBadInput;
+    }
+    std::vector<ListRow> rows;
+    const Sinks sinks{[&rows](const Row& row) { rows.push_back(RowCells(row)); }, {}};
+    const Result result = Scan(options, sinks, cancel);
+    switch (result.outcome) {
+        case Outcome::Busy:
+            return cli::kExitRunFailed;
+        case Outcome::NotResolved:
+            io.err << msg::kUnableToResolve << "\n";
+            return cli::kExitRunFailed;
+        case Outcome::SocketFailed:
+        case Outcome::Cancelled:
+        case Outcome::Finished:
+            break;
+    }
+    io.out << Report({options.start.text, options.end.text, std::to_string(options.port)}, rows);
+    return result.outcome == Outcome::Finished ? cli::kExitOk : cli::kExitRunFailed;
+}
+
+}  // namespace
+
+const cli::Command& CliCommand() {
+    static const cli::Command command{
+        "servicescan",
+        "Service Scan: which of SMTP, POP3, HTTP and Echo answers on one TCP port of every address of a "
+        "range",
+        "[--port N] [--service SMTP|POP3|HTML|Echo] [--lookup] [--parallel N] START [END]", &Run};
+    return command;
+}
+
+}  // namespace lp::servicescan

@@ -1,0 +1,200 @@
+#include "tools/servicescan/engine/ServiceScanEngine.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <list>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/HostLookup.h"
+#include "core/InOrder.h"
+#include "core/OneRunPerProcess.h"
+#include "core/RangeWalk.h"
+#include "tools/servicescan/engine/AddressProbe.h"
+
+namespace lp::servicescan {
+namespace {
+
+struct ServiceScanRun;
+
+struct Started {
+    std::uint64_t index = 0;
+    std::unique_ptr<AddressProbe> probe;
+};
+
+// Up to `parallel` addresses at a time, each a state machine, all waited on with one poll beside the
+// cancel handle; the rows of each address go out once those of every earlier address have.
+class Sweep final {
+public:
+    Sweep(const Options& options, const Sinks& sinks, const CancelToken& cancel, Ipv4 first, Ipv4 last)
+        : m_options(options),
+          m_sinks(sinks),
+          m_cancel(cancel),
+          m_next(first),
+          m_last(last),
+          m_order([this](std::vector<Row>&& rows) { Release(std::move(rows)); }) {}
+
+    Outcome Run() {
+        for (;;) {
+            if (m_cancel.IsCancelled()) {
+                return Outcome::Cancelled;
+            }
+            if (!Fill()) {
+                return Outcome::SocketFailed;
+            }
+            if (m_active.empty()) {
+                return Outcome::Finished;
+            }
+            if (!WaitAndStep()) {
+                return m_cancel.IsCancelled() ? Outcome::Cancelled : Outcome::SocketFailed;
+            }
+        }
+    }
+
+private:
+    // Starts addresses until `parallel` are going or the range is done.
+    bool Fill() {
+        const auto limit = static_cast<std::size_t>(std::clamp(m_options.parallel, 1, kMaxParallel));
+        while (m_active.size() < limit && m_more && !m_cancel.IsCancelled()) {
+            Started started{m_started++, std::make_unique<AddressProbe>(m_next, m_options, m_sinks)};
+            m_more = m_next != m_last;
+            ++m_next;
+            if (!started.probe->Begin()) {
+                return false;
+            }
+            m_active.push_back(std::move(started));
+            if (!Settle()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool WaitAndStep() {
+        std::vector<pollfd> fds{{m_cancel.Fd(), POLLIN, 0}};
+        Deadline soonest = Deadline::Never();
+        for (const Started& started : m_active) {
+            fds.push_back({started.probe->Fd(), started.probe->Events(), 0});
+            soonest = soonest.Sooner(started.probe->Until());
+        }
+        const int timeout =
+            soonest.IsNever()
+                ? -1
+                : static_cast<int>(std::min<std::int64_t>(soonest.Remaining().count(), INT_MAX));
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
+            return false;
+        }
+        if (fds[0].revents != 0 || m_cancel.IsCancelled()) {
+            return false;
+        }
+        const auto now = Deadline::Clock::now();
+        std::size_t i = 1;
+        for (Started& started : m_active) {
+            const short revents = fds[i++].revents;
+            bool ok = true;
+            if (revents != 0) {
+                ok = started.probe->OnReady();
+            } else if (started.probe->Until().Expired(now)) {
+                ok = started.probe->OnTimeout();
+            }
+            if (!ok) {
+                return false;
+            }
+        }
+        return Settle();
+    }
+
+    // Hands the finished addresses to the order. The address whose rows go out next shows each row as
+    // soon as it is found, as a run of one address at a time does; the others hold theirs until it is
+    // their turn. A Stop meanwhile hands nothing more over.
+    bool Settle() {
+        for (auto it = m_active.begin(); it != m_active.end();) {
+            if (it->probe->Done() && it->index != m_order.Next()) {
+                m_order.Settle(it->index, it->probe->TakeRows());
+                it = m_active.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (;;) {
+            if (m_cancel.IsCancelled()) {
+                return false;
+            }
+            const auto head = std::find_if(m_active.begin(), m_active.end(), [this](const Started& started) {
+                return started.index == m_order.Next();
+            });
+            if (head == m_active.end()) {
+                return true;
+            }
+            Release(head->probe->TakeRows());
+            if (!head->probe->Done()) {
+                return true;
+            }
+            m_order.Settle(head->index, {});
+            m_active.erase(head);
+        }
+    }
+
+    void Release(std::vector<Row>&& rows) {
+        for (Row& row : rows) {
+            row.hostName = HostName(row.address);
+            if (m_cancel.IsCancelled()) {
+                return;  // a Stop during the lookup
+            }
+            if (m_sinks.row) {
+                m_sinks.row(row);
+            }
+        }
+    }
+
+    // The address's name when the lookup is on, asked once for all the rows of an address.
+    std::string HostName(Ipv4 address) {
+        if (!m_options.lookup) {
+            return {};
+        }
+        if (m_named != address || !m_name) {
+            NameLookup found = LookupHostName(address, m_cancel);
+            m_named = address;
+            m_name = found.status == LookupStatus::Ok ? std::move(found.name) : std::string(kUnknown);
+        }
+        return *m_name;
+    }
+
+    using Order = InOrder<std::vector<Row>, std::function<void(std::vector<Row>&&)>>;
+
+    const Options& m_options;
+    const Sinks& m_sinks;
+    const CancelToken& m_cancel;
+    Ipv4 m_next;
+    const Ipv4 m_last;
+    bool m_more = true;
+    std::uint64_t m_started = 0;
+    std::list<Started> m_active;
+    Order m_order;
+    Ipv4 m_named = 0;
+    std::optional<std::string> m_name;
+};
+
+}  // namespace
+
+Result Scan(const Options& options, const Sinks& sinks, const CancelToken& cancel) {
+    Result result;
+    const OneRunPerProcess<ServiceScanRun> run;
+    if (!run.Owned()) {
+        result.outcome = Outcome::Busy;
+        return result;
+    }
+    result.outcome = ResolveRange<Outcome>(options.start, options.end, result, cancel);
+    if (result.outcome != Outcome::Finished) {
+        return result;
+    }
+    result.outcome = Sweep(options, sinks, cancel, result.first, result.last).Run();
+    return result;
+}
+
+}  // namespace lp::servicescan

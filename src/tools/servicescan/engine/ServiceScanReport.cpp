@@ -1,0 +1,33 @@
+#include "tools/servicescan/engine/ServiceScanReport.h"
+
+#include "core/MessageFormat.h"
+#include "core/SafeText.h"
+
+namespace lp::servicescan {
+
+std::string CheckingText(const Checking& checking) {
+    return FormatMessage("Checking: %1!s! for: %2!s! on port: %3!d!",
+                         {ToDotted(checking.address), std::string(ServiceName(checking.service)),
+                          static_cast<std::int64_t>(checking.port)});
+}
+
+const ListRow& Columns() {
+    static const ListRow columns{" Address", " Host Name ", "Service", "Log..."};
+    return columns;
+}
+
+ListRow RowCells(const Row& row) {
+    return {" " + ToDotted(row.address) + " ", SafeText(row.hostName, LineEnds::Escape),
+            std::string(ServiceName(row.service)), SafeText(row.log, LineEnds::Escape)};
+}
+
+std::string Report(const ReportFields& fields, const std::vector<ListRow>& rows) {
+    std::string text = std::string(kTitle) + "\r\n";
+    text += std::string(kStartLabel) + " " + fields.start + "\r\n";
+    text += std::string(kEndLabel) + " " + fields.end + "\r\n";
+    text += std::string(kPortLabel) + " " + fields.port + "\r\n\r\n";
+    ListToText(text, Columns(), rows);
+    return text + "\r\n";
+}
+
+}  // namespace lp::servicescan

@@ -1,0 +1,295 @@
+// Service Scan without a window, against real servers on their own loopback addresses: aiosmtpd, nginx,
+// xinetd's echo, and scripted servers for a POP3 responder, a mail server refusing at its greeting, a
+// hostile banner and silence; a stalled listener for a host that never accepts.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ServiceServers.h"
+#include "support/CliRunner.h"
+#include "support/Environment.h"
+#include "support/ScriptedServer.h"
+#include "support/StalledListener.h"
+#include "support/StopTiming.h"
+#include "support/XinetdServer.h"
+#include "tools/servicescan/engine/ServiceScanEngine.h"
+#include "tools/servicescan/engine/ServiceScanReport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using lp::servicescan::Outcome;
+using lp::servicescan::Service;
+using lp::test::Step;
+using Clock = std::chrono::steady_clock;
+
+// One server per address, every one on the port the range is probed at, but echo and HTTP on theirs.
+constexpr const char* kSmtp = "127.0.113.1";
+constexpr const char* kRefusing = "127.0.113.2";
+constexpr const char* kPop3 = "127.0.113.3";
+// .4 and .5: nothing listens, so a connect is refused at once.
+constexpr const char* kStalled = "127.0.113.6";
+constexpr const char* kNginx = "127.0.113.10";
+constexpr const char* kEcho = "127.0.113.11";
+constexpr const char* kSilent = "127.0.113.12";
+constexpr const char* kHostile = "127.0.113.13";
+constexpr std::uint16_t kMail = 25;
+constexpr const char* kGreeting = "220 lp.test Linkprober test server\r\n";
+constexpr const char* kRefusal = "554 5.3.2 lp.test takes no mail\r\n";
+
+lp::test::Script Pop3Script() {
+    return {Step::Send("+OK POP3 ready\r\n"), Step::ExpectLine(), Step::Send("+OK send PASS\r\n"),
+            Step::ExpectLine(), Step::Send("+OK bye\r\n")};
+}
+
+struct Scanned {
+    Outcome outcome = Outcome::Finished;
+    std::vector<lp::servicescan::Row> rows;
+    std::vector<std::string> checking;
+};
+
+lp::servicescan::Options Options(const char* start, const char* end, std::uint16_t port,
+                                 std::optional<Service> service = std::nullopt, int parallel = 1) {
+    lp::servicescan::Options options;
+    options.start = lp::Target::From(start);
+    options.end = lp::Target::From(end);
+    options.port = port;
+    options.service = service;
+    options.parallel = parallel;
+    // Servers that never close (echo, silence) would hold each probe for the five minutes of the real wait.
+    options.lineWait = 1500ms;
+    return options;
+}
+
+Scanned Scan(const lp::servicescan::Options& options, const lp::CancelToken& cancel) {
+    Scanned scanned;
+    const lp::servicescan::Sinks sinks{
+        [&](const lp::servicescan::Row& row) { scanned.rows.push_back(row); },
+        [&](const lp::servicescan::Checking& checking) {
+            scanned.checking.push_back(lp::servicescan::CheckingText(checking));
+        }};
+    scanned.outcome = lp::servicescan::Scan(options, sinks, cancel).outcome;
+    return scanned;
+}
+
+Scanned Scan(const lp::servicescan::Options& options) {
+    const lp::CancelToken cancel;
+    return Scan(options, cancel);
+}
+
+std::vector<std::string> Services(const Scanned& scanned) {
+    std::vector<std::string> names;
+    for (const auto& row : scanned.rows) {
+        names.push_back(lp::ToDotted(row.address) + " " +
+                        std::string(lp::servicescan::ServiceName(row.service)));
+    }
+    return names;
+}
+
+class ServiceScan : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!lp::test::IsRoot()) {
+            return;
+        }
+        started = testing::AssertionSuccess();
+        const auto need = [](testing::AssertionResult result) {
+            if (!result) {
+                started = result;
+            }
+        };
+        if (lp::test::IsExecutable("/usr/bin/python3")) {
+            smtp = std::make_unique<lp::test::SmtpServer>();
+            need(smtp->Start(kSmtp, kMail, 2));
+        }
+        if (lp::test::IsExecutable(lp::test::NginxServer::kProgram)) {
+            nginx = std::make_unique<lp::test::NginxServer>();
+            need(nginx->Start(kNginx, 80));
+        }
+        if (lp::test::IsExecutable(lp::test::XinetdServer::kProgram)) {
+            xinetd = std::make_unique<lp::test::XinetdServer>(kEcho);
+            need(xinetd->Start({lp::test::XinetdService::Internal("echo", lp::test::Transport::Tcp, 7)}));
+        }
+        refusing = std::make_unique<lp::test::ScriptedServer>(
+            kRefusing, std::vector<lp::test::Script>{{Step::Send(kRefusal)}}, kMail);
+        need(refusing->Start());
+        pop3 = std::make_unique<lp::test::ScriptedServer>(kPop3, std::vector<lp::test::Script>{Pop3Script()},
+                                                          kMail);
+        need(pop3->Start());
+        stalled = std::make_unique<lp::test::StalledListener>(kStalled, kMail);
+        need(stalled->Start());
+    }
+    static void TearDownTestSuite() {
+        stalled.reset();
+        pop3.reset();
+        refusing.reset();
+        xinetd.reset();
+        nginx.reset();
+        smtp.reset();
+    }
+    void SetUp() override {
+        LP_SKIP_UNLESS_ROOT();  // ports 25, 80 and 7
+        LP_SKIP_UNLESS_INSTALLED(lp::test::NginxServer::kProgram);
+        LP_SKIP_UNLESS_INSTALLED(lp::test::XinetdServer::kProgram);
+        ASSERT_TRUE(started);
+    }
+
+    static std::unique_ptr<lp::test::SmtpServer> smtp;
+    static std::unique_ptr<lp::test::NginxServer> nginx;
+    static std::unique_ptr<lp::test::XinetdServer> xinetd;
+    static std::unique_ptr<lp::test::ScriptedServer> refusing;
+    static std::unique_ptr<lp::test::ScriptedServer> pop3;
+    static std::unique_ptr<lp::test::StalledListener> stalled;
+    static testing::AssertionResult started;
+};
+
+std::unique_ptr<lp::test::SmtpServer> ServiceScan::smtp;
+std::unique_ptr<lp::test::NginxServer> ServiceScan::nginx;
+std::unique_ptr<lp::test::XinetdServer> ServiceScan::xinetd;
+std::unique_ptr<lp::test::ScriptedServer> ServiceScan::refusing;
+std::unique_ptr<lp::test::ScriptedServer> ServiceScan::pop3;
+std::unique_ptr<lp::test::StalledListener> ServiceScan::stalled;
+testing::AssertionResult ServiceScan::started = testing::AssertionFailure() << "the servers were not started";
+
+TEST_F(ServiceScan, CheckAllOnAMailServerGivesOneSmtpRowWithTheWholeDialogue) {
+    auto options = Options(kSmtp, kSmtp, kMail);
+    options.lineWait =
+        lp::servicescan::kRound * lp::servicescan::kReadRounds;  // the server drops idle clients
+    const Scanned scanned = Scan(options);
+    EXPECT_EQ(scanned.outcome, Outcome::Finished);
+    ASSERT_EQ(Services(scanned), std::vector<std::string>{"127.0.113.1 SMTP"});
+    EXPECT_EQ(scanned.rows[0].log, std::string(kGreeting) +
+                                       "HELO Linkprober\r\n250 lp.test\r\nRSET\r\n250 OK\r\n" +
+                                       "QUIT\r\n221 Bye\r\n");
+    EXPECT_EQ(scanned.checking.front(), "Checking: 127.0.113.1 for: SMTP on port: 25");
+    EXPECT_EQ(scanned.checking.back(), "Checking: 127.0.113.1 for: Echo on port: 25");
+}
+
+TEST_F(ServiceScan, EachServerIsRecognisedForWhatItIs) {
+    const struct {
+        const char* name;
+        const char* address;
+        std::uint16_t port;
+        std::optional<Service> service;
+        std::vector<std::string> rows;
+        std::string log;  // of the first row
+    } cases[] = {
+        {"a refusing greeting is still SMTP", kRefusing, kMail, std::nullopt, {"127.0.113.2 SMTP"}, kRefusal},
+        {"POP3 responder",
+         kPop3,
+         kMail,
+         Service::Pop3,
+         {"127.0.113.3 POP3"},
+         "+OK POP3 ready\r\nUSER Linkprober\r\n+OK send PASS\r\nQUIT\r\n"},
+        {"nginx, every probe", kNginx, 80, std::nullopt, {"127.0.113.10 HTML"}, ""},
+        {"echo, every probe",
+         kEcho,
+         7,
+         std::nullopt,
+         {"127.0.113.11 HTML", "127.0.113.11 Echo"},
+         "HEAD / HTTP/1.0\r\n\r\nHEAD / HTTP/1.0\r\n\r\n"},
+        {"echo, Echo alone",
+         kEcho,
+         7,
+         Service::Echo,
+         {"127.0.113.11 Echo"},
+         "EchoEchoEcho\r\nEchoEchoEcho\r\n"},
+        {"nothing listening", "127.0.113.4", kMail, std::nullopt, {}, ""},
+    };
+    for (const auto& c : cases) {
+        const Scanned scanned = Scan(Options(c.address, c.address, c.port, c.service));
+        EXPECT_EQ(Services(scanned), c.rows) << c.name;
+        if (!scanned.rows.empty() && !c.log.empty()) {
+            EXPECT_EQ(scanned.rows[0].log, c.log) << c.name;
+        }
+    }
+    const Scanned nginxScan = Scan(Options(kNginx, kNginx, 80, Service::Html));
+    ASSERT_EQ(nginxScan.rows.size(), 1U);
+    EXPECT_TRUE(nginxScan.rows[0].log.starts_with("HEAD / HTTP/1.0\r\n\r\nHTTP/1.1 200 OK\r\n"))
+        << nginxScan.rows[0].log;
+    EXPECT_TRUE(nginxScan.rows[0].log.ends_with("\r\n\r\n")) << "read up to the header's end";
+}
+
+TEST_F(ServiceScan, AHostThatNeverAcceptsGivesNoRowOnceItsFiveRoundsAreSpent) {
+    const auto begun = Clock::now();
+    const Scanned scanned = Scan(Options(kStalled, kStalled, kMail));
+    const auto took = Clock::now() - begun;
+    EXPECT_EQ(scanned.outcome, Outcome::Finished);
+    EXPECT_TRUE(scanned.rows.empty());
+    // The four services share the five rounds: the first spends them, the others wait no more.
+    EXPECT_GE(took, 4500ms);
+    EXPECT_LT(took, lp::servicescan::kConnectRounds * lp::servicescan::kRound + 2s);
+    EXPECT_EQ(scanned.checking.size(), 1U) << "no service was tried once the rounds were spent";
+}
+
+TEST_F(ServiceScan, RowsAndOrderAreTheSameWhateverTheParallelCount) {
+    // .1 SMTP, .2 refusing SMTP, .3 POP3, .4 and .5 refused, .6 never accepts.
+    const Scanned one = Scan(Options(kSmtp, kStalled, kMail, std::nullopt, 1));
+    const Scanned many =
+        Scan(Options(kStalled, kSmtp, kMail, std::nullopt, lp::servicescan::kDefaultParallel));
+    const std::vector<std::string> expected{"127.0.113.1 SMTP", "127.0.113.2 SMTP", "127.0.113.3 POP3"};
+    EXPECT_EQ(Services(one), expected);
+    EXPECT_EQ(Services(many), expected);
+    ASSERT_EQ(one.rows.size(), many.rows.size());
+    for (std::size_t i = 0; i < one.rows.size(); ++i) {
+        EXPECT_EQ(one.rows[i].log, many.rows[i].log) << i;
+    }
+}
+
+TEST_F(ServiceScan, StopEndsAReceiveAndAConnectAtOnce) {
+    lp::test::ScriptedServer silent(kSilent, {{Step::Silent()}}, kMail);
+    ASSERT_TRUE(silent.Start());
+    const auto inReceive = lp::test::CancelWhenReady<Outcome>(
+        [](const lp::CancelToken& cancel) { return Scan(Options(kSilent, kSilent, kMail), cancel).outcome; },
+        [&] { return silent.Accepted() >= 1 && silent.ClientHasRead(0); });
+    ASSERT_TRUE(inReceive.cancelled);
+    EXPECT_EQ(inReceive.status, Outcome::Cancelled);
+    EXPECT_LT(inReceive.latency, lp::test::kStopLatencyBound);
+    lp::test::ReportLatency("Service Scan blocked in a receive", inReceive.latency);
+
+    const int hangingBefore = stalled->HangingConnects();
+    const auto inConnect = lp::test::CancelWhenReady<Outcome>(
+        [](const lp::CancelToken& cancel) {
+            return Scan(Options(kStalled, kStalled, kMail), cancel).outcome;
+        },
+        [&] { return stalled->HangingConnects() > hangingBefore; });
+    ASSERT_TRUE(inConnect.cancelled);
+    EXPECT_EQ(inConnect.status, Outcome::Cancelled);
+    EXPECT_LT(inConnect.latency, lp::test::kStopLatencyBound);
+    lp::test::ReportLatency("Service Scan in a connect round", inConnect.latency);
+}
+
+TEST_F(ServiceScan, CommandLinePrintsTheReportWithAHostileBannerMadeVisible) {
+    lp::test::ScriptedServer hostile(
+        kHostile,
+        {{Step::Send("220 \x1b[2J\x1b]0;owned\x07 mx\r\n"), Step::ExpectLine(), Step::Send("250 mx\r\n"),
+          Step::ExpectLine(), Step::Send("250 OK\r\n"), Step::ExpectLine(), Step::Send("221 bye\r\n")}},
+        kMail);
+    ASSERT_TRUE(hostile.Start());
+    const lp::test::CliRun run =
+        lp::test::RunCli({"servicescan", "--port", "25", "--service", "SMTP", "--parallel", "1", kHostile});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Service Scan\r\nStart Address: 127.0.113.13\r\nEnd Address: 127.0.113.13\r\n"
+              "Service Port: 25\r\n\r\n Address\t Host Name \tService\tLog...\t\r\n"
+              " 127.0.113.13 \t\tSMTP\t220 \\x1b[2J\\x1b]0;owned\\x07 mx\\x0d\\x0aHELO Linkprober\\x0d\\x0a"
+              "250 mx\\x0d\\x0aRSET\\x0d\\x0a250 OK\\x0d\\x0aQUIT\\x0d\\x0a221 bye\\x0d\\x0a\t\r\n\r\n");
+
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } bad[] = {
+        {{"servicescan", "   "}, "Internet Address is Invalid."},
+        {{"servicescan", "--service", "FTP", kHostile}, "--service takes SMTP, POP3, HTML or Echo"},
+    };
+    for (const auto& c : bad) {
+        const lp::test::CliRun refused = lp::test::RunCli(c.args);
+        EXPECT_EQ(refused.exitCode, 2) << c.message;
+        EXPECT_EQ(refused.err, std::string(c.message) + "\n");
+    }
+}
+
+}  // namespace
