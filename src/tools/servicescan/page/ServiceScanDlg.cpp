@@ -102,8 +102,7 @@ void CServiceScanDlg::OnGo() {
     for (QSpinBox* spin : {m_port, m_parallel}) {
         spin->interpretText();  // a text that is no number leaves the value as it was
     }
-    const QString end =
-        m_end->currentText().trimmed().isEmpty() ? m_start->currentText() : m_end->currentText();
+    const QString end = m_end->currentText().isEmpty() ? m_start->currentText() : m_end->currentText();
     const std::optional<std::string> first = TakeTarget(
         m_start, {.blankWarning = lp::msg::kAddressInvalid, .noHostWarning = lp::msg::kAddressRequired});
     if (!first) {
