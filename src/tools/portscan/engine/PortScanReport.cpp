@@ -11,11 +11,24 @@ const ListRow& Columns() {
     return columns;
 }
 
+namespace {
+
+// A response is one cell: a line end or a tab in it is shown, not obeyed, so it can forge neither a row
+// nor a column of the report.
+std::string ResponseCell(const std::string& response) {
+    std::string cell;
+    for (const char c : SafeText(response, LineEnds::Escape)) {
+        cell += c == '\t' ? std::string("\\x09") : std::string(1, c);
+    }
+    return cell;
+}
+
+}  // namespace
+
 ListRow RowCells(const Row& row, bool showResponse) {
-    // A response is one cell: a line end in it is shown, not obeyed, so it cannot forge a row.
     return {Printf(" %s ", ToDotted(row.address).c_str()), Printf(" %d ", static_cast<int>(row.port)),
             ServiceName(row.port, row.protocol == Protocol::Udp ? "udp" : "tcp"),
-            showResponse ? SafeText(row.response, LineEnds::Escape) : std::string()};
+            showResponse ? ResponseCell(row.response) : std::string()};
 }
 
 std::string TestingText(Ipv4 address, std::uint16_t port) {

@@ -25,6 +25,7 @@ const QString kEndPrefix = QStringLiteral("E");
 constexpr int kRowsKey = 1;
 constexpr int kTestingKey = 2;
 const QString kWidestAddress = QStringLiteral(" 255.255.255.255 ");
+const QString kWidestPort = QStringLiteral(" 65535 ");
 
 QSpinBox* MakeSpin(int minimum, int maximum, QWidget* parent, bool buttons = true) {
     auto* spin = new QSpinBox(parent);
@@ -58,6 +59,7 @@ CPortScanDlg::CPortScanDlg(AppSettings& settings, QWidget* parent)
     grid->addLayout(BuildOptions(), 3, 0, 1, kFormColumns);
     grid->addLayout(BuildTesting(), 4, 0, 1, kFormColumns);
     m_list->FitColumnTo(0, kWidestAddress);
+    m_list->FitColumnTo(1, kWidestPort);
     m_list->header()->setStretchLastSection(true);
 
     SettingsBinding& bound = BindSettings(kSection);
