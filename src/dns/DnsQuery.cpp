@@ -23,7 +23,7 @@ std::optional<std::string> BuildQuery(std::string_view name, std::uint16_t type,
 
 std::optional<std::string> BuildQuery(const Target& name, std::uint16_t type, bool recursionDesired,
                                       std::uint16_t id) {
-    const auto wireName = name.address ? PackName(ReverseName(name.address->V4())) : PackName(name.text);
+    const auto wireName = name.address ? PackName(ReverseName(*name.address)) : PackName(name.text);
     if (!wireName) {
         return std::nullopt;
     }

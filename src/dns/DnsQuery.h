@@ -13,7 +13,7 @@ namespace lp {
 // for its IN-ADDR.ARPA name instead. nullopt when the name cannot be packed.
 std::optional<std::string> BuildQuery(std::string_view name, std::uint16_t type, bool recursionDesired,
                                       std::uint16_t id);
-// The same for a target parsed at the edge: an address asks for its IN-ADDR.ARPA name.
+// The same for a target parsed at the edge: an address asks for its reverse name (IN-ADDR.ARPA or IP6.ARPA).
 std::optional<std::string> BuildQuery(const Target& name, std::uint16_t type, bool recursionDesired,
                                       std::uint16_t id);
 

@@ -2,63 +2,9 @@
 
 #include <algorithm>
 
-#include "dns/DnsName.h"
-#include "dns/DnsReader.h"
+#include "dns/DnsRdataCursor.h"
 
 namespace lp {
-namespace {
-
-// Reads the fields of one record's data; nothing past its RDLENGTH octets.
-class RdataCursor final {
-public:
-    RdataCursor(const DnsMessage& message, const DnsRecord& record)
-        : m_message(message.Bytes()),
-          m_reader(m_message.first(record.rdata + record.rdlength), record.rdata) {}
-
-    bool U8(std::uint8_t& value) { return m_reader.ReadU8(value); }
-    bool U16(std::uint16_t& value) { return m_reader.ReadU16(value); }
-    bool U32(std::uint32_t& value) { return m_reader.ReadU32(value); }
-    bool Rest(std::string& out) { return m_reader.ReadBytes(m_reader.Remaining(), out); }
-
-    bool Name(std::string& out) {
-        auto name = ExpandName(m_message, m_reader.Offset());
-        if (!name || !m_reader.Skip(name->length)) {
-            return false;
-        }
-        out = std::move(name->text);
-        return true;
-    }
-
-    // RFC 1035 3.3: one length octet, then that many octets.
-    bool CharString(std::string& out) {
-        std::uint8_t length = 0;
-        return m_reader.ReadU8(length) && m_reader.ReadBytes(length, out);
-    }
-
-private:
-    std::span<const std::uint8_t> m_message;
-    DnsReader m_reader;
-};
-
-// GetRecord guarantees the data lies inside the message; a record made up by a caller may not.
-bool Fits(const DnsMessage& message, const DnsRecord& record) {
-    return record.rdata <= message.Bytes().size() && record.rdlength <= message.Bytes().size() - record.rdata;
-}
-
-template <typename Result, typename Read>
-std::optional<Result> ReadWith(const DnsMessage& message, const DnsRecord& record, Read read) {
-    if (!Fits(message, record)) {
-        return std::nullopt;
-    }
-    RdataCursor cursor(message, record);
-    Result result{};
-    if (!read(cursor, result)) {
-        return std::nullopt;
-    }
-    return result;
-}
-
-}  // namespace
 
 std::optional<Ipv4> ReadIpv4(const DnsMessage& message, const DnsRecord& record) {
     return ReadWith<Ipv4>(message, record, [](RdataCursor& c, Ipv4& address) { return c.U32(address); });
@@ -103,8 +49,18 @@ std::optional<DnsMinfo> ReadMinfo(const DnsMessage& message, const DnsRecord& re
 }
 
 std::optional<std::string> ReadTxt(const DnsMessage& message, const DnsRecord& record) {
-    return ReadWith<std::string>(message, record,
-                                 [](RdataCursor& c, std::string& text) { return c.CharString(text); });
+    // RFC 1035 3.3.14: one or more character-strings. SPF (RFC 7208 3.3) and DKIM (RFC 6376 3.6.2.2) join
+    // them without a separator, which is how a record split at 255 octets reads whole again.
+    return ReadWith<std::string>(message, record, [](RdataCursor& c, std::string& text) {
+        std::string piece;
+        do {
+            if (!c.CharString(piece)) {
+                return false;
+            }
+            text += piece;
+        } while (!c.AtEnd());
+        return true;
+    });
 }
 
 std::optional<std::string> ReadNull(const DnsMessage& message, const DnsRecord& record) {

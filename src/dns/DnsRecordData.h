@@ -6,11 +6,15 @@
 
 #include "core/Ipv4.h"
 #include "dns/DnsMessage.h"
+#include "dns/DnsSecData.h"
+#include "dns/DnsServiceData.h"
 
 namespace lp {
 
-// RFC 1035 3.3: the data of the classic record types. Each reader reads only inside the record's
-// RDLENGTH octets (names may still point back into the message) and fails when a field does not fit.
+// RFC 1035 3.3: the data of the classic record types (the newer ones are in DnsServiceData.h and
+// DnsSecData.h). Each reader reads only inside the record's RDLENGTH octets (names may still point back into
+// the message) and fails when a field does not fit. Strings are the octets as sent: whoever shows them makes
+// them safe.
 
 struct DnsSoa {
     std::string primary;
@@ -52,7 +56,7 @@ std::optional<DnsSoa> ReadSoa(const DnsMessage& message, const DnsRecord& record
 std::optional<DnsMx> ReadMx(const DnsMessage& message, const DnsRecord& record);
 std::optional<DnsHinfo> ReadHinfo(const DnsMessage& message, const DnsRecord& record);
 std::optional<DnsMinfo> ReadMinfo(const DnsMessage& message, const DnsRecord& record);
-// The first character-string only.
+// Every character-string of the record, joined without a separator.
 std::optional<std::string> ReadTxt(const DnsMessage& message, const DnsRecord& record);
 // The record data as text, up to its first zero octet.
 std::optional<std::string> ReadNull(const DnsMessage& message, const DnsRecord& record);

@@ -78,10 +78,13 @@ protected:
 };
 
 TEST_F(NSLookupPage, TypesAndTheNameServersOfAFirstStart) {
-    ASSERT_EQ(page->TypeBox()->count(), 21);
+    // The classic 21 keep their places (a stored index keeps its meaning); the newer types follow.
+    ASSERT_EQ(page->TypeBox()->count(), 33);
     EXPECT_EQ(page->TypeBox()->itemText(0), QStringLiteral("Winsock GetHostByX function"));
     EXPECT_EQ(page->TypeBox()->itemText(15), QStringLiteral("MX - Mail Exchange"));
     EXPECT_EQ(page->TypeBox()->itemText(20), QStringLiteral("ALL - All Records"));
+    EXPECT_EQ(page->TypeBox()->itemText(21), QStringLiteral("AAAA - IPv6 Host Address"));
+    EXPECT_EQ(page->TypeBox()->itemText(32), QStringLiteral("CAA - Certification Authority Authorization"));
     EXPECT_EQ(page->TypeBox()->currentIndex(), 0);
     EXPECT_FALSE(page->VerboseBox()->isChecked());
     EXPECT_EQ(page->ServerBox()->Entries(), (QStringList{"127.0.3.21", "127.0.3.22"}));
@@ -121,7 +124,7 @@ TEST_F(NSLookupPage, SettingsAndHistoriesSurviveARestart) {
     EXPECT_EQ(page->ServerBox()->Entries(), (QStringList{"ns.lp.test", "127.0.3.21", "127.0.3.22"}))
         << "a stored history is not seeded again";
 
-    settings.Get().settings.WriteNumber(QStringLiteral("NSLookup"), QStringLiteral("SearchType"), 21);
+    settings.Get().settings.WriteNumber(QStringLiteral("NSLookup"), QStringLiteral("SearchType"), 33);
     Open("");
     EXPECT_EQ(page->TypeBox()->currentIndex(), 0) << "an index that names no entry keeps the default";
 }

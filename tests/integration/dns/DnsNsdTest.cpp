@@ -103,7 +103,7 @@ TEST_F(NsdTest, ReadsEveryClassicType) {
         {"host.lp.test", kDnsHinfo, "Host Information: CPU=x86-64, OS=Linux"},
         {"minfo.lp.test", kDnsMinfo, "Mailbox Owner: admin.lp.test   Error Mailbox: errors.lp.test"},
         {"lp.test", kDnsMx, "Preference: 10  Exchange Host: mail.lp.test"},
-        {"lp.test", kDnsTxt, "v=lp test text"},
+        {"lp.test", kDnsTxt, "v=lp test textsecond string"},  // both strings, joined
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + TypeName(c.type));

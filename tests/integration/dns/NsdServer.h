@@ -17,9 +17,9 @@ struct NsdZone {
     std::string text;
 };
 
-// nsd on 127.0.53.1 port 53 serving the zones lp.test (one record of every classic type) and
-// 2.0.192.in-addr.arpa, from a temporary folder; or on another address with the test's own zones beside
-// those.
+// nsd on 127.0.53.1 port 53 serving the zones lp.test (one record of every classic type),
+// 2.0.192.in-addr.arpa, types.test (the record types beyond the classic ones) and 8.b.d.0.1.0.0.2.ip6.arpa
+// (2001:db8::/32), from a temporary folder; or on another address with the test's own zones beside those.
 class NsdServer final {
 public:
     static constexpr const char* kAddress = "127.0.53.1";

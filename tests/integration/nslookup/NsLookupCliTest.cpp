@@ -53,32 +53,61 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The record data lines of our verbose text in dig's presentation; the TXT text is the first string only.
+// How our verbose line of one type reads as dig's presentation: its fields in dig's order, the groups of
+// `names` (digits, 1-based) being names, which dig writes with their final dot.
+struct DigForm {
+    const char* type;
+    const char* line;
+    const char* names;
+};
+
+// The record data lines of our verbose text in dig's presentation; TXT and HINFO strings quoted as dig does.
 std::string AsDigData(const std::string& type, const std::string& data) {
-    const std::pair<const char*, const char*> forms[] = {
-        {"A", R"(IP Address: (\S+))"},
-        {"NS", R"(Authoritative Host: (\S+))"},
-        {"CNAME", R"(Conical Name: (\S+))"},
-        {"PTR", R"(PTR Domain: (\S+))"},
-        {"MX", R"(Preference: (\d+)  Exchange Host: (\S+))"},
-        {"SOA", R"(Name Server: (\S+)   Mailbox: (\S+)\nSerial: (\d+)  Refresh: (\d+)  Retry: (\d+)\n)"
-                R"(Expire: (\d+)  Minimum: (\d+))"},
-        {"HINFO", R"(Host Information: CPU=(.*), OS=(.*))"},
-        {"MINFO", R"(Mailbox Owner: (\S+)   Error Mailbox: (\S+))"},
-        {"TXT", R"((.*))"},
+    static const DigForm forms[] = {
+        {"A", R"(IP Address: (\S+))", ""},
+        {"NS", R"(Authoritative Host: (\S+))", "1"},
+        {"CNAME", R"(Conical Name: (\S+))", "1"},
+        {"PTR", R"(PTR Domain: (\S+))", "1"},
+        {"MX", R"(Preference: (\d+)  Exchange Host: (\S+))", "2"},
+        {"SOA",
+         R"(Name Server: (\S+)   Mailbox: (\S+)\nSerial: (\d+)  Refresh: (\d+)  Retry: (\d+)\n)"
+         R"(Expire: (\d+)  Minimum: (\d+))",
+         "12"},
+        {"HINFO", R"(Host Information: CPU=(.*), OS=(.*))", ""},
+        {"MINFO", R"(Mailbox Owner: (\S+)   Error Mailbox: (\S+))", "12"},
+        {"TXT", R"((.*))", ""},
+        {"AAAA", R"(IPv6 Address: (\S+))", ""},
+        {"SRV", R"(Priority: (\d+)  Weight: (\d+)  Port: (\d+)  Target: (\S+))", "4"},
+        {"NAPTR",
+         R"(Order: (\d+)  Preference: (\d+)  Flags: (".*")  Services: (".*")  Regexp: (".*")  Replacement: (\S+))",
+         "6"},
+        {"DS", R"(Key Tag: (\d+)  Algorithm: (\d+)  Digest Type: (\d+)  Digest: (\w+))", ""},
+        {"SSHFP", R"(Algorithm: (\d+)  Fingerprint Type: (\d+)  Fingerprint: (\w+))", ""},
+        {"RRSIG",
+         R"(Type Covered: (\S+)  Algorithm: (\d+)  Labels: (\d+)  Original TTL: (\d+)  Expiration: (\d+)  )"
+         R"(Inception: (\d+)  Key Tag: (\d+)  Signer: (\S+))",
+         "8"},
+        {"NSEC", R"(Next Domain: (\S+)  Types: (.*))", "1"},
+        {"DNSKEY", R"(Flags: (\d+)  Protocol: (\d+)  Algorithm: (\d+)  Key Tag: (\d+))", ""},
+        {"TLSA", R"(Usage: (\d+)  Selector: (\d+)  Matching Type: (\d+)  Data: (\w+))", ""},
+        {"SVCB", R"(Priority: (\d+)  Target: (\S+)  Parameters: (.*))", "2"},
+        {"HTTPS", R"(Priority: (\d+)  Target: (\S+)  Parameters: (.*))", "2"},
+        {"CAA", R"(Flags: (\d+)  Tag: (\S+)  Value: (".*"))", ""},
     };
-    const bool dotted[] = {false, true, true, true, false, false, false, true, false};
-    for (std::size_t i = 0; i < std::size(forms); ++i) {
+    for (const DigForm& form : forms) {
         std::smatch match;
-        if (type != forms[i].first || !std::regex_match(data, match, std::regex(forms[i].second))) {
+        if (type != form.type || !std::regex_match(data, match, std::regex(form.line))) {
             continue;
         }
         std::string out;
         for (std::size_t group = 1; group < match.size(); ++group) {
             std::string field = match[group];
-            const bool name = dotted[i] || (type == "MX" && group == 2) || (type == "SOA" && group <= 2);
-            field = name ? field + "." : type == "HINFO" || type == "TXT" ? "\"" + field + "\"" : field;
-            out += (out.empty() ? "" : " ") + field;
+            if (std::string_view(form.names).find(static_cast<char>('0' + group)) != std::string_view::npos) {
+                field = field == "." ? field : field + ".";
+            } else if (type == "HINFO" || type == "TXT") {
+                field = "\"" + field + "\"";
+            }
+            out += out.empty() || field.empty() ? field : " " + field;
         }
         return out;
     }
@@ -116,15 +145,56 @@ std::vector<Answer> OurAnswers(const std::string& report) {
     return answers;
 }
 
-// TXT: only the first character-string, which is what the page shows.
-std::string FirstString(const std::string& rdata) {
-    const std::size_t end = rdata.find('"', 1);
-    return rdata.starts_with("\"") && end != std::string::npos ? rdata.substr(0, end + 1) : rdata;
+std::vector<std::string> Tokens(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> tokens;
+    for (std::string token; in >> token;) {
+        tokens.push_back(token);
+    }
+    return tokens;
+}
+
+// dig's data in the form of ours: TXT strings joined as one (as the page shows them); hexadecimal data
+// that dig splits into blocks joined again; RRSIG without its signature and DNSKEY with the key id dig
+// gives in its comment instead of the key, as our summary lines have them.
+std::string AsOurFields(const std::string& type, std::string rdata) {
+    std::smatch match;
+    if (type == "DNSKEY" &&
+        std::regex_search(rdata, match, std::regex(R"(^(\d+ \d+ \d+) .*key id = (\d+))"))) {
+        return std::string(match[1]) + " " + std::string(match[2]);
+    }
+    rdata = rdata.substr(0, rdata.find(" ;"));  // a comment of +rrcomments
+    const std::vector<std::string> tokens = Tokens(rdata);
+    const std::pair<const char*, std::size_t> fixedFields[] = {
+        {"DS", 3}, {"SSHFP", 2}, {"TLSA", 3}, {"RRSIG", 8}};
+    for (const auto& [name, count] : fixedFields) {
+        if (type == name && tokens.size() > count) {
+            std::string out;
+            for (std::size_t i = 0; i < count; ++i) {
+                out += tokens[i] + " ";
+            }
+            for (std::size_t i = count; i < tokens.size() && type != "RRSIG"; ++i) {
+                out += tokens[i];
+            }
+            return type == "RRSIG" ? out.substr(0, out.size() - 1) : out;
+        }
+    }
+    if (type == "TXT") {
+        static const std::regex quoted(R"("((?:[^"\\]|\\.)*)\")");
+        std::string joined;
+        for (auto it = std::sregex_iterator(rdata.begin(), rdata.end(), quoted); it != std::sregex_iterator();
+             ++it) {
+            joined += (*it)[1];
+        }
+        return "\"" + joined + "\"";
+    }
+    return rdata;
 }
 
 std::vector<Answer> DigAnswers(const std::string& name, const std::string& type) {
-    const test::CommandResult dig = test::RunCommand(
-        {kDig, "@127.0.53.1", "+norecurse", "+noall", "+answer", "+time=2", "+tries=1", name, type}, 10000);
+    const test::CommandResult dig = test::RunCommand({kDig, "@127.0.53.1", "+norecurse", "+noall", "+answer",
+                                                      "+rrcomments", "+time=2", "+tries=1", name, type},
+                                                     10000);
     EXPECT_TRUE(dig.Succeeded()) << dig.Describe({"dig", name, type});
     std::vector<Answer> answers;
     std::istringstream lines(dig.output);
@@ -136,7 +206,7 @@ std::vector<Answer> DigAnswers(const std::string& name, const std::string& type)
         }
         std::getline(fields >> std::ws, rdata);
         owner = Lower(owner.ends_with(".") ? owner.substr(0, owner.size() - 1) : owner);
-        answers.emplace_back(owner, ttl, recordType, recordType == "TXT" ? FirstString(rdata) : rdata);
+        answers.emplace_back(owner, ttl, recordType, AsOurFields(recordType, rdata));
     }
     std::sort(answers.begin(), answers.end());
     return answers;
@@ -158,6 +228,21 @@ TEST_F(NsLookupCli, AnswersAgreeWithDig) {
         {"minfo.lp.test", "minfo.lp.test", "MINFO"},
         {"lp.test", "lp.test", "MX"},
         {"lp.test", "lp.test", "TXT"},
+        {"dkim.types.test", "dkim.types.test", "TXT"},
+        {"v6.types.test", "v6.types.test", "AAAA"},
+        {"_sip._tcp.types.test", "_sip._tcp.types.test", "SRV"},
+        {"_none._tcp.types.test", "_none._tcp.types.test", "SRV"},
+        {"naptr.types.test", "naptr.types.test", "NAPTR"},
+        {"ds.types.test", "ds.types.test", "DS"},
+        {"host.types.test", "host.types.test", "SSHFP"},
+        {"types.test", "types.test", "RRSIG"},
+        {"types.test", "types.test", "NSEC"},
+        {"dskey.types.test", "dskey.types.test", "DNSKEY"},
+        {"_443._tcp.types.test", "_443._tcp.types.test", "TLSA"},
+        {"svc.types.test", "svc.types.test", "SVCB"},
+        {"types.test", "types.test", "HTTPS"},
+        {"types.test", "types.test", "CAA"},
+        {"2001:db8::1", "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa", "PTR"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.ours) + " " + c.type);
@@ -228,6 +313,48 @@ TEST_F(NsLookupCli, ZoneTransferOverUdp) {
         << cli.out;
 }
 
+// A server's TXT, HINFO and CAA strings holding ESC sequences, CR LF and NUL: the report shows them escaped,
+// every line end in it is the tool's own, and no record line can be forged.
+TEST_F(NsLookupCli, ControlOctetsFromTheServerNeverReachTheOutputRaw) {
+    const std::string forged("\x1b[2J\x1b]0;owned\x07\r\nName=forged.lp.test  Type=A, Class=1\r\n\0tail", 59);
+    const test::DnsBytes reply = DnsMessageBuilder()
+                                     .Flags(0x85, 0x80)
+                                     .Question("evil.lp.test", kDnsTxt)
+                                     .Record(kDnsAnswer, "evil.lp.test", kDnsTxt, 60,
+                                             DnsWriter().CharString(forged).CharString("\n").Bytes())
+                                     .Record(kDnsAnswer, "evil.lp.test", kDnsHinfo, 60,
+                                             DnsWriter().CharString("\r\n").CharString("\x1b").Bytes())
+                                     .Record(kDnsAnswer, "evil.lp.test", kDnsCaa, 60,
+                                             DnsWriter().U8(0).CharString("issue").Chars("\r\n\x9b").Bytes())
+                                     .Build();
+    test::DnsResponder server(kScripted, {{{reply}}});
+    ASSERT_TRUE(server.Start());
+    const CliRun cli =
+        RunCli({"nslookup", "--type", "TXT", "--server", kScripted, "--verbose", "evil.lp.test"});
+    EXPECT_EQ(cli.exitCode, 0) << cli.err;
+    for (std::size_t i = 0; i < cli.out.size(); ++i) {
+        const auto octet = static_cast<unsigned char>(cli.out[i]);
+        // The report's own line ends: CR LF, and the bare LF of the verbose header.
+        const bool lineEnd =
+            octet == '\n' || (octet == '\r' && i + 1 < cli.out.size() && cli.out[i + 1] == '\n');
+        EXPECT_TRUE(octet >= 0x20 || lineEnd || octet == '\t') << "octet " << int(octet) << " at " << i;
+        EXPECT_NE(octet, 0x7F);
+    }
+    const std::vector<std::string> lines = Lines(cli.out);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("Name=forged"); }),
+              0);
+    EXPECT_NE(
+        cli.out.find("\r\n\\x1b[2J\\x1b]0;owned\\x07\\x0d\\x0aName=forged.lp.test  Type=A, Class=1\\x0d\\x0a"
+                     "\\x00tail\\x0a\r\n"),
+        std::string::npos)
+        << cli.out;
+    EXPECT_NE(cli.out.find("\r\nHost Information: CPU=\\x0d\\x0a, OS=\\x1b\r\n"), std::string::npos)
+        << cli.out;
+    EXPECT_NE(cli.out.find("\r\nFlags: 0  Tag: issue  Value: \"\\x0d\\x0a\\x9b\"\r\n"), std::string::npos)
+        << cli.out;
+}
+
 struct BadInput {
     std::vector<std::string> args;
     const char* message;
@@ -238,7 +365,7 @@ TEST_F(NsLookupCli, BadInputIsRefusedWithTheFieldWarning) {
         {{"nslookup", "   "}, "Internet Address is Invalid.\n"},
         {{"nslookup", "someone@"}, "Internet Address required.\n"},
         {{"nslookup", "--type", "BOGUS", "lp.test"}, "NS Lookup Type of Serch required.\n"},
-        {{"nslookup", "--type", "21", "lp.test"}, "NS Lookup Type of Serch required.\n"},
+        {{"nslookup", "--type", "33", "lp.test"}, "NS Lookup Type of Serch required.\n"},
         {{"nslookup", "--type", "MX", "--server", "", "lp.test"}, "DNS Server Address required.\n"},
         {{"nslookup", "--type", "MX", "--server", "  ", "lp.test"}, "DNS Server Address is invalid.\n"},
         {{"nslookup"}, "Give one name or address\n"},

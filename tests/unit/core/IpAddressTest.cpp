@@ -32,5 +32,36 @@ TEST(IpAddress, ParsesStrictDottedTextOnceAndGivesItBack) {
     EXPECT_NE(IpAddress::FromV4(0x7F000001), IpAddress::FromV4(0x7F000002));
 }
 
+// Target::From keeps IPv4 only until the tools speak IPv6; ParseV6 is asked for it explicitly.
+TEST(IpAddress, ParsesIpv6TextAndWritesItInItsRfc5952Form) {
+    const struct {
+        const char* text;
+        const char* shown;  // nullptr: refused
+    } cases[] = {
+        {"2001:db8::1", "2001:db8::1"},
+        {"2001:DB8:0:0:1:0:0:1", "2001:db8::1:0:0:1"},     // the first of two equal zero runs is cut
+        {"2001:db8:0:1:1:1:1:1", "2001:db8:0:1:1:1:1:1"},  // a single zero group stays
+        {"0:0:0:0:0:0:0:0", "::"},
+        {"::ffff:192.0.2.1", "::ffff:192.0.2.1"},
+        {"fe80::1%eth0", nullptr},
+        {"2001:db8::1::2", nullptr},
+        {"192.0.2.1", nullptr},
+        {"2001:db8::12345", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& [text, shown] : cases) {
+        SCOPED_TRACE(text);
+        const auto address = IpAddress::ParseV6(text);
+        ASSERT_EQ(address.has_value(), shown != nullptr);
+        EXPECT_EQ(Target::From(text).address, IpAddress::Parse(text));  // IPv4 or nothing
+        if (address) {
+            EXPECT_EQ(address->GetFamily(), IpAddress::Family::V6);
+            EXPECT_EQ(address->ToString(), shown);
+        }
+    }
+    EXPECT_NE(*IpAddress::ParseV6("::1"), *IpAddress::ParseV6("::2"));
+    EXPECT_NE(*IpAddress::ParseV6("::c000:201"), IpAddress::FromV4(0xC0000201));
+}
+
 }  // namespace
 }  // namespace lp

@@ -106,7 +106,7 @@ TEST(FormatReply, VerboseShowsHeaderQuestionAndEveryRecordsData) {
         "Name=lp.test  Type=MX, Class=1, TTL=3600, RDLENGTH=9\r\n"
         "Preference: 10  Exchange Host: mail.lp.test\r\n"
         "Name=lp.test  Type=TXT, Class=1, TTL=3600, RDLENGTH=22\r\n"
-        "v=lp test text\r\n"
+        "v=lp test textsecond\r\n"
         "Name=lp.test  Type=UNKNOWN, Class=1, TTL=3600, RDLENGTH=3\r\n"
         "Unknown RDATA\r\n"
         "\r\nAuthority Records Section:\r\n"

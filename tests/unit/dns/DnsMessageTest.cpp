@@ -57,17 +57,38 @@ TEST(ReverseName, ReversesTheOctets) {
     EXPECT_EQ(ReverseName(0), "0.0.0.0.IN-ADDR.ARPA.");
 }
 
+// RFC 3596 2.5: one label per nibble, the low nibble of the last octet first.
+TEST(ReverseName, Ipv6AddressGivesItsIp6ArpaName) {
+    EXPECT_EQ(ReverseName(*IpAddress::ParseV6("2001:db8::567:89ab")),
+              "b.a.9.8.7.6.5.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.IP6.ARPA.");
+    EXPECT_EQ(ReverseName(IpAddress::FromV4(0x0A010203)), "3.2.1.10.IN-ADDR.ARPA.");
+    const Target target{"2001:db8::1", IpAddress::ParseV6("2001:db8::1")};
+    const auto query = BuildQuery(target, kDnsPtr, true, 1);
+    ASSERT_TRUE(query.has_value());
+    EXPECT_EQ(
+        *query,
+        AsString(
+            DnsMessageBuilder()
+                .Id(1)
+                .Flags(0x01, 0x00)
+                .Question("1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.IP6.ARPA", kDnsPtr)
+                .Build()));
+}
+
 TEST(TypeName, CoversTheTypeTable) {
     const std::pair<std::uint16_t, const char*> table[] = {
-        {1, "A"},         {2, "NS"},          {3, "MD"},       {4, "MF"},       {5, "CNAME"},
-        {6, "SOA"},       {7, "MB"},          {8, "MG"},       {9, "MR"},       {10, "NULL"},
-        {11, "WKS"},      {12, "PTR"},        {13, "HINFO"},   {14, "MINFO"},   {15, "MX"},
-        {16, "TXT"},      {252, "AXFR"},      {253, "MAILB"},  {254, "MAILA"},  {255, "ALL"},
-        {0, "UNKNOWN"},   {17, "UNKNOWN"},    {28, "UNKNOWN"}, {99, "UNKNOWN"}, {251, "UNKNOWN"},
-        {256, "UNKNOWN"}, {65535, "UNKNOWN"},
+        {1, "A"},        {2, "NS"},       {3, "MD"},        {4, "MF"},        {5, "CNAME"},
+        {6, "SOA"},      {7, "MB"},       {8, "MG"},        {9, "MR"},        {10, "NULL"},
+        {11, "WKS"},     {12, "PTR"},     {13, "HINFO"},    {14, "MINFO"},    {15, "MX"},
+        {16, "TXT"},     {252, "AXFR"},   {253, "MAILB"},   {254, "MAILA"},   {255, "ALL"},
+        {28, "AAAA"},    {33, "SRV"},     {35, "NAPTR"},    {43, "DS"},       {44, "SSHFP"},
+        {46, "RRSIG"},   {47, "NSEC"},    {48, "DNSKEY"},   {52, "TLSA"},     {64, "SVCB"},
+        {65, "HTTPS"},   {257, "CAA"},    {0, "UNKNOWN"},   {17, "UNKNOWN"},  {41, "UNKNOWN"},
+        {50, "UNKNOWN"}, {99, "UNKNOWN"}, {251, "UNKNOWN"}, {256, "UNKNOWN"}, {65535, "UNKNOWN"},
     };
     for (const auto& [type, name] : table) {
         EXPECT_STREQ(TypeName(type), name) << type;
+        EXPECT_EQ(TypeMnemonic(type), std::string(name) == "UNKNOWN" ? "TYPE" + std::to_string(type) : name);
     }
 }
 

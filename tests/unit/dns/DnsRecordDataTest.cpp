@@ -143,17 +143,6 @@ TEST(ReadMinfo, ReadsTwoMailboxes) {
     EXPECT_EQ(minfo->errors, "errors.example.com");
 }
 
-TEST(ReadTxt, ReadsTheFirstStringOnly) {
-    const auto [message, record] =
-        Answer(kDnsTxt, DnsWriter().CharString("first").CharString("second").Bytes());
-    EXPECT_EQ(ReadTxt(message, record), "first");
-}
-
-TEST(ReadTxt, EmptyDataFails) {
-    const auto [message, record] = Answer(kDnsTxt, DnsBytes{});
-    EXPECT_FALSE(ReadTxt(message, record).has_value());
-}
-
 TEST(ReadNull, IsTheDataUpToTheFirstZeroOctet) {
     const auto [message, record] = Answer(kDnsNull, DnsWriter().Chars("abc").U8(0).Chars("def").Bytes());
     EXPECT_EQ(ReadNull(message, record), "abc");

@@ -17,8 +17,8 @@ namespace lp::nslookup {
 namespace {
 
 constexpr const char* kTypeHint =
-    "Types: a name of the type table (A, NS, ... TXT, AXFR, MAILB, MAILA, ALL) "
-    "or a list index 0 to 20 (0: the system's host lookup)";
+    "Types: a name of the type table (A, NS, ... TXT, AXFR, MAILB, MAILA, ALL, AAAA, SRV, NAPTR, DS, SSHFP, "
+    "RRSIG, NSEC, DNSKEY, TLSA, SVCB, HTTPS, CAA) or a list index 0 to 32 (0: the system's host lookup)";
 
 // The checks of the page's Go, with its warning texts; the message on err when one fails.
 bool TakeFields(cli::Args& args, const CDnsResolver& resolver, Options& options, std::ostream& err) {

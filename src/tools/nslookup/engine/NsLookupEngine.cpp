@@ -18,12 +18,22 @@ Result SystemLookup(const Target& address, const CancelToken& cancel) {
     return {Outcome::Done, HostEntryText(entry)};
 }
 
+// An address asks for its reverse name (DnsQuery.h). Target holds IPv4 only while the tools speak IPv4, so
+// an IPv6 address is taken here, where it only names its ip6.arpa name.
+Target QueryName(const Target& address) {
+    Target name = address;
+    if (!name.address) {
+        name.address = IpAddress::ParseV6(name.text);
+    }
+    return name;
+}
+
 Result DnsLookup(const Options& options, std::uint16_t qtype, CDnsResolver& resolver,
                  const CancelToken& cancel) {
     // A server that cannot be resolved fails the run: asking another server instead would show its answer
     // as if it came from the one named in the report.
-    const bool asked =
-        resolver.SetServer(options.server, cancel) && resolver.Query(options.address, qtype, cancel);
+    const bool asked = resolver.SetServer(options.server, cancel) &&
+                       resolver.Query(QueryName(options.address), qtype, cancel);
     Result result{Outcome::Done, FormatReply(asked ? resolver.Reply() : nullptr, options.verbose)};
     if (!asked) {
         result.outcome = cancel.IsCancelled() ? Outcome::Cancelled : Outcome::QueryFailed;

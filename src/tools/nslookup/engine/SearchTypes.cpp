@@ -31,6 +31,19 @@ constexpr std::array<SearchType, kSearchTypeCount> kTypes{{
     {"MAILB - Mailbox-related records (MB, MG or MR)", kDnsMailb},
     {"MAILA - Mail Agent RRs (Obsolete - see MX)", kDnsMaila},
     {"ALL - All Records", kDnsAll},
+    // Appended after the classic list, so that a stored "SearchType" index keeps its meaning.
+    {"AAAA - IPv6 Host Address", kDnsAaaa},
+    {"SRV - Service Location", kDnsSrv},
+    {"NAPTR - Naming Authority Pointer", kDnsNaptr},
+    {"DS - Delegation Signer", kDnsDs},
+    {"SSHFP - SSH Key Fingerprint", kDnsSshfp},
+    {"RRSIG - DNSSEC Signature", kDnsRrsig},
+    {"NSEC - Next Secure Record", kDnsNsec},
+    {"DNSKEY - DNSSEC Public Key", kDnsDnskey},
+    {"TLSA - TLS Certificate Association", kDnsTlsa},
+    {"SVCB - Service Binding", kDnsSvcb},
+    {"HTTPS - HTTPS Service Binding", kDnsHttps},
+    {"CAA - Certification Authority Authorization", kDnsCaa},
 }};
 
 }  // namespace
