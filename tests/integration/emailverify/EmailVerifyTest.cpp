@@ -317,6 +317,7 @@ TEST_F(EmailVerify, StopEndsAWaitForASilentServer) {
     ASSERT_TRUE(stopped.cancelled);
     EXPECT_EQ(stopped.status, Outcome::Cancelled);
     EXPECT_LT(stopped.latency, test::kStopLatencyBound);
+    test::ReportLatency("Email Verify waiting for a greeting", stopped.latency);
     EXPECT_TRUE(run.text.ends_with("Connecting to Mail Server mxsilent.mail.test at IP: " +
                                    MailServers::ScriptedHost("silent") + "\r\n"))
         << "what was written stays; nothing more is: " << run.text;

@@ -60,8 +60,12 @@ MailDns::MailDns(const Target& nameServer, const DnsPaths& paths, LookupCaches& 
 }
 
 bool MailDns::Ask(const std::string& name, std::uint16_t type) {
-    if (m_haveServer && m_resolver.Query(name, type, m_cancel) && IsAnAnswer(m_resolver.Reply())) {
-        return true;
+    if (m_haveServer) {
+        if (m_resolver.Query(name, type, m_cancel) && IsAnAnswer(m_resolver.Reply())) {
+            return true;
+        }
+        // A server that did not answer at all is not waited for again in this run.
+        m_haveServer = m_resolver.Reply() != nullptr;
     }
     if (m_cancel.IsCancelled() || m_resolver.ConfiguredServers().empty()) {
         return false;
