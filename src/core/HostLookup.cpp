@@ -211,6 +211,52 @@ NameLookup LookupHostName(Ipv4 address, const CancelToken& cancel) {
     return RunCancellable<NameLookup>([address] { return ResolveAddress(address); }, cancel);
 }
 
+struct PendingNameLookup::Shared final {
+    Handoff<NameLookup> handoff;
+};
+
+PendingNameLookup PendingNameLookup::Start(Ipv4 address) {
+    PendingNameLookup pending;
+    pending.m_shared = std::make_shared<Shared>();
+    if (pending.m_shared->handoff.Fd() >= 0) {
+        pending.m_ticket = LookupPool::Submit([shared = pending.m_shared, address](bool run) {
+            NameLookup dropped;
+            dropped.status = LookupStatus::Cancelled;
+            shared->handoff.Deliver(run ? ResolveAddress(address) : dropped);
+        });
+    }
+    if (!pending.m_ticket) {
+        pending.m_done = ResolveAddress(address);
+    }
+    return pending;
+}
+
+PendingNameLookup::~PendingNameLookup() {
+    if (m_ticket && m_shared) {
+        LookupPool::Withdraw(*m_ticket);
+    }
+}
+
+int PendingNameLookup::Fd() const noexcept {
+    return m_done || !m_shared ? -1 : m_shared->handoff.Fd();
+}
+
+bool PendingNameLookup::Ready() const {
+    if (m_done) {
+        return true;
+    }
+    pollfd fd{m_shared->handoff.Fd(), POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0;
+}
+
+NameLookup PendingNameLookup::Take() {
+    if (m_done) {
+        return std::move(*m_done);
+    }
+    m_ticket.reset();
+    return m_shared->handoff.Take();
+}
+
 std::string ServiceName(std::uint16_t port, const char* protocol) {
     std::vector<char> buffer(1024);
     for (;;) {

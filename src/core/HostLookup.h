@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,32 @@ struct NameLookup {
 };
 // The official name of an address (reverse lookup); NotFound when it has none.
 NameLookup LookupHostName(Ipv4 address, const CancelToken& cancel);
+
+// A reverse lookup started on the lookup pool, for a caller that waits on many at once with one poll: Fd()
+// turns readable once the answer is in. Without a pool the lookup has run in Start, and Ready() holds at
+// once. Destroying it abandons the lookup (a queued one is taken back, a running one finishes unheard).
+class PendingNameLookup final {
+public:
+    static PendingNameLookup Start(Ipv4 address);
+    ~PendingNameLookup();
+    PendingNameLookup(PendingNameLookup&&) noexcept = default;
+    PendingNameLookup& operator=(PendingNameLookup&&) noexcept = default;
+
+    // -1 once the answer needs no waiting for.
+    int Fd() const noexcept;
+    bool Ready() const;
+    // The answer; only once Ready().
+    NameLookup Take();
+
+    struct Shared;
+
+private:
+    PendingNameLookup() = default;
+
+    std::shared_ptr<Shared> m_shared;
+    std::optional<std::uint64_t> m_ticket;
+    std::optional<NameLookup> m_done;  // ran on this thread
+};
 
 // A host entry of the system's host lookup as gethostbyname and gethostbyaddr give it.
 struct HostEntryLookup {

@@ -25,7 +25,8 @@ namespace lp {
 // and the one before it again when it goes.
 class LookupPool final : public ProcessOwner<LookupPool> {
 public:
-    static constexpr std::size_t kDefaultThreads = 4;
+    // Enough for the sweeps that ask up to 16 names at once; threads start only as lookups need them.
+    static constexpr std::size_t kDefaultThreads = 16;
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // The sanitizers cannot follow a thread cancelled inside the C library: AddressSanitizer's check of the
     // unwinding fails, and ThreadSanitizer's getaddrinfo interceptor is left half done. Their builds wait for

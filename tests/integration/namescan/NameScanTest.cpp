@@ -52,10 +52,11 @@ protected:
     }
 
     // The rows of a whole scan as "number name address".
-    std::vector<std::string> Scan(const std::string& start, const std::string& end, Outcome expected) {
+    std::vector<std::string> Scan(const std::string& start, const std::string& end, Outcome expected,
+                                  int parallel = namescan::kDefaultParallel) {
         std::vector<std::string> rows;
         const namescan::Result result = namescan::Scan(
-            {Target::From(start), Target::From(end)},
+            {Target::From(start), Target::From(end), parallel},
             [&rows](const namescan::Row& row) {
                 rows.push_back(std::to_string(row.number) + " " + row.name + " " + ToDotted(row.address));
             },
@@ -93,9 +94,12 @@ TEST_F(NameScan, WalksTheRangeInAscendingOrder) {
         // ends at the last address instead of wrapping to 0.0.0.0
         {"255.255.255.254", "255.255.255.255", {"1 Unknown 255.255.255.254", "2 Unknown 255.255.255.255"}},
     };
-    for (const auto& [start, end, rows] : cases) {
-        SCOPED_TRACE(std::string(start) + " - " + end);
-        EXPECT_EQ(Scan(start, end, Outcome::Finished), rows);
+    // One lookup at a time and many at once give the same rows in the same order.
+    for (const int parallel : {1, namescan::kDefaultParallel}) {
+        for (const auto& [start, end, rows] : cases) {
+            SCOPED_TRACE(std::string(start) + " - " + end + ", parallel " + std::to_string(parallel));
+            EXPECT_EQ(Scan(start, end, Outcome::Finished, parallel), rows);
+        }
     }
 }
 
@@ -142,15 +146,30 @@ TEST_F(NameScan, StopDuringALookupEndsTheRunAtOnceKeepingTheRowsSoFar) {
     test::DnsResponder silent(kSilent, {});
     ASSERT_TRUE(silent.Start());
     const test::ResolverPointedAt slow(kSilent, 5);
-    auto run = std::async(std::launch::async,
-                          [&] { return Scan("127.0.110.3", "127.0.110.9", Outcome::Cancelled); });
-    ASSERT_TRUE(silent.WaitForQueries(1, 5s));  // .3 and .4 come from the hosts file, .5 waits
+    std::mutex mutex;
+    std::vector<std::string> rows;
+    const auto rowCount = [&] {
+        const std::lock_guard lock(mutex);
+        return rows.size();
+    };
+    auto run = std::async(std::launch::async, [&] {
+        return namescan::Scan(
+            {Target::From("127.0.110.3"), Target::From("127.0.110.9")},
+            [&](const namescan::Row& row) {
+                const std::lock_guard lock(mutex);
+                rows.push_back(std::to_string(row.number) + " " + row.name + " " + ToDotted(row.address));
+            },
+            m_cancel);
+    });
+    // .3 and .4 come from the hosts file, .5 waits (with others beside it when several go at once)
+    ASSERT_TRUE(silent.WaitForQueries(1, 5s));
+    ASSERT_TRUE(test::PollUntil([&] { return rowCount() == 2; }, 5s));
     const auto stopped = std::chrono::steady_clock::now();
     m_cancel.Cancel();
     ASSERT_EQ(run.wait_for(5s), std::future_status::ready);
     const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopped);
-    EXPECT_EQ(run.get(),
-              (std::vector<std::string>{"1 three.lp.test 127.0.110.3", "2 four.lp.test 127.0.110.4"}));
+    EXPECT_EQ(run.get().outcome, Outcome::Cancelled);
+    EXPECT_EQ(rows, (std::vector<std::string>{"1 three.lp.test 127.0.110.3", "2 four.lp.test 127.0.110.4"}));
     std::printf("[ measured ] Name Scan engine: Stop during a reverse lookup took %.2f ms\n", took.count());
     EXPECT_LT(took, lp::test::kStopLatencyBound);
 }
@@ -213,13 +232,14 @@ TEST_F(NameScan, CommandLineExitsPromptlyWithALookupPending) {
     const char* binaryDir = std::getenv("LP_BINARY_DIR");
     const test::SpawnResult cli =
         test::Spawn({{std::string(binaryDir != nullptr ? binaryDir : ".") + "/bin/linkprober-cli", "namescan",
-                      "127.0.110.3", "127.0.110.9"},
+                      "--parallel", "1", "127.0.110.3", "127.0.110.9"},
                      {},
                      {},
                      out});
     ::close(out);
     ASSERT_GT(cli.pid, 0) << cli.error;
-    ASSERT_TRUE(silent.WaitForQueries(1, 5s));  // .3 and .4 come from the hosts file, .5 waits
+    // One at a time, so that .3 and .4 (from the hosts file) are done once .5 is asked of the name server.
+    ASSERT_TRUE(silent.WaitForQueries(1, 5s));
     const auto interrupted = std::chrono::steady_clock::now();
     test::SignalGroup(cli.pid, SIGINT);
     const int status = test::ReapWithin(cli.pid, 10000);

@@ -30,12 +30,18 @@ bool TakeRange(const std::vector<std::string>& operands, Options& options, std::
 }
 
 int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& cancel) {
-    cli::Args args({}, {});
+    cli::Args args({"parallel"}, {});
     if (!args.Parse(argv) || args.Operands().size() != 2) {
         io.err << (args.Error().empty() ? "Give a start and an end address" : args.Error()) << "\n";
         return cli::kExitBadInput;
     }
+    const auto parallel = args.Number("parallel", kDefaultParallel, 1, kMaxParallel);
+    if (!parallel) {
+        io.err << args.Error() << "\n";
+        return cli::kExitBadInput;
+    }
     Options options;
+    options.parallel = static_cast<int>(*parallel);
     if (!TakeRange(args.Operands(), options, io.err)) {
         return cli::kExitBadInput;
     }
@@ -55,7 +61,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
 const cli::Command& CliCommand() {
     static const cli::Command command{
         "namescan", "Name Scan: the host name of every address of a range, by the system's reverse lookup",
-        "START END", &Run};
+        "[--parallel N] START END", &Run};
     return command;
 }
 

@@ -1,15 +1,99 @@
 #include "tools/namescan/engine/NameScanEngine.h"
 
-#include <thread>
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
 #include <utility>
+#include <vector>
 
 #include "core/HostLookup.h"
 #include "core/OneRunPerProcess.h"
 #include "core/RangeWalk.h"
 
 namespace lp::namescan {
+namespace {
 
 struct NameScanRun;
+
+struct Asked {
+    Ipv4 address = 0;
+    PendingNameLookup lookup;
+};
+
+// The lookups under way, oldest first: the rows go out from the front as its answers come in, so the
+// order is the range's whatever order the answers come in.
+class Window final {
+public:
+    Window(const Options& options, const RowSink& sink, const CancelToken& cancel, Ipv4 first, Ipv4 last)
+        : m_limit(static_cast<std::size_t>(std::clamp(options.parallel, 1, kMaxParallel))),
+          m_sink(sink),
+          m_cancel(cancel),
+          m_next(first),
+          m_last(last) {}
+
+    // False on Stop.
+    bool Run() {
+        for (;;) {
+            while (m_asked.size() < m_limit && m_more) {
+                m_asked.push_back({m_next, PendingNameLookup::Start(m_next)});
+                m_more = m_next != m_last;
+                ++m_next;
+            }
+            if (!HandOver()) {
+                return false;
+            }
+            if (m_asked.empty()) {
+                if (!m_more) {
+                    return true;
+                }
+                continue;
+            }
+            if (!Wait()) {
+                return false;
+            }
+        }
+    }
+
+private:
+    bool HandOver() {
+        while (!m_asked.empty() && m_asked.front().lookup.Ready()) {
+            if (m_cancel.IsCancelled()) {
+                return false;
+            }
+            NameLookup found = m_asked.front().lookup.Take();
+            m_row.number += 1;
+            m_row.address = m_asked.front().address;
+            m_row.name = found.status == LookupStatus::Ok ? std::move(found.name) : std::string(kUnknown);
+            m_asked.pop_front();
+            m_sink(m_row);
+        }
+        return !m_cancel.IsCancelled();
+    }
+
+    // Until the oldest lookup is answered, or Stop.
+    bool Wait() {
+        std::vector<pollfd> fds{{m_cancel.Fd(), POLLIN, 0}, {m_asked.front().lookup.Fd(), POLLIN, 0}};
+        while (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno != EINTR) {
+                return false;
+            }
+        }
+        return fds[0].revents == 0 && !m_cancel.IsCancelled();
+    }
+
+    const std::size_t m_limit;
+    const RowSink& m_sink;
+    const CancelToken& m_cancel;
+    Ipv4 m_next;
+    const Ipv4 m_last;
+    bool m_more = true;
+    std::deque<Asked> m_asked;
+    Row m_row;
+};
+
+}  // namespace
 
 Result Scan(const Options& options, const RowSink& sink, const CancelToken& cancel) {
     Result result;
@@ -22,23 +106,8 @@ Result Scan(const Options& options, const RowSink& sink, const CancelToken& canc
     if (result.outcome != Outcome::Finished) {
         return result;
     }
-    Row row;
-    WalkRange(result.first, result.last, [&](Ipv4 address) {
-        if (cancel.IsCancelled()) {
-            return false;
-        }
-        NameLookup found = LookupHostName(address, cancel);
-        if (found.status == LookupStatus::Cancelled) {
-            return false;
-        }
-        row.number += 1;
-        row.address = address;
-        row.name = found.status == LookupStatus::Ok ? std::move(found.name) : std::string(kUnknown);
-        sink(row);
-        std::this_thread::yield();
-        return true;
-    });
-    result.outcome = cancel.IsCancelled() ? Outcome::Cancelled : Outcome::Finished;
+    const bool finished = Window(options, sink, cancel, result.first, result.last).Run();
+    result.outcome = finished && !cancel.IsCancelled() ? Outcome::Finished : Outcome::Cancelled;
     return result;
 }
 

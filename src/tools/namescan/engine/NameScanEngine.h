@@ -10,9 +10,14 @@
 
 namespace lp::namescan {
 
+// Lookups under way at once, by default and at most.
+inline constexpr int kDefaultParallel = 16;
+inline constexpr int kMaxParallel = 256;
+
 struct Options {
     Target start;  // host names or addresses, already reduced by ParseTarget
     Target end;
+    int parallel = kDefaultParallel;  // 1 is one lookup after the other
 };
 
 // One address of the range and the name the system's reverse lookup gives it.
@@ -39,8 +44,9 @@ inline constexpr const char* kUnknown = "Unknown";
 
 using RowSink = std::function<void(const Row&)>;
 
-// A reverse lookup of every address from the lower to the higher end of the range, in order, through the
-// system's resolver. A Stop during a lookup ends the run without handing that address over.
+// A reverse lookup of every address from the lower to the higher end of the range through the system's
+// resolver, up to options.parallel of them at once on the lookup pool; the rows go out in address order,
+// the same whatever the number. A Stop ends the run at once: no address still being looked up is handed over.
 Result Scan(const Options& options, const RowSink& sink, const CancelToken& cancel);
 
 }  // namespace lp::namescan

@@ -1,6 +1,10 @@
 #include "tools/namescan/page/NameScanDlg.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QSpinBox>
 
 #include "controls/ResultList.h"
 #include "core/Messages.h"
@@ -26,12 +30,24 @@ CNameScanDlg::CNameScanDlg(AppSettings& settings, QWidget* parent)
     : CToolPage(tr("Name Scan"), settings, parent),
       m_start(new CHistoryCombo(Form())),
       m_end(new CHistoryCombo(Form())),
+      m_parallel(new QSpinBox(Form())),
       m_list(new CResultList(
           CResultList::ColumnsOf(lp::namescan::Columns(),
                                  std::vector<int>(lp::namescan::Columns().size(), kHeadingMargin)),
           this)) {
-    BuildTargetRows(
+    QGridLayout* grid = BuildTargetRows(
         {{ToQString(lp::namescan::kStartLabel), m_start}, {ToQString(lp::namescan::kEndLabel), m_end}});
+    // How many addresses are looked up at once; the rows are the same whatever the number.
+    m_parallel->setRange(1, lp::namescan::kMaxParallel);
+    auto* parallelRow = new QHBoxLayout;
+    auto* parallelLabel = new QLabel(tr("Parallel:"), Form());
+    parallelLabel->setBuddy(m_parallel);
+    parallelRow->addWidget(parallelLabel);
+    parallelRow->addWidget(m_parallel);
+    parallelRow->addStretch(1);
+    grid->addLayout(parallelRow, 2, 0, 1, kFormColumns);
+    BindSettings(kSection).Number(QStringLiteral("Parallel"), m_parallel, lp::namescan::kDefaultParallel);
+    LoadSettings();
     // The columns are as wide as their headings; the last one takes the rest, so addresses show whole.
     m_list->header()->setStretchLastSection(true);
     AttachHistory(m_start, kSection, kStartPrefix);
@@ -58,6 +74,8 @@ void CNameScanDlg::OnGo() {
     lp::namescan::Options options;
     options.start = lp::Target::From(*start);
     options.end = lp::Target::From(*end);
+    m_parallel->interpretText();
+    options.parallel = m_parallel->value();
     StartWorker([this, options](lp::WorkerLink& link) {
         lp::PostBatch<lp::ListRow> rows(
             link, kRowsKey, [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });
@@ -76,6 +94,7 @@ void CNameScanDlg::OnClear() {
 void CNameScanDlg::SetInputsEnabled(bool enabled) {
     m_start->setEnabled(enabled);
     m_end->setEnabled(enabled);
+    m_parallel->setEnabled(enabled);
 }
 
 void CNameScanDlg::GetReport(std::string& report) const {

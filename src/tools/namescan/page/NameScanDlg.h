@@ -6,6 +6,7 @@
 
 class CHistoryCombo;
 class CResultList;
+class QSpinBox;
 
 class CNameScanDlg final : public CToolPage {
     Q_OBJECT
@@ -17,6 +18,7 @@ public:
     CHistoryCombo* StartBox() const { return m_start; }
     CHistoryCombo* EndBox() const { return m_end; }
     CResultList* List() const { return m_list; }
+    QSpinBox* ParallelField() const { return m_parallel; }
 
 protected:
     void OnGo() override;
@@ -27,5 +29,6 @@ protected:
 private:
     CHistoryCombo* m_start;
     CHistoryCombo* m_end;
+    QSpinBox* m_parallel;
     CResultList* m_list;
 };
