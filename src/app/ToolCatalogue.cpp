@@ -2,16 +2,19 @@
 
 #include "settings/SettingsStore.h"
 #include "tools/chargen/page/CharGenDlg.h"
+#include "tools/connections/page/ActiveConnectionsDlg.h"
 #include "tools/daytime/page/DaytimeDlg.h"
 #include "tools/echoplus/page/EchoPlusDlg.h"
 #include "tools/emailverify/page/EmailVerifyDlg.h"
 #include "tools/finger/page/FingerDlg.h"
 #include "tools/namescan/page/NameScanDlg.h"
+#include "tools/netstat/page/NetworkStatisticsDlg.h"
 #include "tools/nslookup/page/NSLookupDlg.h"
 #include "tools/ping/page/PingDlg.h"
 #include "tools/pingscan/page/PingScanDlg.h"
 #include "tools/portscan/page/PortScanDlg.h"
 #include "tools/qotd/page/QotdDlg.h"
+#include "tools/routes/page/RouteTableDlg.h"
 #include "tools/servicescan/page/ServiceScanDlg.h"
 #include "tools/throughput/page/ThroughputDlg.h"
 #include "tools/time/page/TimeDlg.h"
@@ -61,11 +64,12 @@ const std::vector<ToolInfo>& ToolCatalogue() {
         {16, "Throughput", "HTML Test", "HTML Test", "Test the transfer speed to download a Web page or file",
          false, &Create<CThroughputDlg>},
         {17, "Active Connections", "Active Connections", "Active Connections",
-         "Displays all current TCP/IP network connections on this computer", true, nullptr},
+         "Displays all current TCP/IP network connections on this computer", true,
+         &Create<CActiveConnectionsDlg>},
         {18, "Network Statistics", "Network Statistics", "Network Statistics",
-         "Displays per-protocol statistics for your computer", true, nullptr},
+         "Displays per-protocol statistics for your computer", true, &Create<CNetworkStatisticsDlg>},
         {19, "Route Table", "Route Table", "Route Table", "Displays the contents of the IP routing table",
-         true, nullptr},
+         true, &Create<CRouteTableDlg>},
         {20, "ARP Scan", "ARP Scan", "ARP Scan", "", true, nullptr},
         {21, "NetIP Infomation", "NetIP Info.", "Local computer IP Network Information", "", true, nullptr},
     };

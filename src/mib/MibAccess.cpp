@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "mib/Netlink.h"
 #include "mib/ProcParsers.h"
@@ -13,8 +14,17 @@
 namespace lp::mib {
 namespace {
 
-TableSources::Read ProcFile(const char* path) {
-    return [path](int& error) { return ReadProcFile(path, error); };
+// The files of the calling thread's own network namespace: /proc/net follows the process's first
+// thread, which a worker that entered another namespace does not share.
+TableSources::Read ProcFile(const char* name) {
+    return [name](int& error) {
+        std::optional<std::string> bytes =
+            ReadProcFile((std::string("/proc/thread-self/net/") + name).c_str(), error);
+        if (!bytes && error == ENOENT) {
+            bytes = ReadProcFile((std::string("/proc/net/") + name).c_str(), error);
+        }
+        return bytes;
+    };
 }
 
 TableSources::Read Dump(std::uint16_t type, std::uint8_t family) {
@@ -24,9 +34,12 @@ TableSources::Read Dump(std::uint16_t type, std::uint8_t family) {
 }  // namespace
 
 TableSources TableSources::System() {
-    return TableSources{ProcFile("/proc/net/snmp"),  ProcFile("/proc/net/tcp"),
-                        ProcFile("/proc/net/udp"),   Dump(RTM_GETLINK, AF_UNSPEC),
-                        Dump(RTM_GETROUTE, AF_INET), Dump(RTM_GETNEIGH, AF_INET)};
+    return TableSources{ProcFile("snmp"),
+                        ProcFile("tcp"),
+                        ProcFile("udp"),
+                        Dump(RTM_GETLINK, AF_UNSPEC),
+                        Dump(RTM_GETROUTE, AF_INET),
+                        Dump(RTM_GETNEIGH, AF_INET)};
 }
 
 }  // namespace lp::mib

@@ -1,16 +1,19 @@
 #include "app/cli/Commands.h"
 
 #include "tools/chargen/engine/CharGenCommand.h"
+#include "tools/connections/engine/ConnectionsCommand.h"
 #include "tools/daytime/engine/DaytimeCommand.h"
 #include "tools/echoplus/engine/EchoCommand.h"
 #include "tools/emailverify/engine/EmailVerifyCommand.h"
 #include "tools/finger/engine/FingerCommand.h"
 #include "tools/namescan/engine/NameScanCommand.h"
+#include "tools/netstat/engine/NetStatCommand.h"
 #include "tools/nslookup/engine/NsLookupCommand.h"
 #include "tools/ping/engine/PingCommand.h"
 #include "tools/pingscan/engine/PingScanCommand.h"
 #include "tools/portscan/engine/PortScanCommand.h"
 #include "tools/qotd/engine/QotdCommand.h"
+#include "tools/routes/engine/RouteTableCommand.h"
 #include "tools/servicescan/engine/ServiceScanCommand.h"
 #include "tools/throughput/engine/ThroughputCommand.h"
 #include "tools/time/engine/TimeCommand.h"
@@ -40,6 +43,9 @@ const std::vector<const Command*>& AllCommands() {
         &chargen::CliCommand(),
         &qotd::CliCommand(),
         &throughput::CliCommand(),
+        &connections::CliCommand(),
+        &netstat::CliCommand(),
+        &routes::CliCommand(),
     };
     // clang-format on
     return commands;

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "cli/CliCommand.h"
+
+namespace lp::connections {
+const cli::Command& CliCommand();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/CancelToken.h"
+#include "core/Ipv4.h"
+#include "core/ListToText.h"
+
+class CMibAccess;
+
+namespace lp::connections {
+
+// Tool settings, section "NetStat".
+inline constexpr int kDefaultRetry = 0;
+inline constexpr int kDefaultRetryTime = 5;  // seconds
+inline constexpr int kDefaultClearPoll = 0;
+inline constexpr int kDefaultProto = 0;
+
+enum class Protocol { Both = 0, Tcp = 1, Udp = 2 };
+
+struct Options {
+    Protocol protocol = Protocol::Both;
+    bool repeat = false;  // "Refresh every:"
+    int intervalSeconds = kDefaultRetryTime;
+    bool clearBetweenPolls = false;
+};
+
+// One row of tcpConnTable or udpTable as a walk found it. A column that brought no value for the row's
+// index is left empty rather than borrowed from another row.
+struct Connection {
+    std::optional<std::uint32_t> state;  // tcpConnState; TCP only
+    std::optional<Ipv4> localAddress;
+    std::optional<std::uint16_t> localPort;
+    std::optional<Ipv4> remoteAddress;  // TCP only
+    std::optional<std::uint16_t> remotePort;
+};
+
+// The table's rows in walk order; nullopt when a GetNext failed or the run was stopped.
+std::optional<std::vector<Connection>> WalkTcp(CMibAccess& mib, const CancelToken& cancel);
+std::optional<std::vector<Connection>> WalkUdp(CMibAccess& mib, const CancelToken& cancel);
+
+struct Events {
+    // Before a poll after the first, when the results are cleared between polls.
+    std::function<void()> clear;
+    std::function<void(ListRow&&)> row;
+};
+
+enum class Outcome {
+    Finished,
+    Cancelled,
+    InitFailed,  // "Could not initialize inetmib1.dll"
+    WalkFailed,  // a GetNext failed: the run ends without a word, the rows shown stay
+};
+
+// One poll, or polls every intervalSeconds until Stop when options.repeat is set: the "Start:" row, then
+// the TCP rows, then the UDP rows, each end point named by host and service.
+Outcome Run(const Options& options, const Events& events, const CancelToken& cancel);
+
+}  // namespace lp::connections

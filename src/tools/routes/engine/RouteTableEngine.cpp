@@ -1,0 +1,159 @@
+#include "tools/routes/engine/RouteTableEngine.h"
+
+#include <optional>
+
+#include "core/Ipv4.h"
+#include "core/MessageFormat.h"
+#include "core/SafeText.h"
+#include "mib/MibAccess.h"
+
+namespace lp::routes {
+namespace {
+
+using mib::Oid;
+using mib::VarBind;
+
+constexpr std::uint32_t kIfIndexColumn = 1;
+constexpr std::uint32_t kIfDescrColumn = 2;
+constexpr std::uint32_t kIfPhysAddressColumn = 6;
+
+std::string Dotted(const VarBind& binding) {
+    return ToDotted(mib::AddressOf(binding.value));
+}
+
+// The interfaces' own indexes, ascending, from a walk of the ifIndex column.
+std::optional<std::vector<std::uint32_t>> InterfaceIndexes(CMibAccess& mib) {
+    const Oid column = mib::Join(mib::oid::kIfEntry, {kIfIndexColumn});
+    std::vector<std::uint32_t> indexes;
+    VarBind binding{column, {}};
+    mib::ErrorStatus status;
+    while (mib.GetNext(binding, status)) {
+        if (!mib::IsUnder(binding.name, column) || binding.name.size() != column.size() + 1) {
+            return indexes;
+        }
+        indexes.push_back(binding.name.back());
+    }
+    if (status.status == mib::kNoSuchName) {
+        return indexes;
+    }
+    return std::nullopt;
+}
+
+bool InterfaceList(CMibAccess& mib, const Events& events) {
+    std::vector<VarBind> count{{mib::oid::kIfNumber, {}}};
+    mib::ErrorStatus status;
+    if (!mib.Get(count, status)) {
+        return false;
+    }
+    const auto indexes = InterfaceIndexes(mib);
+    if (!indexes) {
+        return false;
+    }
+    for (const std::uint32_t index : *indexes) {
+        std::vector<VarBind> columns{{mib::Join(mib::oid::kIfEntry, {kIfDescrColumn, index}), {}},
+                                     {mib::Join(mib::oid::kIfEntry, {kIfPhysAddressColumn, index}), {}}};
+        if (!mib.Get(columns, status)) {
+            return false;
+        }
+        const std::string& physical = columns[1].value.octets;
+        events.interfaceRow({physical.empty() ? "127.0.0.1" : PhysicalAddressText(physical),
+                             SafeText(columns[0].value.octets, LineEnds::Escape)});
+    }
+    return true;
+}
+
+// The row of the route whose destination object is name; nullopt when one of its requests fails.
+std::optional<ListRow> RouteRow(CMibAccess& mib, const Oid& name) {
+    const std::size_t columnAt = mib::oid::kIpRouteEntry.size();
+    std::vector<VarBind> route;
+    for (const std::uint32_t column : {1, 2, 3, 7, 11}) {  // dest, ifIndex, metric1, nextHop, mask
+        Oid object = name;
+        object[columnAt] = column;
+        route.push_back({std::move(object), {}});
+    }
+    mib::ErrorStatus status;
+    if (!mib.Get(route, status)) {
+        return std::nullopt;
+    }
+    const auto ifIndex = static_cast<std::uint32_t>(route[1].value.number);
+    std::vector<VarBind> physical{{mib::Join(mib::oid::kIfEntry, {kIfPhysAddressColumn, ifIndex}), {}}};
+    if (!mib.Get(physical, status)) {
+        return std::nullopt;
+    }
+    std::string interfaceText;
+    if (!physical[0].value.octets.empty()) {
+        interfaceText = PhysicalAddressText(physical[0].value.octets);
+    } else if (mib::AddressOf(route[3].value) == 0) {
+        interfaceText = PhysicalAddressText(std::string(6, '\0'));
+    } else {
+        interfaceText = Dotted(route[3]);
+    }
+    return ListRow{Dotted(route[0]), Dotted(route[4]), Dotted(route[3]), std::move(interfaceText),
+                   std::to_string(route[2].value.number)};
+}
+
+}  // namespace
+
+const ListRow& RouteColumns() {
+    static const ListRow columns{"Network Destination", "Netmask", "Gateway", "Interface", "Metric"};
+    return columns;
+}
+
+const ListRow& InterfaceColumns() {
+    static const ListRow columns{" Address", "Interface"};
+    return columns;
+}
+
+std::string PhysicalAddressText(std::string_view octets) {
+    std::string text;
+    for (std::size_t i = 0; i < octets.size() && i < 6; ++i) {
+        text +=
+            Printf(i == 0 ? "%2.2X" : "-%2.2X", static_cast<unsigned>(static_cast<std::uint8_t>(octets[i])));
+    }
+    return text;
+}
+
+Outcome Run(CMibAccess& mib, const Events& events, const CancelToken& cancel) {
+    if (!mib.InitAgent()) {
+        return Outcome::InitFailed;
+    }
+    if (!InterfaceList(mib, events)) {
+        return Outcome::Failed;
+    }
+    // The walk stays in the destination column: past it lie the other columns and other tables, whose
+    // names need not have a column component at all.
+    const Oid destinations = mib::Join(mib::oid::kIpRouteEntry, {1});
+    VarBind binding{{1, 3, 6, 1, 2, 1, 4, 21}, {}};
+    mib::ErrorStatus status;
+    for (;;) {
+        if (!mib.GetNext(binding, status)) {
+            return status.status == mib::kNoSuchName ? Outcome::Finished : Outcome::Failed;
+        }
+        if (!mib::IsUnder(binding.name, destinations) || binding.name.size() <= destinations.size() ||
+            binding.value.type == mib::kInteger) {
+            return Outcome::Finished;
+        }
+        if (std::optional<ListRow> row = RouteRow(mib, binding.name)) {
+            events.routeRow(std::move(*row));
+        }
+        if (cancel.IsCancelled()) {
+            return Outcome::Cancelled;
+        }
+        binding.value = {};
+    }
+}
+
+Outcome Run(const Events& events, const CancelToken& cancel) {
+    CMibAccess mib;
+    return Run(mib, events, cancel);
+}
+
+std::string Report(const std::vector<ListRow>& interfaces, const std::vector<ListRow>& routes) {
+    std::string text = std::string(kTitle) + "\r\n\r\n" + kInterfaceLabel + "\r\n";
+    ListToText(text, InterfaceColumns(), interfaces);
+    text += std::string("\r\n\r\n") + kRouteLabel + "\r\n";
+    ListToText(text, RouteColumns(), routes);
+    return text;
+}
+
+}  // namespace lp::routes
