@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "core/MessageFormat.h"
-#include "core/SafeText.h"
 #include "dns/DnsPresentation.h"
 #include "dns/DnsSecData.h"
 #include "dns/DnsServiceData.h"
@@ -93,9 +92,8 @@ std::string SvcbText(const DnsMessage& message, const DnsRecord& record) {
 std::string CaaText(const DnsMessage& message, const DnsRecord& record) {
     const auto caa = ReadCaa(message, record);
     const DnsCaa v = caa.value_or(DnsCaa());
-    return FormatMessage(
-        "Flags: %1!d!  Tag: %2!s!  Value: %3!s!",
-        {N(v.flags), SafeText(v.tag, LineEnds::Escape), caa ? Quoted(v.value) : std::string()});
+    return FormatMessage("Flags: %1!d!  Tag: %2!s!  Value: %3!s!",
+                         {N(v.flags), FieldText(v.tag), caa ? Quoted(v.value) : std::string()});
 }
 
 }  // namespace

@@ -40,6 +40,14 @@ std::string DataName(const std::string& name) {
     return name.empty() ? "." : name;
 }
 
+std::string FieldText(std::string_view bytes) {
+    std::string text;
+    for (const char c : SafeText(bytes, LineEnds::Escape)) {
+        text += c == '\t' ? std::string("\\x09") : std::string(1, c);
+    }
+    return text;
+}
+
 std::string Quoted(std::string_view bytes) {
     std::string escaped;
     escaped.reserve(bytes.size() + 2);
@@ -49,7 +57,7 @@ std::string Quoted(std::string_view bytes) {
         }
         escaped += byte;
     }
-    return "\"" + SafeText(escaped, LineEnds::Escape) + "\"";
+    return "\"" + FieldText(escaped) + "\"";
 }
 
 std::string DnssecTime(std::uint32_t seconds) {

@@ -4,18 +4,13 @@
 
 #include "core/Ipv4.h"
 #include "core/MessageFormat.h"
-#include "core/SafeText.h"
 #include "dns/DnsModernText.h"
+#include "dns/DnsPresentation.h"
 #include "dns/DnsRecordData.h"
 #include "dns/DnsTypes.h"
 
 namespace lp {
 namespace {
-
-// A string of record data has no line of its own: a CR or LF in it is escaped too, so it cannot forge one.
-std::string Shown(const std::string& bytes) {
-    return SafeText(bytes, LineEnds::Escape);
-}
 
 const char* NamePattern(std::uint16_t type) {
     switch (type) {
@@ -76,12 +71,12 @@ std::string OtherText(const DnsMessage& message, const DnsRecord& record) {
         case kDnsSoa:
             return SoaText(message, record);
         case kDnsNull:
-            return FormatMessage("NULL: %1!s!", {Shown(ReadNull(message, record).value_or(""))});
+            return FormatMessage("NULL: %1!s!", {FieldText(ReadNull(message, record).value_or(""))});
         case kDnsWks:
             return WksText(message, record);
         case kDnsHinfo: {
             const DnsHinfo hinfo = ReadHinfo(message, record).value_or(DnsHinfo());
-            return "Host Information: CPU=" + Shown(hinfo.cpu) + ", OS=" + Shown(hinfo.os);
+            return "Host Information: CPU=" + FieldText(hinfo.cpu) + ", OS=" + FieldText(hinfo.os);
         }
         case kDnsMinfo: {
             const DnsMinfo minfo = ReadMinfo(message, record).value_or(DnsMinfo());
@@ -94,7 +89,7 @@ std::string OtherText(const DnsMessage& message, const DnsRecord& record) {
                                  {std::int64_t{mx.preference}, mx.exchange});
         }
         case kDnsTxt:
-            return Shown(ReadTxt(message, record).value_or(""));
+            return FieldText(ReadTxt(message, record).value_or(""));
         default:
             return ModernRecordText(message, record).value_or("Unknown RDATA");
     }

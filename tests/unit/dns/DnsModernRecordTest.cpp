@@ -233,8 +233,8 @@ TEST(FormatRecordData, StringsFromTheNetworkAreMadeSafe) {
                          "1m")
              .Bytes(),
          R"(\x1b[2J\x0d\x0aName=forged  Type=A\x00!\x9b1m)"},
-        {"HINFO", kDnsHinfo, DnsWriter().CharString("\x07").CharString("a\nb").Bytes(),
-         R"(Host Information: CPU=\x07, OS=a\x0ab)"},
+        {"HINFO", kDnsHinfo, DnsWriter().CharString("\x07").CharString("a\nb\tc").Bytes(),
+         R"(Host Information: CPU=\x07, OS=a\x0ab\x09c)"},
         {"NULL", kDnsNull, DnsWriter().Chars("\x1b]0;title\x07").Bytes(), R"(NULL: \x1b]0;title\x07)"},
         {"NAPTR", kDnsNaptr,
          DnsWriter().U16(1).U16(2).CharString("\r").CharString("a\"b").CharString("c\\d").U8(0).Bytes(),
@@ -248,7 +248,7 @@ TEST(FormatRecordData, StringsFromTheNetworkAreMadeSafe) {
     for (const auto& c : cases) {
         const std::string text = Text(c.type, c.rdata);
         EXPECT_EQ(text, c.text) << c.what;
-        EXPECT_EQ(text.find_first_of(std::string("\x1b\r\n\x07\0", 5)), std::string::npos) << c.what;
+        EXPECT_EQ(text.find_first_of(std::string("\x1b\r\n\x07\t\0", 6)), std::string::npos) << c.what;
     }
 }
 
