@@ -40,7 +40,7 @@ public:
     int Fd() const { return m_socket.Fd(); }
     short Events() const;
     Deadline Until() const { return m_until; }
-    // errno of a socket that could not be made (NoSocket).
+    // errno of a socket that could not be made or had no local port to connect from (NoSocket).
     int SocketError() const { return m_socket.LastError(); }
 
     void OnReady();

@@ -49,7 +49,7 @@ enum class Outcome {
     Cancelled,     // Stop: the rows handed over so far stand
     Busy,          // another Port Scan run of this process is going on
     NotResolved,   // the start or the end has no IPv4 address
-    SocketFailed,  // no socket could be made (socketError): the rows found before stand
+    SocketFailed,  // no socket could be made, or no local port was left (socketError): the rows found stand
 };
 
 struct Result {
