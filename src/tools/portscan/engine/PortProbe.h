@@ -30,7 +30,8 @@ class PortProbe final {
 public:
     enum class State { Connecting, Reading, Answering, Open, NotOpen, NoSocket };
 
-    // spare: a socket an earlier TCP probe was refused on (TakeSpare), used instead of a new one.
+    // spare: a socket of the same protocol that an earlier probe was refused on (TakeSpare), used instead
+    // of a new one.
     PortProbe(Ipv4 address, std::uint16_t port, const Options& options, Socket spare = Socket());
 
     State GetState() const { return m_state; }
