@@ -87,11 +87,14 @@ protected:
     std::unique_ptr<CQotdDlg> page;
 };
 
-TEST_F(QotdPage, BlankTargetWarnsAtTheFieldAndStartsNothing) {
-    GoTo(QStringLiteral("   "));
-    EXPECT_EQ(page->GetState(), CToolPage::State::Idle);
-    EXPECT_EQ(lp::test::BalloonTitles(), QStringList{QStringLiteral("Internet Address required.")});
-    EXPECT_TRUE(page->AddressBox()->Entries().isEmpty());
+TEST_F(QotdPage, TargetWithoutAHostWarnsAtTheFieldAndStartsNothing) {
+    for (const char* typed : {"   ", "@", " user@ ", "<user@>"}) {
+        SCOPED_TRACE(typed);
+        GoTo(QString::fromLatin1(typed));
+        EXPECT_EQ(page->GetState(), CToolPage::State::Idle);
+        EXPECT_EQ(lp::test::BalloonTitles(), QStringList{QStringLiteral("Internet Address required.")});
+        EXPECT_TRUE(page->AddressBox()->Entries().isEmpty());
+    }
 }
 
 TEST_F(QotdPage, ShowsTheRealServersQuotationWithCrLfAndReportsIt) {

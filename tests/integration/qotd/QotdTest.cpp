@@ -88,6 +88,8 @@ TEST_F(Qotd, CommandLineExitCodesAndMessages) {
     };
     const std::vector<Case> cases{
         {{"qotd", "   "}, 2, "Internet Address required.\n"},
+        {{"qotd", "@"}, 2, "Internet Address required.\n"},
+        {{"qotd", "user@"}, 2, "Internet Address required.\n"},
         {{"qotd", kNobodyAddress}, 1, std::string("Unable to connect to: ") + kNobodyAddress + "\n"},
         {{"qotd", "--bogus", "x"}, 2, "Unknown option --bogus\n"},
     };

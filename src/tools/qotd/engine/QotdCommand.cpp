@@ -18,7 +18,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         return cli::kExitBadInput;
     }
     std::string target = args.Operands().empty() ? std::string() : args.Operands().front();
-    if (!ParseTarget(target)) {
+    // "@" or "user@" names no host: no quiet fall-back to localhost.
+    if (!ParseTarget(target) || target.empty()) {
         io.err << msg::kAddressRequired << "\n";
         return cli::kExitBadInput;
     }

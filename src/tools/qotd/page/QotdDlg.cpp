@@ -28,8 +28,8 @@ QWidget* CQotdDlg::ResultControl() const {
 }
 
 void CQotdDlg::OnGo() {
-    const std::optional<std::string> target =
-        TakeTarget(m_address, {.blankWarning = lp::msg::kAddressRequired});
+    const std::optional<std::string> target = TakeTarget(
+        m_address, {.blankWarning = lp::msg::kAddressRequired, .noHostWarning = lp::msg::kAddressRequired});
     if (!target) {
         return;
     }
