@@ -4,6 +4,8 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
+#include "controls/LongLines.h"
+
 CResultText::CResultText(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
     // Appends by the program are not the user's edits; recording them for undo grows memory without end.
@@ -48,4 +50,13 @@ void CResultText::AppendText(const QString& text) {
 
 void CResultText::UseFixedPitchFont() {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+}
+
+void CResultText::ShowLongText(const QString& text) {
+    m_lengthAfterCr = -1;
+    longlines::Replace(this, text);
+}
+
+QString CResultText::ReportText() const {
+    return longlines::ReportText(this);
 }

@@ -12,6 +12,11 @@ public:
     // line, also when a CR LF pair is split between two calls. The view follows the end only when it
     // was already there, and the user's selection is left alone.
     void AppendText(const QString& text);
+    // Replaces the text with a server's answer ("\n" line ends), its very long lines broken for display only
+    // (longlines), so that no answer stalls the window.
+    void ShowLongText(const QString& text);
+    // The text with CR LF line ends, as the server's lines were: display breaks left out.
+    QString ReportText() const;
     // The fixed-pitch face used by pages whose results are laid out with tabs.
     void UseFixedPitchFont();
 

@@ -3,9 +3,7 @@
 // of text, Stop, failures, Clear and the report text.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QTimer>
 #include <iostream>
 #include <thread>
 
@@ -24,30 +22,13 @@
 namespace {
 
 using namespace std::chrono_literals;
+using lp::test::StallMeter;
 using lp::test::Step;
 
 constexpr const char* kXinetdAddress = "127.0.14.1";
 constexpr const char* kScriptedAddress = "127.0.14.2";
 constexpr const char* kNobodyAddress = "127.0.14.3";  // nothing listens there
 constexpr std::uint16_t kPort = lp::chargen::kPort;
-
-// The longest gap between the event loop's turns while it runs: a timer asks for a turn every 5 ms.
-class StallMeter final {
-public:
-    StallMeter() {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout,
-                         [this] { m_longest = std::max(m_longest, m_clock.restart()); });
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 LongestMs() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
 
 // The figures as the labels show them.
 lp::chargen::Figures ShownFigures(const CCharGenDlg& page) {

@@ -18,6 +18,7 @@
 
 #include "GuiEnvironment.h"
 #include "PageDriver.h"
+#include "controls/LongLines.h"
 #include "controls/ResultText.h"
 #include "settings/HistoryCombo.h"
 #include "support/Environment.h"
@@ -29,7 +30,6 @@
 #include "tools/echoplus/engine/ReceivedFormat.h"
 #include "tools/echoplus/page/EchoPlusDlg.h"
 #include "tools/echoplus/page/EchoSendEdit.h"
-#include "tools/echoplus/page/EchoText.h"
 
 namespace {
 
@@ -432,7 +432,7 @@ TEST_F(EchoPlusPage, EndlessLinesAreBrokenForDisplayOnlyAndTheWindowResponds) {
     lp::test::StopAndTime(*page);
     std::cout << "[ measured ] one endless line: longest event-loop stall " << longest << " ms\n";
     EXPECT_LT(longest, 1000);
-    EXPECT_LE(page->ReceivedField()->document()->begin().length() - 1, echotext::kLineCharacters);
+    EXPECT_LE(page->ReceivedField()->document()->begin().length() - 1, longlines::kLineCharacters);
     const std::string report = lp::test::ReportOf(*page);
     const auto received = report.find("Recieved:\r\n");
     ASSERT_NE(received, std::string::npos);
@@ -444,14 +444,14 @@ TEST_F(EchoPlusPage, EndlessLinesAreBrokenForDisplayOnlyAndTheWindowResponds) {
 TEST_F(EchoPlusPage, DisplayBreaksNeverReachTheReport) {
     QPlainTextEdit edit;
     const QString longLine(2500, QLatin1Char('a'));
-    echotext::Append(&edit, QStringLiteral("first\n") + longLine.left(1000));
-    echotext::Append(&edit, longLine.mid(1000) + QStringLiteral("\n\nlast"));
+    longlines::Append(&edit, QStringLiteral("first\n") + longLine.left(1000));
+    longlines::Append(&edit, longLine.mid(1000) + QStringLiteral("\n\nlast"));
     EXPECT_EQ(edit.document()->blockCount(), 6) << "first, the long line in three, an empty line, last";
-    EXPECT_EQ(echotext::ReportText(&edit),
+    EXPECT_EQ(longlines::ReportText(&edit),
               QStringLiteral("first\r\n") + longLine + QStringLiteral("\r\n\r\nlast"));
 
-    echotext::KeepLatest(&edit, 1000);
-    const QString kept = echotext::ReportText(&edit);
+    longlines::KeepLatest(&edit, 1000, QString::fromLatin1(lp::echoplus::BoundedText::kCutNote).trimmed());
+    const QString kept = longlines::ReportText(&edit);
     EXPECT_TRUE(kept.startsWith(QString::fromLatin1(lp::echoplus::BoundedText::kCutNote)))
         << kept.left(80).toStdString();
     EXPECT_TRUE(kept.endsWith(QStringLiteral("aaa\r\n\r\nlast")));

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include "controls/LongLines.h"
 #include "controls/ResultText.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
@@ -22,7 +23,6 @@
 #include "tools/echoplus/engine/ReceivedFormat.h"
 #include "tools/echoplus/page/EchoSendEdit.h"
 #include "tools/echoplus/page/EchoSession.h"
-#include "tools/echoplus/page/EchoText.h"
 
 namespace {
 
@@ -32,6 +32,11 @@ const QString kHistoryPrefix = QStringLiteral("Server");
 constexpr int kMaxEnterEvery = 9999;
 // Both text fields keep at most this many characters: the oldest go first.
 constexpr int kMaxShownCharacters = static_cast<int>(lp::echoplus::kMaxReceivedBytes);
+
+void KeepLatest(QPlainTextEdit* field) {
+    longlines::KeepLatest(field, kMaxShownCharacters,
+                          QString::fromLatin1(lp::echoplus::BoundedText::kCutNote).trimmed());
+}
 
 QRadioButton* Radio(const QString& text, QWidget* parent, QButtonGroup* group) {
     auto* radio = new QRadioButton(text, parent);
@@ -156,7 +161,7 @@ QWidget* CEchoPlusDlg::BuildTexts() {
         if (m_session != nullptr) {
             m_session->Type(character, repeat);
         }
-        echotext::KeepLatest(m_send, kMaxShownCharacters);
+        KeepLatest(m_send);
     });
     return texts;
 }
@@ -246,8 +251,8 @@ void CEchoPlusDlg::OnConnectFinished(lp::Connection connection) {
                                  mode, this);
     connect(m_session, &CEchoSession::received, this, &CEchoPlusDlg::AppendReceived);
     connect(m_session, &CEchoSession::generated, this, [this](const QString& text) {
-        echotext::Append(m_send, text);
-        echotext::KeepLatest(m_send, kMaxShownCharacters);
+        longlines::Append(m_send, text);
+        KeepLatest(m_send);
     });
     connect(m_session, &CEchoSession::ended, this, &CEchoPlusDlg::OnSessionEnded);
     m_send->SetSessionActive(true);
@@ -298,8 +303,8 @@ void CEchoPlusDlg::OnClear() {
 }
 
 void CEchoPlusDlg::AppendReceived(const QString& text) {
-    echotext::Append(m_received, text);
-    echotext::KeepLatest(m_received, kMaxShownCharacters);
+    longlines::Append(m_received, text);
+    KeepLatest(m_received);
 }
 
 void CEchoPlusDlg::ShowUnableToConnect() {
@@ -315,6 +320,6 @@ void CEchoPlusDlg::ShowAppMessage(const QString& text) {
 }
 
 void CEchoPlusDlg::GetReport(std::string& report) const {
-    report += lp::echoplus::Report(ToBytes(m_server->currentText()), ToBytes(echotext::ReportText(m_send)),
-                                   ToBytes(echotext::ReportText(m_received)));
+    report += lp::echoplus::Report(ToBytes(m_server->currentText()), ToBytes(longlines::ReportText(m_send)),
+                                   ToBytes(longlines::ReportText(m_received)));
 }

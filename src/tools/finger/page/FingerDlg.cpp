@@ -48,7 +48,7 @@ void CFingerDlg::OnGo() {
             return;
         }
         const QString text = FromCrLf(ToQString(lp::StreamReplyText(reply)));
-        link.Post([this, text] { m_result->setPlainText(text); });
+        link.Post([this, text] { m_result->ShowLongText(text); });
     });
 }
 
@@ -61,6 +61,5 @@ void CFingerDlg::SetInputsEnabled(bool enabled) {
 }
 
 void CFingerDlg::GetReport(std::string& report) const {
-    report +=
-        lp::finger::Report(ToBytes(m_query->currentText()), ToBytes(ToCrLfText(m_result->toPlainText())));
+    report += lp::finger::Report(ToBytes(m_query->currentText()), ToBytes(m_result->ReportText()));
 }

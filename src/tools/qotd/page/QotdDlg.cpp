@@ -41,7 +41,7 @@ void CQotdDlg::OnGo() {
             return;
         }
         const QString text = ToQString(lp::qotd::ResultText(result));
-        link.Post([this, text] { m_result->setPlainText(FromCrLf(text)); });
+        link.Post([this, text] { m_result->ShowLongText(FromCrLf(text)); });
     });
 }
 
@@ -55,6 +55,5 @@ void CQotdDlg::SetInputsEnabled(bool enabled) {
 }
 
 void CQotdDlg::GetReport(std::string& report) const {
-    report +=
-        lp::qotd::Report(ToBytes(m_address->currentText()), ToBytes(ToCrLfText(m_result->toPlainText())));
+    report += lp::qotd::Report(ToBytes(m_address->currentText()), ToBytes(m_result->ReportText()));
 }

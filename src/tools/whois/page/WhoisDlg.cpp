@@ -49,7 +49,7 @@ void CWhoisDlg::OnGo() {
             return;
         }
         const QString text = FromCrLf(ToQString(lp::StreamReplyText(reply)));
-        link.Post([this, text] { m_result->setPlainText(text); });
+        link.Post([this, text] { m_result->ShowLongText(text); });
     });
 }
 
@@ -64,5 +64,5 @@ void CWhoisDlg::SetInputsEnabled(bool enabled) {
 
 void CWhoisDlg::GetReport(std::string& report) const {
     report += lp::whois::Report(ToBytes(m_query->currentText()), ToBytes(m_server->currentText()),
-                                ToBytes(ToCrLfText(m_result->toPlainText())));
+                                ToBytes(m_result->ReportText()));
 }

@@ -1,14 +1,13 @@
-#include "tools/echoplus/page/EchoText.h"
+#include "controls/LongLines.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
+#include <vector>
 
-#include "tools/echoplus/engine/ReceivedFormat.h"
-
-namespace echotext {
+namespace longlines {
 namespace {
 
 constexpr int kDisplayBreak = 1;  // the block's user state when the break before it is only for display
@@ -31,6 +30,20 @@ void InsertLinePart(QTextCursor& cursor, const QString& part) {
         cursor.insertText(part.mid(done, take));
         done += take;
     }
+}
+
+bool HasLongLine(const QString& text) {
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0) {
+            end = text.size();
+        }
+        if (end - start > kLineCharacters) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
 }
 
 }  // namespace
@@ -58,6 +71,44 @@ void Append(QPlainTextEdit* edit, const QString& text) {
     }
 }
 
+void Replace(QPlainTextEdit* edit, const QString& text) {
+    if (!HasLongLine(text)) {
+        edit->setPlainText(text);
+        return;
+    }
+    // One setPlainText costs half of what inserting block by block does; the display breaks are marked
+    // afterwards, by the number of the block that follows each.
+    QString shown;
+    shown.reserve(text.size() + text.size() / kLineCharacters + 1);
+    std::vector<int> afterBreaks;
+    int block = 0;
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0) {
+            end = text.size();
+        }
+        for (; end - start > kLineCharacters; start += kLineCharacters) {
+            shown += QStringView(text).mid(start, kLineCharacters);
+            shown += QLatin1Char('\n');
+            afterBreaks.push_back(++block);
+        }
+        shown += QStringView(text).mid(start, end - start);
+        if (end < text.size()) {
+            shown += QLatin1Char('\n');
+            ++block;
+        }
+        start = end + 1;
+    }
+    edit->setPlainText(shown);
+    QTextBlock next = edit->document()->begin();
+    for (const int number : afterBreaks) {
+        while (next.blockNumber() < number) {
+            next = next.next();
+        }
+        next.setUserState(kDisplayBreak);
+    }
+}
+
 QString ReportText(const QPlainTextEdit* edit) {
     QString text;
     for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
@@ -69,7 +120,7 @@ QString ReportText(const QPlainTextEdit* edit) {
     return text;
 }
 
-void KeepLatest(QPlainTextEdit* edit, int limit) {
+void KeepLatest(QPlainTextEdit* edit, int limit, const QString& note) {
     QTextDocument* document = edit->document();
     const int count = document->characterCount();
     if (count <= limit) {
@@ -78,8 +129,8 @@ void KeepLatest(QPlainTextEdit* edit, int limit) {
     QTextCursor cursor(document);
     cursor.setPosition(count - limit / 4 * 3, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    cursor.insertText(QString::fromLatin1(lp::echoplus::BoundedText::kCutNote).trimmed());
+    cursor.insertText(note);
     cursor.insertBlock();
 }
 
-}  // namespace echotext
+}  // namespace longlines
