@@ -79,7 +79,7 @@ TEST_F(Daytime, UdpAsksWithOneZeroOctetAndTakesTheFirstDatagram) {
     EXPECT_EQ(server.Received()[0].bytes, std::string(1, '\0'));
 }
 
-TEST_F(Daytime, TcpTakesOnlyTheFirstBlockAndACloseWithoutWordsIsNoReply) {
+TEST_F(Daytime, TcpReadsTheLineToItsEndAndACloseWithoutWordsIsNoReply) {
     struct Case {
         const char* name;
         lp::test::Script script;
@@ -90,7 +90,16 @@ TEST_F(Daytime, TcpTakesOnlyTheFirstBlockAndACloseWithoutWordsIsNoReply) {
         {"in two pieces",
          {Step::Send("first"), Step::Sleep(200ms), Step::Send(" second\r\n")},
          Outcome::Replied,
-         "first"},
+         "first second"},
+        {"one octet at a time",
+         {Step::SendSlowly("Sun Dec 13 04:31:40 2026\r\n", 2ms)},
+         Outcome::Replied,
+         "Sun Dec 13 04:31:40 2026"},
+        {"no line end before the close", {Step::Send("partial"), Step::Close()}, Outcome::Replied, "partial"},
+        {"no line end within the bound",
+         {Step::Send(std::string(600, 'd')), Step::Silent()},
+         Outcome::Replied,
+         std::string(lp::daytime::kMaxReplyBytes, 'd')},
         {"bare line feed",
          {Step::Send("Mon Jan  1 00:00:00 2024\n")},
          Outcome::Replied,

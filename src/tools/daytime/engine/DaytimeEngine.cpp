@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "core/HostLookup.h"
+#include "core/SafeText.h"
 #include "core/Socket.h"
 
 namespace lp::daytime {
@@ -18,6 +19,23 @@ Outcome ReceiveFailure(IoStatus status, const Socket& socket) {
         return Outcome::NotConnected;
     }
     return Outcome::NoReply;
+}
+
+// The reply as it arrives: one datagram over UDP; over TCP the pieces a server may write its line in,
+// until the line end, the close or kMaxReplyBytes. Ok when anything arrived, however the wait then ended.
+IoStatus ReceiveReply(Socket& socket, bool udp, Deadline deadline, std::string& reply,
+                      const CancelToken& cancel) {
+    char block[kMaxReplyBytes];
+    do {
+        std::size_t received = 0;
+        const IoStatus status =
+            socket.Receive(block, kMaxReplyBytes - reply.size(), received, cancel, deadline);
+        if (status != IoStatus::Ok) {
+            return reply.empty() ? status : IoStatus::Ok;
+        }
+        reply.append(block, received);
+    } while (!udp && reply.size() < kMaxReplyBytes && reply.find('\n') == std::string::npos);
+    return IoStatus::Ok;
 }
 
 }  // namespace
@@ -48,17 +66,16 @@ Result AskDaytime(const Options& options, const CancelToken& cancel) {
         result.outcome = ReceiveFailure(IoStatus::Error, socket);
         return result;
     }
-    char block[512];
-    std::size_t received = 0;
     const Deadline deadline =
         udp ? Deadline::In(std::chrono::milliseconds(options.udpTimeoutMs)) : Deadline::Never();
-    const IoStatus status = socket.Receive(block, sizeof block, received, cancel, deadline);
+    std::string reply;
+    const IoStatus status = ReceiveReply(socket, udp, deadline, reply, cancel);
     if (status != IoStatus::Ok) {
         result.outcome = ReceiveFailure(status, socket);
         return result;
     }
     result.outcome = Outcome::Replied;
-    result.text = OneLine(std::string_view(block, received));
+    result.text = SafeText(OneLine(reply));
     return result;
 }
 

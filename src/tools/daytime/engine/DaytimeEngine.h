@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 namespace lp::daytime {
 
 inline constexpr std::uint16_t kPort = 13;
+// The most of a reply that is read: a date is one short line.
+inline constexpr std::size_t kMaxReplyBytes = 512;
 // A datagram may be lost and the service sends nothing else: give up rather than wait for ever.
 inline constexpr int kUdpTimeoutMs = 5000;
 inline constexpr const char* kNoReply = "No reply from: %1!s!";
@@ -38,11 +41,12 @@ enum class Outcome {
 
 struct Result {
     Outcome outcome = Outcome::NotConnected;
-    std::string text;  // OneLine of the first block that arrived
+    std::string text;  // OneLine of the reply, safe to show (SafeText)
 };
 
 // RFC 867: over TCP the server sends its text on connection; over UDP a datagram of one zero octet asks.
-// Only the first block that arrives is taken.
+// Over TCP the reply is read until its line end, the close, kMaxReplyBytes or Stop (what had arrived by
+// then is the reply); over UDP it is the first datagram.
 Result AskDaytime(const Options& options, const CancelToken& cancel);
 
 // The block without its line end: a final LF is removed, then a CR that ends what is left.
