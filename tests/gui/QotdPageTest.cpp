@@ -192,7 +192,7 @@ TEST_F(QotdPage, HostileServersLeaveAReadableResult) {
         {"reset at once", {Step::Abort()}, QString()},
         {"binary and bare line feeds",
          {Step::Send(std::string("a\nb\r\nc\0d\xff", 9)), Step::Close()},
-         QStringLiteral("a\nb\nc") + QChar(0) + QStringLiteral("d") + QChar(0xFFFD)},
+         QStringLiteral("a\nb\nc\\x00d") + QChar(0xFF)},
         {"rich text shown as it is",
          {Step::Send("<b>bold</b>"), Step::Close()},
          QStringLiteral("<b>bold</b>")},

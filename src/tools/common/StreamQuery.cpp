@@ -4,30 +4,55 @@
 
 #include "core/Connect.h"
 #include "core/Socket.h"
-#include "core/Text.h"
 
 namespace lp {
 namespace {
 
 void ReadToEnd(Socket& socket, std::size_t maxBytes, StreamReply& reply, const CancelToken& cancel) {
     char chunk[4096];
+    ShownTextStream shown;
     for (;;) {
         std::size_t received = 0;
         const IoStatus status = socket.Receive(chunk, sizeof chunk, received, cancel);
         if (status != IoStatus::Ok) {
             reply.cancelled = status == IoStatus::Cancelled;
-            return;
+            break;
         }
         const std::size_t room = maxBytes - reply.text.size();
-        reply.text.append(chunk, std::min(received, room));
+        const std::string_view piece(chunk, std::min(received, room));
+        reply.text += piece;
+        reply.shown += shown.Push(piece);
         if (received >= room) {
             reply.cut = true;
-            return;
+            break;
         }
     }
+    reply.shown += shown.Finish();
 }
 
 }  // namespace
+
+std::string ShownTextStream::Push(std::string_view bytes) {
+    std::string lines;
+    lines.reserve(bytes.size() + bytes.size() / 16);
+    for (const char c : bytes) {
+        const bool secondOfPair = c == '\n' && m_afterCr;
+        m_afterCr = c == '\r';
+        if (c == '\r' || c == '\n') {
+            if (!secondOfPair) {
+                lines += "\r\n";
+            }
+        } else {
+            lines += c;
+        }
+    }
+    return m_safe.Push(lines);
+}
+
+std::string ShownTextStream::Finish() {
+    m_afterCr = false;
+    return m_safe.Finish();
+}
 
 StreamReply RunStreamQuery(const StreamQuery& query, const CancelToken& cancel) {
     StreamReply reply;
@@ -49,7 +74,7 @@ StreamReply RunStreamQuery(const StreamQuery& query, const CancelToken& cancel) 
 }
 
 std::string StreamReplyText(const StreamReply& reply, std::string_view what) {
-    std::string text = ToCrLf(reply.text);
+    std::string text = reply.shown;
     if (reply.cut) {
         text += "\r\n[The " + std::string(what) + " was cut after " + std::to_string(reply.text.size()) +
                 " bytes.]";

@@ -7,6 +7,7 @@
 
 #include "core/CancelToken.h"
 #include "core/IpAddress.h"
+#include "core/SafeText.h"
 
 namespace lp {
 
@@ -22,18 +23,33 @@ struct StreamQuery {
     std::size_t maxBytes = kMaxReplyBytes;
 };
 
+// Received bytes made result text as they come: CR LF, LF and a lone CR each become CR LF (also a CR LF
+// pair split between two pieces), then SafeTextStream. A lone CR ends a line: raw, it would let a server
+// overwrite a line on a terminal. Taken piece by piece, the work is done while the bytes arrive, and a
+// Stop after megabytes finds almost nothing left to do.
+class ShownTextStream final {
+public:
+    std::string Push(std::string_view bytes);
+    std::string Finish();
+
+private:
+    bool m_afterCr = false;
+    SafeTextStream m_safe;
+};
+
 struct StreamReply {
     bool connected = false;
     bool sent = false;
     bool cut = false;        // stopped reading at maxBytes
     bool cancelled = false;  // Stop during the exchange; text holds what had arrived
     std::string text;        // the bytes received, line ends as sent
+    std::string shown;       // text through ShownTextStream
 };
 
 // Connects, sends the request and reads until the server closes, a receive fails, Stop, or maxBytes.
 StreamReply RunStreamQuery(const StreamQuery& query, const CancelToken& cancel);
 
-// The reply as a result text: line feeds made CR LF, and a note, naming what was cut, when it was.
+// The reply as a result text: shown, and a note, naming what was cut, when it was.
 std::string StreamReplyText(const StreamReply& reply, std::string_view what = "answer");
 
 }  // namespace lp

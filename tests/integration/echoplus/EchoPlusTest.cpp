@@ -168,7 +168,7 @@ TEST_F(EchoPlus, HostileServers) {
          {Step::Send(std::string("x\0y\xff", 4)), Step::Silent()},
          false,
          ExchangeEnd::Quiet,
-         "x"},
+         "x\\x00y\xc3\xbf"},
         {"binary in hex",
          {Step::Send(std::string("x\0y\xff", 4)), Step::Silent()},
          true,

@@ -80,7 +80,8 @@ TEST_F(Whois, EngineKeepsAnswerBytesAsSent) {
     EXPECT_TRUE(reply.sent);
     EXPECT_FALSE(reply.cut);
     EXPECT_EQ(reply.text, answer);
-    EXPECT_EQ(lp::StreamReplyText(reply), std::string("mixed\r\nline\r\nends and binary \0\xff\r\n", 34));
+    // The zero octets shown as text; 0xff, not UTF-8, read as Latin-1 (U+00FF, in UTF-8).
+    EXPECT_EQ(lp::StreamReplyText(reply), "mixed\r\nline\r\nends and binary \\x00\xc3\xbf\r\n\\x00");
 }
 
 TEST_F(Whois, AServerThatNeverStopsIsCutAtTheBoundAndSaysSo) {

@@ -1,4 +1,4 @@
-// What "Recieved:" shows for one read: text up to a zero octet, or hexadecimal rows; and the bound.
+// What "Recieved:" shows for one read: every octet as text, or hexadecimal rows; and the bound.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,9 +28,9 @@ TEST(HexRows, RowsOfSixteenWithTheirOffsetAndDotsForWhatIsNotPrintable) {
     EXPECT_EQ(HexRows(""), "");
 }
 
-TEST(FormatRead, TextStopsAtTheFirstZeroOctetAndHexShowsEverything) {
+TEST(FormatRead, TextKeepsEveryOctetAndHexShowsEverything) {
     const std::string data("ab\0cd", 5);
-    EXPECT_EQ(FormatRead(data, false), "ab");
+    EXPECT_EQ(FormatRead(data, false), data) << "a zero octet ends nothing";
     EXPECT_EQ(FormatRead("line\r\n", false), "line\r\n");
     EXPECT_EQ(FormatRead(data, true), HexRows(data));
 }

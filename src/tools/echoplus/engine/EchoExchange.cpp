@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "core/SafeText.h"
 #include "core/Text.h"
 #include "tools/echoplus/engine/ReceivedFormat.h"
 #include "tools/echoplus/engine/TypingEncoder.h"
@@ -85,7 +86,7 @@ ExchangeResult Exchange(const ExchangeOptions& options, const CancelToken& cance
     if (status != ChannelStatus::Ok) {
         result.end = EndOf(status);
     }
-    result.receivedText = ToCrLfLines(received.Text());
+    result.receivedText = SafeText(ToCrLfLines(received.Text()));
     return result;
 }
 

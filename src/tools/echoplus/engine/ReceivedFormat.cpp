@@ -1,7 +1,5 @@
 #include "tools/echoplus/engine/ReceivedFormat.h"
 
-#include <cstring>
-
 namespace lp::echoplus {
 namespace {
 
@@ -50,10 +48,7 @@ std::string HexRows(std::string_view data) {
 }
 
 std::string FormatRead(std::string_view data, bool hex) {
-    if (hex) {
-        return HexRows(data);
-    }
-    return std::string(data.substr(0, ::strnlen(data.data(), data.size())));
+    return hex ? HexRows(data) : std::string(data);
 }
 
 std::string LineFeeds::Convert(std::string_view text) {

@@ -6,8 +6,9 @@
 
 namespace lp::echoplus {
 
-// One read of what the server sent, as "Recieved:" shows it: the octets up to the first zero octet, or
-// in the hexadecimal view rows of 16 octets, offsets counted from 0 for each read, each row ended by CR LF.
+// One read of what the server sent, as "Recieved:" shows it: the octets as they came (a zero octet ends
+// nothing: it is shown like any control character, see SafeText), or in the hexadecimal view rows of 16
+// octets, offsets counted from 0 for each read, each row ended by CR LF.
 std::string FormatRead(std::string_view data, bool hex);
 
 // Rows "oooooo xx xx xx xx xx xx xx xx   xx xx xx xx xx xx xx xx   cccccccccccccccc\r\n"; positions past

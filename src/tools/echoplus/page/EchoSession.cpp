@@ -82,19 +82,25 @@ bool CEchoSession::Check(lp::echoplus::ChannelStatus status) {
 }
 
 void CEchoSession::OnReadable() {
-    QString text;
+    std::string shown;
     lp::echoplus::ChannelStatus status = lp::echoplus::ChannelStatus::Ok;
+    bool drained = false;
     for (int i = 0; i < kReadsPerWake && !m_stopped; ++i) {
         std::string data;
         status = m_channel.Read(data);
         if (status != lp::echoplus::ChannelStatus::Ok || data.empty()) {
+            drained = true;
             break;
         }
-        const std::string shown = m_lineFeeds.Convert(lp::echoplus::FormatRead(data, m_hex));
-        text += m_decoder(QByteArrayView(shown.data(), static_cast<qsizetype>(shown.size())));
+        shown += m_safeText.Push(m_lineFeeds.Convert(lp::echoplus::FormatRead(data, m_hex)));
     }
-    if (!text.isEmpty()) {
-        emit received(text);
+    // The stream holds an unfinished line back to read it whole; once the server has paused, what it sent
+    // is shown, as a terminal would, rather than waiting for a line end.
+    if (drained) {
+        shown += m_safeText.Finish();
+    }
+    if (!shown.empty()) {
+        emit received(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size())));
     }
     Check(status);
 }

@@ -2,9 +2,9 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringDecoder>
 #include <string_view>
 
+#include "core/SafeText.h"
 #include "tools/echoplus/engine/EchoChannel.h"
 #include "tools/echoplus/engine/LetterGenerator.h"
 #include "tools/echoplus/engine/ReceivedFormat.h"
@@ -56,7 +56,7 @@ private:
     bool m_hex;
     bool m_stopped = false;
     lp::echoplus::LineFeeds m_lineFeeds;
-    QStringDecoder m_decoder{QStringConverter::Utf8};
+    lp::SafeTextStream m_safeText;
     QSocketNotifier* m_readable;
     QSocketNotifier* m_writable;
     QTimer* m_generatorTick;
