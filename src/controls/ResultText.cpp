@@ -3,10 +3,19 @@
 #include <QFontDatabase>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTimer>
 
 #include "controls/LongLines.h"
 
-CResultText::CResultText(QWidget* parent) : QPlainTextEdit(parent) {
+CResultText::CResultText(QWidget* parent) : QPlainTextEdit(parent), m_feed(new QTimer(this)) {
+    m_feed->setSingleShot(true);
+    m_feed->setInterval(0);
+    connect(m_feed, &QTimer::timeout, this, &CResultText::FeedPiece);
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        if (!m_feeding) {
+            DropPending();
+        }
+    });
     setReadOnly(true);
     // Appends by the program are not the user's edits; recording them for undo grows memory without end.
     setUndoRedoEnabled(false);
@@ -53,10 +62,44 @@ void CResultText::UseFixedPitchFont() {
 }
 
 void CResultText::ShowLongText(const QString& text) {
+    DropPending();
     m_lengthAfterCr = -1;
-    longlines::Replace(this, text);
+    m_feeding = true;
+    longlines::Replace(this, text.left(kFeedCharacters));
+    m_feeding = false;
+    if (text.size() > kFeedCharacters) {
+        m_pending = text;
+        m_pendingFrom = kFeedCharacters;
+        m_feed->start();
+    }
+}
+
+void CResultText::FeedPiece() {
+    if (!IsShowing()) {
+        return;
+    }
+    const QString piece = m_pending.mid(m_pendingFrom, kFeedCharacters);
+    m_pendingFrom += piece.size();
+    m_feeding = true;
+    longlines::Append(this, piece);
+    m_feeding = false;
+    if (IsShowing()) {
+        m_feed->start();
+    } else {
+        DropPending();
+    }
+}
+
+void CResultText::DropPending() {
+    m_feed->stop();
+    m_pending.clear();
+    m_pendingFrom = 0;
 }
 
 QString CResultText::ReportText() const {
-    return longlines::ReportText(this);
+    QString text = longlines::ReportText(this);
+    if (IsShowing()) {
+        text += m_pending.mid(m_pendingFrom).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    }
+    return text;
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <functional>
 #include <iostream>
@@ -188,9 +190,12 @@ TEST_F(ServerTextPages, AnEndlessLineLeavesTheWindowAnsweringAndTheReportWhole) 
             const std::string report = lp::test::ReportOf(*page);
             EXPECT_NE(report.find("\r\n\r\n" + line + "\r\n"), std::string::npos)
                 << "the whole line, unbroken";
+            const CResultText* result = page->findChild<CResultText*>();
+            ASSERT_TRUE(lp::test::WaitUntil([&] { return !result->IsShowing(); }));
             const QString shown = kind->shown(*page);
             EXPECT_EQ(shown.count(QLatin1Char('x')), static_cast<qsizetype>(line.size()));
             EXPECT_LE(shown.indexOf(QLatin1Char('\n')), longlines::kLineCharacters);
+            EXPECT_EQ(result->verticalScrollBar()->value(), 0) << "an answer is shown from its beginning";
         }
         {
             lp::test::ScriptedServer server(kServerAddress, {{Step::Send(line), Step::Silent()}}, kind->port);
@@ -220,6 +225,32 @@ TEST_F(ServerTextPages, AnEndlessLineLeavesTheWindowAnsweringAndTheReportWhole) 
             EXPECT_NE(lp::test::ReportOf(*page).find("\r\n\r\n" + line + "\r\n"), std::string::npos);
         }
     }
+}
+
+// Megabytes go into the field a piece per turn of the event loop; the report has all of it at once, and
+// any other change (Clear, a new run) drops what was still to come.
+TEST(ResultText, ALongAnswerGoesInByPiecesAndTheReportNeverMissesAPart) {
+    QString answer;
+    for (int i = 0; answer.size() < 5 * CResultText::kFeedCharacters; ++i) {
+        answer += QString(i % 3 == 0 ? 3000 : 70, QLatin1Char('a' + i % 26)) + QLatin1Char('\n');
+    }
+    QString report = answer;
+    report.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    CResultText field;
+    field.ShowLongText(answer);
+    EXPECT_TRUE(field.IsShowing());
+    EXPECT_LT(field.document()->characterCount(), answer.size());
+    EXPECT_EQ(field.ReportText(), report) << "with the part still to come";
+    ASSERT_TRUE(lp::test::WaitUntil([&] { return !field.IsShowing(); }));
+    EXPECT_EQ(field.ReportText(), report);
+
+    field.ShowLongText(answer);
+    field.clear();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(field.IsShowing());
+    EXPECT_EQ(field.ReportText(), QString());
+    EXPECT_TRUE(field.document()->isEmpty());
 }
 
 }  // namespace

@@ -136,6 +136,7 @@ TEST_F(WhoisPage, AFloodIsCutAndTheCutIsShown) {
     ASSERT_TRUE(server.Start());
     Ask(QStringLiteral("example.com"), QString::fromLatin1(kServerAddress));
     ASSERT_TRUE(lp::test::WaitIdle(*page, 30s));
+    ASSERT_TRUE(lp::test::WaitUntil([&] { return !page->ResultTextControl()->IsShowing(); }));
     EXPECT_TRUE(Result().endsWith(QStringLiteral("\n[The answer was cut after 4194304 bytes.]")))
         << Result().right(80).toStdString();
 }
