@@ -29,7 +29,16 @@ std::string YesNo(bool bit) {
     return bit ? "Yes" : "No";
 }
 
-std::string Header(const DnsMessage& reply) {
+unsigned Total(std::span<const DnsMessage> messages, int section) {
+    unsigned total = 0;
+    for (const DnsMessage& message : messages) {
+        total += message.Count(section);
+    }
+    return total;
+}
+
+std::string Header(std::span<const DnsMessage> messages) {
+    const DnsMessage& reply = messages.front();
     return FormatMessage(kHeaderPattern, {
                                              Number(reply.Id()),
                                              Number(reply.Qr() ? 1 : 0),
@@ -40,41 +49,37 @@ std::string Header(const DnsMessage& reply) {
                                              YesNo(reply.Rd()),
                                              YesNo(reply.Ra()),
                                              Number(reply.Count(kDnsQuestion)),
-                                             Number(reply.Count(kDnsAnswer)),
-                                             Number(reply.Count(kDnsAuthority)),
-                                             Number(reply.Count(kDnsAdditional)),
+                                             Number(Total(messages, kDnsAnswer)),
+                                             Number(Total(messages, kDnsAuthority)),
+                                             Number(Total(messages, kDnsAdditional)),
                                          });
 }
 
 std::string Questions(const DnsMessage& reply) {
     std::string text = kQuestionTitle;
-    for (unsigned i = 0; i < reply.Count(kDnsQuestion); ++i) {
-        const auto question = reply.GetRecord(kDnsQuestion, i);
-        if (!question) {
-            break;
-        }
-        text += FormatMessage(kQuestionPattern, {question->name, std::string(TypeName(question->type)),
-                                                 Number(question->recordClass)});
+    for (const DnsRecord& question : reply.Records(kDnsQuestion)) {
+        text += FormatMessage(kQuestionPattern, {question.name, std::string(TypeName(question.type)),
+                                                 Number(question.recordClass)});
     }
     return text;
 }
 
-std::string Section(const DnsMessage& reply, int section, const char* title, bool verbose) {
+std::string Section(std::span<const DnsMessage> messages, int section, const char* title, bool verbose) {
     std::string text = title;
-    if (reply.Count(section) == 0) {
+    if (Total(messages, section) == 0) {
         return text + kEmptySection;
     }
-    for (unsigned i = 0; i < reply.Count(section); ++i) {
-        const auto record = reply.GetRecord(section, i);
-        if (!record) {
-            break;  // nothing after an unreadable record can be found
-        }
-        // TTL is a signed 32-bit number in RFC 1035 3.2.1.
-        text += FormatMessage(
-            kRecordPattern, {record->name, std::string(TypeName(record->type)), Number(record->recordClass),
-                             std::int64_t{static_cast<std::int32_t>(record->ttl)}, Number(record->rdlength)});
-        if (verbose) {
-            text += FormatRecordData(reply, *record) + "\r\n";
+    for (const DnsMessage& reply : messages) {
+        // Records(): nothing after an unreadable record can be found, so the section's walk ends there.
+        for (const DnsRecord& record : reply.Records(section)) {
+            // TTL is a signed 32-bit number in RFC 1035 3.2.1.
+            text +=
+                FormatMessage(kRecordPattern,
+                              {record.name, std::string(TypeName(record.type)), Number(record.recordClass),
+                               std::int64_t{static_cast<std::int32_t>(record.ttl)}, Number(record.rdlength)});
+            if (verbose) {
+                text += FormatRecordData(reply, record) + "\r\n";
+            }
         }
     }
     return text;
@@ -83,21 +88,26 @@ std::string Section(const DnsMessage& reply, int section, const char* title, boo
 }  // namespace
 
 std::string FormatReply(const DnsMessage* reply, bool verbose) {
-    if (reply == nullptr) {
+    return reply == nullptr ? FormatReply(std::span<const DnsMessage>(), verbose)
+                            : FormatReply(std::span<const DnsMessage>(reply, 1), verbose);
+}
+
+std::string FormatReply(std::span<const DnsMessage> messages, bool verbose) {
+    if (messages.empty()) {
         return kNoReply;
     }
     std::string text;
     if (verbose) {
-        text += kHeaderTitle + Header(*reply) + Questions(*reply);
+        text += kHeaderTitle + Header(messages) + Questions(messages.front());
     }
-    text += Section(*reply, kDnsAnswer, "\r\nAnswer Section:\r\n", verbose);
-    text += Section(*reply, kDnsAuthority, "\r\nAuthority Records Section:\r\n", verbose);
-    text += Section(*reply, kDnsAdditional, "\r\nAdditional Records Section:\r\n", verbose);
+    text += Section(messages, kDnsAnswer, "\r\nAnswer Section:\r\n", verbose);
+    text += Section(messages, kDnsAuthority, "\r\nAuthority Records Section:\r\n", verbose);
+    text += Section(messages, kDnsAdditional, "\r\nAdditional Records Section:\r\n", verbose);
     return text;
 }
 
 std::string FormatReply(const CDnsResolver& resolver, bool verbose) {
-    return FormatReply(resolver.Reply(), verbose);
+    return FormatReply(resolver.Replies(), verbose);
 }
 
 }  // namespace lp

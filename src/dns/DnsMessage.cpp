@@ -53,18 +53,46 @@ std::optional<DnsRecord> DnsMessage::GetRecord(int section, unsigned index) cons
         return std::nullopt;
     }
     DnsReader reader(m_bytes, kDnsHeaderSize);
-    for (int before = kDnsQuestion; before < section; ++before) {
-        for (unsigned i = 0; i < Count(before); ++i) {
-            if (!SkipEntry(m_bytes, reader, before)) {
-                return std::nullopt;
-            }
-        }
+    if (!SkipTo(section, reader)) {
+        return std::nullopt;
     }
     for (unsigned i = 0; i < index; ++i) {
         if (!SkipEntry(m_bytes, reader, section)) {
             return std::nullopt;
         }
     }
+    return ReadEntry(section, reader);
+}
+
+std::vector<DnsRecord> DnsMessage::Records(int section) const {
+    std::vector<DnsRecord> records;
+    DnsReader reader(m_bytes, kDnsHeaderSize);
+    if (!SkipTo(section, reader)) {
+        return records;
+    }
+    for (unsigned i = 0; i < Count(section); ++i) {
+        auto record = ReadEntry(section, reader);
+        if (!record) {
+            break;
+        }
+        records.push_back(std::move(*record));
+    }
+    return records;
+}
+
+bool DnsMessage::SkipTo(int section, DnsReader& reader) const {
+    for (int before = kDnsQuestion; before < section; ++before) {
+        for (unsigned i = 0; i < Count(before); ++i) {
+            if (!SkipEntry(m_bytes, reader, before)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The entry at the reader, which is left after it.
+std::optional<DnsRecord> DnsMessage::ReadEntry(int section, DnsReader& reader) const {
     auto name = ExpandName(m_bytes, reader.Offset());
     DnsRecord record;
     if (!name || !reader.Skip(name->length) || !reader.ReadU16(record.type) ||

@@ -10,6 +10,8 @@
 
 namespace lp {
 
+class DnsReader;
+
 inline constexpr std::size_t kDnsHeaderSize = 12;
 
 // One entry of a section. For a question only name, type and recordClass are meaningful.
@@ -47,9 +49,14 @@ public:
 
     // The index-th (0-based) entry of a section; nullopt when it, or anything before it, cannot be read.
     std::optional<DnsRecord> GetRecord(int section, unsigned index) const;
+    // Every entry of a section in one walk, up to the first that cannot be read: for a reader of all of
+    // them, where GetRecord would walk the message again for each.
+    std::vector<DnsRecord> Records(int section) const;
 
 private:
     explicit DnsMessage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    bool SkipTo(int section, DnsReader& reader) const;
+    std::optional<DnsRecord> ReadEntry(int section, DnsReader& reader) const;
 
     std::vector<std::uint8_t> m_bytes;
 };

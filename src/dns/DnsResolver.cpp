@@ -81,7 +81,8 @@ bool CDnsResolver::QueryConfigured(const std::string& name, std::uint16_t type, 
 
 bool CDnsResolver::QueryServer(const std::optional<IpAddress>& server, const Target& name, std::uint16_t type,
                                const CancelToken& cancel) {
-    m_reply.reset();
+    m_replies.clear();
+    m_exchange = DnsExchange();
     const auto query = BuildQuery(name, type, m_recursionDesired, NextQueryId());
     if (!query) {
         m_lastStatus = DnsQueryStatus::BadName;
@@ -91,12 +92,24 @@ bool CDnsResolver::QueryServer(const std::optional<IpAddress>& server, const Tar
         m_lastStatus = cancel.IsCancelled() ? DnsQueryStatus::Cancelled : DnsQueryStatus::NoServer;
         return false;
     }
-    std::vector<std::uint8_t> reply;
-    m_lastStatus = ExchangeUdp(server->V4(), kDnsPort, *query, m_limits, cancel, reply);
-    if (m_lastStatus == DnsQueryStatus::Ok) {
-        m_reply = DnsMessage::FromBytes(std::move(reply));
+    // RFC 5936 4.2: a zone transfer goes over TCP.
+    m_exchange = type == kDnsAxfr ? TransferZone(server->V4(), kDnsPort, *query, m_limits, cancel)
+                                  : ExchangeQuery(server->V4(), kDnsPort, *query, m_limits, cancel);
+    m_lastStatus = m_exchange.status;
+    for (std::vector<std::uint8_t>& bytes : m_exchange.messages) {
+        if (auto message = DnsMessage::FromBytes(std::move(bytes))) {
+            m_replies.push_back(std::move(*message));
+        }
     }
-    return m_reply.has_value();
+    m_exchange.messages.clear();
+    if (m_lastStatus != DnsQueryStatus::Ok) {
+        // What a transfer brought before it ended is kept to be shown; a failed query leaves no reply.
+        if (type != kDnsAxfr) {
+            m_replies.clear();
+        }
+        return false;
+    }
+    return !m_replies.empty();
 }
 
 std::uint16_t CDnsResolver::NextQueryId() {
@@ -104,10 +117,10 @@ std::uint16_t CDnsResolver::NextQueryId() {
 }
 
 std::optional<DnsRecord> CDnsResolver::GetRecord(int section, unsigned index) const {
-    if (!m_reply) {
+    if (m_replies.empty()) {
         return std::nullopt;
     }
-    return m_reply->GetRecord(section, index);
+    return m_replies.front().GetRecord(section, index);
 }
 
 std::optional<HostEntry> CDnsResolver::GetHostByName(const std::string& name, const CancelToken& cancel) {
@@ -117,7 +130,7 @@ std::optional<HostEntry> CDnsResolver::GetHostByName(const std::string& name, co
         }
     }
     // The RCODE is not looked at: an error reply carries no answers.
-    if (!QueryConfigured(name, kDnsA, cancel) || m_reply->Count(kDnsAnswer) == 0) {
+    if (!QueryConfigured(name, kDnsA, cancel) || Reply()->Count(kDnsAnswer) == 0) {
         return std::nullopt;
     }
     return CollectAnswers();
@@ -125,21 +138,18 @@ std::optional<HostEntry> CDnsResolver::GetHostByName(const std::string& name, co
 
 HostEntry CDnsResolver::CollectAnswers() const {
     HostEntry entry;
-    for (unsigned i = 0; i < m_reply->Count(kDnsAnswer); ++i) {
-        const auto record = m_reply->GetRecord(kDnsAnswer, i);
-        if (!record) {
-            break;
-        }
-        if (record->type == kDnsCname) {
-            entry.aliases.push_back(record->name);
-        } else if (record->type == kDnsA) {
-            const auto address = ReadIpv4(*m_reply, *record);
+    const DnsMessage& reply = *Reply();
+    for (const DnsRecord& record : reply.Records(kDnsAnswer)) {
+        if (record.type == kDnsCname) {
+            entry.aliases.push_back(record.name);
+        } else if (record.type == kDnsA) {
+            const auto address = ReadIpv4(reply, record);
             if (!address) {
                 continue;
             }
             entry.addresses.push_back(*address);
             if (entry.officialName.empty()) {
-                entry.officialName = record->name;
+                entry.officialName = record.name;
             }
         }
     }

@@ -15,9 +15,9 @@
 
 namespace lp {
 
-// The program's own DNS client: one query at a time over UDP to port 53 of the current server, and
-// read access to the last accepted reply. Used by one worker thread at a time; every wait ends at once
-// when the caller's CancelToken is cancelled.
+// The program's own DNS client: one query at a time over UDP to port 53 of the current server (over TCP
+// after a truncated reply, and for a zone transfer), and read access to the last accepted reply. Used by one
+// worker thread at a time; every wait ends at once when the caller's CancelToken is cancelled.
 class CDnsResolver final {
 public:
     explicit CDnsResolver(DnsPaths paths = DnsPaths());
@@ -29,7 +29,8 @@ public:
     const std::string& CurrentServer() const noexcept { return m_server; }
     const std::vector<std::string>& ConfiguredServers() const noexcept { return m_servers; }
 
-    // One query to the current server; a dotted IPv4 name asks for its IN-ADDR.ARPA name.
+    // One query to the current server; a dotted IPv4 name asks for its IN-ADDR.ARPA name. AXFR is a zone
+    // transfer over TCP, true once its closing SOA has come.
     bool Query(const std::string& name, std::uint16_t type, const CancelToken& cancel);
     bool Query(const Target& name, std::uint16_t type, const CancelToken& cancel);
     // The configured servers in order until one answers; the current server when there are none.
@@ -37,11 +38,15 @@ public:
     // The hosts file first, then an A query to the configured servers.
     std::optional<HostEntry> GetHostByName(const std::string& name, const CancelToken& cancel);
 
-    // The last accepted reply; null after a failed query.
-    const DnsMessage* Reply() const noexcept { return m_reply ? &*m_reply : nullptr; }
+    // The last accepted reply (the first message of a zone transfer); null after a failed query.
+    const DnsMessage* Reply() const noexcept { return m_replies.empty() ? nullptr : &m_replies.front(); }
+    // Every message of the last reply: one, or those of a zone transfer, which may have ended early.
+    const std::vector<DnsMessage>& Replies() const noexcept { return m_replies; }
     std::optional<DnsRecord> GetRecord(int section, unsigned index) const;
     // The outcome of the last exchange, for a caller that wants to say why a query failed.
     DnsQueryStatus LastStatus() const noexcept { return m_lastStatus; }
+    // How it went: over TCP after a truncated reply, the socket's error, the time waited.
+    const DnsExchange& LastExchange() const noexcept { return m_exchange; }
 
     void SetLimits(const DnsQueryLimits& limits) { m_limits = limits; }
     const DnsQueryLimits& Limits() const noexcept { return m_limits; }
@@ -57,8 +62,9 @@ private:
     std::vector<IpAddress> m_serverAddresses;  // m_servers, read once
     std::string m_server;                      // m_serverAddress as text, "" when there is none
     std::optional<IpAddress> m_serverAddress;
-    std::optional<DnsMessage> m_reply;
+    std::vector<DnsMessage> m_replies;
     DnsQueryStatus m_lastStatus = DnsQueryStatus::NoServer;
+    DnsExchange m_exchange;  // its messages moved to m_replies
     DnsQueryLimits m_limits;
     bool m_recursionDesired = true;
     // RFC 5452 9.2: an ID an off-path sender cannot guess, drawn afresh for every query.

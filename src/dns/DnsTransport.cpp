@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "core/Deadline.h"
-
 #include "core/Socket.h"
+#include "dns/DnsMatch.h"
 #include "dns/DnsMessage.h"
-#include "dns/DnsReader.h"
+#include "dns/DnsTcpStream.h"
 
 namespace lp {
 namespace {
@@ -18,6 +18,12 @@ namespace {
 constexpr std::size_t kMaxUdpMessage = 512;
 
 enum class Outcome { Accepted, Truncated, Silent, Stray };
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes AsBytes(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
 
 DnsQueryStatus FromIo(IoStatus status) {
     switch (status) {
@@ -31,35 +37,40 @@ DnsQueryStatus FromIo(IoStatus status) {
     }
 }
 
+std::chrono::milliseconds Since(Deadline::Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Deadline::Clock::now() - start);
+}
+
 class UdpExchange final {
 public:
-    UdpExchange(std::string_view query, const DnsQueryLimits& limits, const CancelToken& cancel)
+    UdpExchange(std::string_view query, const DnsQueryLimits& limits, const CancelToken& cancel,
+                Deadline queryDeadline)
         : m_query(query),
+          m_queryBytes(AsBytes(query)),
           m_limits(limits),
           m_cancel(cancel),
-          m_queryDeadline(Deadline::In(limits.queryWait)) {
-        if (query.size() >= 2) {
-            m_queryId = static_cast<std::uint16_t>(static_cast<std::uint8_t>(query[0]) << 8 |
-                                                   static_cast<std::uint8_t>(query[1]));
-        }
-    }
+          m_queryDeadline(queryDeadline) {}
 
-    DnsQueryStatus Run(Ipv4 server, std::uint16_t port, std::vector<std::uint8_t>& reply);
+    // Ok with the reply, or Ok with Truncated() when the answer does not fit a datagram.
+    DnsQueryStatus Run(Ipv4 server, std::uint16_t port, Bytes& reply);
+    bool Truncated() const noexcept { return m_truncated; }
+    int Error() const noexcept { return m_socket.LastError(); }
 
 private:
     DnsQueryStatus Send();
-    DnsQueryStatus AwaitReply(std::vector<std::uint8_t>& reply, Outcome& outcome);
-    DnsQueryStatus ReceiveOne(std::vector<std::uint8_t>& reply, Outcome& outcome);
+    DnsQueryStatus AwaitReply(Bytes& reply, Outcome& outcome);
+    DnsQueryStatus ReceiveOne(Bytes& reply, Outcome& outcome);
 
     std::string_view m_query;
+    Bytes m_queryBytes;
     const DnsQueryLimits& m_limits;
     const CancelToken& m_cancel;
     Deadline m_queryDeadline;
-    std::uint16_t m_queryId = 0;
+    bool m_truncated = false;
     Socket m_socket = Socket::Udp();
 };
 
-DnsQueryStatus UdpExchange::Run(Ipv4 server, std::uint16_t port, std::vector<std::uint8_t>& reply) {
+DnsQueryStatus UdpExchange::Run(Ipv4 server, std::uint16_t port, Bytes& reply) {
     // Connected, so the kernel drops datagrams from anyone but the server and reports a refused port.
     const IoStatus connected =
         m_socket.IsOpen() ? m_socket.Connect(server, port, m_cancel, m_queryDeadline) : IoStatus::Error;
@@ -78,7 +89,8 @@ DnsQueryStatus UdpExchange::Run(Ipv4 server, std::uint16_t port, std::vector<std
             return status;
         }
         if (outcome == Outcome::Truncated && ++truncated >= m_limits.truncatedReplies) {
-            return DnsQueryStatus::Truncated;
+            m_truncated = true;
+            return DnsQueryStatus::Ok;
         }
         if (outcome == Outcome::Silent && --attemptsLeft <= 0) {
             return DnsQueryStatus::NoReply;
@@ -92,7 +104,7 @@ DnsQueryStatus UdpExchange::Send() {
     return sent == IoStatus::Ok ? DnsQueryStatus::Ok : FromIo(sent);
 }
 
-DnsQueryStatus UdpExchange::AwaitReply(std::vector<std::uint8_t>& reply, Outcome& outcome) {
+DnsQueryStatus UdpExchange::AwaitReply(Bytes& reply, Outcome& outcome) {
     const Deadline attempt = Deadline::In(m_limits.attemptWait).Sooner(m_queryDeadline);
     for (int strays = 0; strays < m_limits.straysPerAttempt; ++strays) {
         const IoStatus readable = WaitFor(m_socket.Fd(), POLLIN, m_cancel, attempt);
@@ -111,7 +123,7 @@ DnsQueryStatus UdpExchange::AwaitReply(std::vector<std::uint8_t>& reply, Outcome
     return m_queryDeadline.Expired() ? DnsQueryStatus::BudgetSpent : DnsQueryStatus::Ok;
 }
 
-DnsQueryStatus UdpExchange::ReceiveOne(std::vector<std::uint8_t>& reply, Outcome& outcome) {
+DnsQueryStatus UdpExchange::ReceiveOne(Bytes& reply, Outcome& outcome) {
     std::array<char, kMaxUdpMessage + 1> datagram{};  // the extra octet shows an oversize datagram
     std::size_t size = 0;
     const IoStatus received = m_socket.TryReceive(datagram.data(), datagram.size(), size);
@@ -125,30 +137,61 @@ DnsQueryStatus UdpExchange::ReceiveOne(std::vector<std::uint8_t>& reply, Outcome
     if (size > kMaxUdpMessage) {
         return DnsQueryStatus::Oversize;
     }
-    std::vector<std::uint8_t> bytes(datagram.begin(), datagram.begin() + static_cast<std::ptrdiff_t>(size));
-    DnsReader header(bytes);
-    std::uint16_t id = 0;
-    std::uint8_t flags = 0;
-    // RFC 1035 4.1.1: a response has QR set and copies the ID of its query.
-    if (size < kDnsHeaderSize || !header.ReadU16(id) || !header.ReadU8(flags) || id != m_queryId ||
-        (flags & 0x80) == 0) {
+    Bytes bytes(datagram.begin(), datagram.begin() + static_cast<std::ptrdiff_t>(size));
+    if (!AnswersQuery(bytes, m_queryBytes)) {
         return DnsQueryStatus::Ok;
     }
     // RFC 1035 4.1.1: TC, the message was cut to fit; it is never taken as the answer.
-    outcome = (flags & 0x02) != 0 ? Outcome::Truncated : Outcome::Accepted;
+    outcome = (bytes[2] & 0x02) != 0 ? Outcome::Truncated : Outcome::Accepted;
     if (outcome == Outcome::Accepted) {
         reply = std::move(bytes);
     }
     return DnsQueryStatus::Ok;
 }
 
+// RFC 7766 5: the question of a truncated reply asked again over TCP, once, within the query's time.
+DnsQueryStatus AskOverTcp(Ipv4 server, std::uint16_t port, std::string_view query,
+                          const DnsQueryLimits& limits, const CancelToken& cancel, Deadline whole,
+                          DnsExchange& exchange) {
+    DnsTcpStream stream(cancel);
+    DnsQueryStatus status =
+        stream.Open(server, port, query, Deadline::In(limits.attemptWait).Sooner(whole), whole);
+    const Bytes queryBytes = AsBytes(query);
+    for (int strays = 0; status == DnsQueryStatus::Ok; ++strays) {
+        if (strays >= limits.straysPerAttempt) {
+            return DnsQueryStatus::NoReply;
+        }
+        Bytes message;
+        status = stream.Next(message, Deadline::In(limits.attemptWait).Sooner(whole), whole);
+        if (status == DnsQueryStatus::Ok && AnswersQuery(message, queryBytes)) {
+            exchange.messages.push_back(std::move(message));
+            return DnsQueryStatus::Ok;
+        }
+    }
+    exchange.error = stream.Error();
+    return status;
+}
+
 }  // namespace
 
-DnsQueryStatus ExchangeUdp(Ipv4 server, std::uint16_t port, std::string_view query,
-                           const DnsQueryLimits& limits, const CancelToken& cancel,
-                           std::vector<std::uint8_t>& reply) {
-    UdpExchange exchange(query, limits, cancel);
-    return exchange.Run(server, port, reply);
+DnsExchange ExchangeQuery(Ipv4 server, std::uint16_t port, std::string_view query,
+                          const DnsQueryLimits& limits, const CancelToken& cancel) {
+    const auto started = Deadline::Clock::now();
+    const Deadline whole = Deadline::In(limits.queryWait);
+    DnsExchange exchange;
+    UdpExchange udp(query, limits, cancel, whole);
+    Bytes reply;
+    exchange.status = udp.Run(server, port, reply);
+    exchange.error = udp.Error();
+    if (exchange.status == DnsQueryStatus::Ok && udp.Truncated()) {
+        exchange.truncated = true;
+        exchange.error = 0;
+        exchange.status = AskOverTcp(server, port, query, limits, cancel, whole, exchange);
+    } else if (exchange.status == DnsQueryStatus::Ok) {
+        exchange.messages.push_back(std::move(reply));
+    }
+    exchange.waited = Since(started);
+    return exchange;
 }
 
 }  // namespace lp

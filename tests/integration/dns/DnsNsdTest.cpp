@@ -178,10 +178,65 @@ TEST_F(NsdTest, NameErrorIsAnAcceptedReply) {
     EXPECT_FALSE(m_resolver->GetHostByName("nothing.lp.test", m_cancel).has_value());
 }
 
-TEST_F(NsdTest, ZoneTransferOverUdpIsRefusedAsNotImplemented) {
+// nsd answers a TXT set over 512 octets with TC over UDP; the whole set comes over TCP.
+TEST_F(NsdTest, LargeTxtSetComesWholeOverTcp) {
+    const DnsMessage& reply = Ask(test::NsdServer::kBigTxtName, kDnsTxt);
+    EXPECT_TRUE(m_resolver->LastExchange().truncated);
+    EXPECT_FALSE(reply.Tc());
+    EXPECT_GT(reply.Bytes().size(), 512u);
+    std::vector<std::string> heads;
+    for (const DnsRecord& record : reply.Records(kDnsAnswer)) {
+        const std::string text = ReadTxt(reply, record).value_or("");
+        EXPECT_EQ(text.size(), static_cast<std::size_t>(test::NsdServer::kBigTxtLength));
+        heads.push_back(text.substr(0, text.find('-', 4) + 1));
+    }
+    std::sort(heads.begin(), heads.end());
+    std::vector<std::string> expected;
+    for (int i = 0; i < test::NsdServer::kBigTxtRecords; ++i) {
+        expected.push_back("big-" + std::to_string(i) + "-");
+    }
+    EXPECT_EQ(heads, expected);
+}
+
+TEST_F(NsdTest, ZoneTransferOverTcp) {
+    ASSERT_TRUE(m_resolver->Query(test::NsdServer::kWireZone, kDnsAxfr, m_cancel))
+        << static_cast<int>(m_resolver->LastStatus());
+    const std::vector<DnsMessage>& messages = m_resolver->Replies();
+    EXPECT_GT(messages.size(), 1u) << "the zone is meant to need several messages";
+    std::size_t records = 0;
+    std::size_t soas = 0;
+    for (const DnsMessage& message : messages) {
+        EXPECT_EQ(message.Rcode(), 0u);
+        for (const DnsRecord& record : message.Records(kDnsAnswer)) {
+            ++records;
+            soas += record.type == kDnsSoa ? 1 : 0;
+        }
+    }
+    // SOA, NS, the name server's address, the TXT set, the hosts, SOA again.
+    EXPECT_EQ(records, 3u + test::NsdServer::kBigTxtRecords + test::NsdServer::kWireHosts + 1);
+    EXPECT_EQ(soas, 2u);
+    EXPECT_EQ(messages.front().Records(kDnsAnswer).front().type, kDnsSoa);
+    EXPECT_EQ(messages.back().Records(kDnsAnswer).back().type, kDnsSoa);
+}
+
+TEST_F(NsdTest, ZoneTransferStopsAtItsSizeLimit) {
+    DnsQueryLimits limits;
+    limits.transferOctets = 20000;
+    m_resolver->SetLimits(limits);
+    EXPECT_FALSE(m_resolver->Query(test::NsdServer::kWireZone, kDnsAxfr, m_cancel));
+    EXPECT_EQ(m_resolver->LastStatus(), DnsQueryStatus::TransferTooLarge);
+    std::size_t octets = 0;
+    for (const DnsMessage& message : m_resolver->Replies()) {
+        octets += message.Bytes().size() + 2;
+    }
+    EXPECT_LE(octets, limits.transferOctets);
+}
+
+// lp.test allows no transfer: nsd refuses it over TCP (over UDP it would not even try: NOTIMP).
+TEST_F(NsdTest, ZoneTransferNotAllowedIsRefused) {
     const DnsMessage& reply = Ask("lp.test", kDnsAxfr);
-    EXPECT_EQ(reply.Rcode(), 4u);
-    EXPECT_NE(FormatReply(&reply, true).find("RCODE=4"), std::string::npos);
+    EXPECT_EQ(reply.Rcode(), 5u);
+    EXPECT_EQ(reply.Count(kDnsAnswer), 0u);
 }
 
 TEST_F(NsdTest, GetHostByNameFollowsTheCname) {

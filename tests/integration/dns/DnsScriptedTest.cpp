@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include "dns/DnsResolver.h"
 #include "dns/DnsTypes.h"
 #include "support/DnsResponder.h"
+#include "support/DnsTcpResponder.h"
 #include "support/DnsWireBuilder.h"
 #include "support/Environment.h"
 #include "support/StopTiming.h"
@@ -24,6 +26,8 @@ using test::DnsBytes;
 using test::DnsMessageBuilder;
 using test::DnsResponder;
 using test::DnsResponderStep;
+using test::DnsTcpResponder;
+using test::DnsTcpStep;
 using test::DnsWriter;
 
 // The query the resolver must send for "lp.test" MX, byte for byte but for its random ID, here 1.
@@ -46,11 +50,12 @@ std::vector<DnsBytes> WithIdOne(std::vector<DnsBytes> queries) {
     return queries;
 }
 
-DnsBytes MxReply(const char* exchange, unsigned id = 1, unsigned flags1 = 0x81) {
+DnsBytes MxReply(const char* exchange, unsigned id = 1, unsigned flags1 = 0x81,
+                 const char* question = "lp.test") {
     return DnsMessageBuilder()
         .Id(id)
         .Flags(flags1, 0x80)
-        .Question("lp.test", kDnsMx)
+        .Question(question, kDnsMx)
         .Record(kDnsAnswer, DnsWriter().Pointer(12).Bytes(), kDnsMx, 300,
                 DnsWriter().U16(10).NameThenPointer(exchange, 12).Bytes())
         .Build();
@@ -163,23 +168,238 @@ TEST_F(ScriptedDnsTest, ReadsAFullAnyAnswer) {
               std::string::npos);
 }
 
-TEST_F(ScriptedDnsTest, TruncatedReplyIsAskedAgain) {
-    Serve({{{MxReply("cut", 1, 0x83)}}, {{MxReply("whole")}}});
+// RFC 7766 5: after a truncated reply the same question goes to the same server over TCP, with a length
+// prefix, and the TCP reply is the answer: its flags are the ones the header shows.
+TEST_F(ScriptedDnsTest, TruncatedReplyIsAskedAgainOverTcp) {
+    DnsTcpResponder tcp(kAddress, {DnsTcpStep::ReadQuery(), DnsTcpStep::Reply(MxReply("whole", 1, 0x85))});
+    ASSERT_TRUE(tcp.Start());
+    Serve({{{MxReply("cut", 1, 0x83)}}, {{MxReply("udp")}}});
     ASSERT_TRUE(m_resolver->Query("lp.test", kDnsMx, m_cancel));
     EXPECT_EQ(FirstExchange(*m_resolver), "whole.lp.test");
-    const std::vector<DnsBytes> queries = m_server->Queries();
-    EXPECT_EQ(WithIdOne(queries), (std::vector<DnsBytes>{MxQuery(), MxQuery()}));
-    ASSERT_EQ(queries.size(), 2u);
-    EXPECT_EQ(queries[0], queries[1]);  // the same question again, ID and all
+    EXPECT_TRUE(m_resolver->LastExchange().truncated);
+    EXPECT_EQ(m_server->Queries().size(), 1u);
+    ASSERT_EQ(tcp.Queries().size(), 1u);
+    EXPECT_EQ(tcp.Queries()[0], m_server->Queries()[0]);  // the same question, ID and all
+    const std::string header = FormatReply(*m_resolver, true);
+    EXPECT_NE(header.find("Authoritative Answer=Yes, Truncation=No,"), std::string::npos) << header;
 }
 
-TEST_F(ScriptedDnsTest, OnlyTruncatedRepliesEndTheQuery) {
+struct TcpFailure {
+    const char* what;
+    std::vector<DnsTcpStep> script;  // empty: no listener at all
+    std::vector<DnsQueryStatus> status;
+};
+
+// When the TCP question fails, the whole query fails as a silent server's would: no reply is kept.
+TEST_F(ScriptedDnsTest, FailedTcpRetryFailsTheQuery) {
+    const DnsBytes whole = MxReply("whole");
+    const DnsBytes prefixTooLarge =
+        DnsWriter().U16(static_cast<unsigned>(whole.size() + 10)).Raw(whole).Bytes();
+    const TcpFailure cases[] = {
+        {"silent", {DnsTcpStep::ReadQuery(), DnsTcpStep::Silent()}, {DnsQueryStatus::NoReply}},
+        {"closes at once", {DnsTcpStep::Close()}, {DnsQueryStatus::Closed, DnsQueryStatus::SocketError}},
+        {"length prefix larger than what follows",
+         {DnsTcpStep::ReadQuery(), DnsTcpStep::Raw(prefixTooLarge), DnsTcpStep::Close()},
+         {DnsQueryStatus::Closed}},
+        {"nobody listening", {}, {DnsQueryStatus::SocketError}},
+    };
+    for (const auto& [what, script, status] : cases) {
+        SCOPED_TRACE(what);
+        DnsTcpResponder tcp(kAddress, script);
+        if (!script.empty()) {
+            ASSERT_TRUE(tcp.Start());
+        }
+        Serve({{{MxReply("cut", 1, 0x83)}}});
+        m_resolver->SetLimits(Quick());
+        EXPECT_FALSE(m_resolver->Query("lp.test", kDnsMx, m_cancel));
+        EXPECT_THAT(status, testing::Contains(m_resolver->LastStatus()));
+        EXPECT_TRUE(m_resolver->LastExchange().truncated);
+        EXPECT_EQ(m_resolver->Reply(), nullptr);
+        EXPECT_EQ(FormatReply(*m_resolver, true), "Unable to lookup domain");
+        EXPECT_EQ(m_server->Queries().size(), 1u);
+        m_server->Stop();
+    }
+}
+
+TEST_F(ScriptedDnsTest, StopEndsTheTcpWaitAtOnce) {
+    DnsTcpResponder tcp(kAddress, {DnsTcpStep::ReadQuery(), DnsTcpStep::Silent()});
+    ASSERT_TRUE(tcp.Start());
+    Serve({{{MxReply("cut", 1, 0x83)}}});  // default limits: the TCP wait would last 10 s
+    auto query =
+        std::async(std::launch::async, [&] { return m_resolver->Query("lp.test", kDnsMx, m_cancel); });
+    ASSERT_TRUE(test::PollUntil([&] { return !tcp.Queries().empty(); }, 5s));
+    const auto stopped = std::chrono::steady_clock::now();
+    m_cancel.Cancel();
+    ASSERT_EQ(query.wait_for(5s), std::future_status::ready);
+    const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopped);
+    EXPECT_FALSE(query.get());
+    EXPECT_EQ(m_resolver->LastStatus(), DnsQueryStatus::Cancelled);
+    std::printf("Stop to end of the TCP query: %.2f ms\n", took.count());
+    EXPECT_LT(took, lp::test::kStopLatencyBound);
+}
+
+// Over TCP too, a message that answers another question is passed over and the real reply still counts.
+TEST_F(ScriptedDnsTest, DecoyOverTcpIsPassedOver) {
+    const DnsBytes decoy = DnsMessageBuilder()
+                               .Question("evil.test", kDnsMx)
+                               .Record(kDnsAnswer, DnsWriter().Pointer(12).Bytes(), kDnsMx, 300,
+                                       DnsWriter().U16(10).NameThenPointer("decoy", 12).Bytes())
+                               .Build();
+    DnsTcpResponder tcp(
+        kAddress, {DnsTcpStep::ReadQuery(), DnsTcpStep::Reply(decoy), DnsTcpStep::Reply(MxReply("wrong", 2)),
+                   DnsTcpStep::Reply(MxReply("right"))});
+    ASSERT_TRUE(tcp.Start());
     Serve({{{MxReply("cut", 1, 0x83)}}});
-    EXPECT_FALSE(m_resolver->Query("lp.test", kDnsMx, m_cancel));
-    EXPECT_EQ(m_resolver->LastStatus(), DnsQueryStatus::Truncated);
-    EXPECT_EQ(m_resolver->Reply(), nullptr);
-    EXPECT_EQ(FormatReply(*m_resolver, true), "Unable to lookup domain");
-    EXPECT_EQ(m_server->Queries().size(), 3u);
+    ASSERT_TRUE(m_resolver->Query("lp.test", kDnsMx, m_cancel));
+    EXPECT_EQ(FirstExchange(*m_resolver), "right.lp.test");
+}
+
+// The messages of a zone transfer: the first with the question and the opening SOA, then hosts, then the
+// closing SOA. RFC 5936 2.2.1: only the first must carry the question.
+struct Transfer {
+    static DnsBytes Soa() {
+        return DnsWriter()
+            .Name("ns1.lp.test")
+            .Name("hostmaster.lp.test")
+            .U32(7)
+            .U32(1)
+            .U32(2)
+            .U32(3)
+            .U32(4)
+            .Bytes();
+    }
+    static DnsBytes Host(const char* name, const char* address, unsigned id = 1) {
+        return DnsMessageBuilder()
+            .Id(id)
+            .Flags(0x84, 0x00)
+            .Record(kDnsAnswer, name, kDnsA, 60, DnsWriter().Address(address).Bytes())
+            .Build();
+    }
+    static DnsBytes Opening(unsigned rcode = 0) {
+        return DnsMessageBuilder()
+            .Flags(0x84, rcode)
+            .Question("lp.test", kDnsAxfr)
+            .Record(kDnsAnswer, "lp.test", kDnsSoa, 60, Soa())
+            .Build();
+    }
+    static DnsBytes Closing() {
+        return DnsMessageBuilder()
+            .Flags(0x84, 0x00)
+            .Question("lp.test", kDnsAxfr)
+            .Record(kDnsAnswer, "lp.test", kDnsSoa, 60, Soa())
+            .Build();
+    }
+};
+
+TEST_F(ScriptedDnsTest, ZoneTransferReadsEveryMessageUpToTheClosingSoa) {
+    DnsTcpResponder tcp(
+        kAddress,
+        {DnsTcpStep::ReadQuery(), DnsTcpStep::Reply(Transfer::Opening()),
+         DnsTcpStep::Reply(Transfer::Host("a.lp.test", "192.0.2.1")),
+         DnsTcpStep::Reply(Transfer::Host("stray.lp.test", "192.0.2.99", 5)),
+         DnsTcpStep::Reply(Transfer::Host("b.lp.test", "192.0.2.2")), DnsTcpStep::Reply(Transfer::Closing()),
+         DnsTcpStep::Reply(Transfer::Host("after.lp.test", "192.0.2.3")), DnsTcpStep::Silent()});
+    ASSERT_TRUE(tcp.Start());
+    Serve({});
+    ASSERT_TRUE(m_resolver->Query("lp.test", kDnsAxfr, m_cancel));
+    EXPECT_EQ(m_server->Queries().size(), 0u) << "AXFR never goes over UDP";
+    ASSERT_EQ(tcp.Queries().size(), 1u);
+    EXPECT_EQ(WithIdOne(tcp.Queries()),
+              std::vector<DnsBytes>{
+                  DnsMessageBuilder().Id(1).Flags(0x01, 0x00).Question("lp.test", kDnsAxfr).Build()});
+    EXPECT_EQ(m_resolver->Replies().size(), 4u);
+    const std::string text = FormatReply(*m_resolver, false);
+    EXPECT_EQ(text,
+              "\r\nAnswer Section:\r\n"
+              "Name=lp.test  Type=SOA, Class=1, TTL=60, RDLENGTH=53\r\n"
+              "Name=a.lp.test  Type=A, Class=1, TTL=60, RDLENGTH=4\r\n"
+              "Name=b.lp.test  Type=A, Class=1, TTL=60, RDLENGTH=4\r\n"
+              "Name=lp.test  Type=SOA, Class=1, TTL=60, RDLENGTH=53\r\n"
+              "\r\nAuthority Records Section:\r\n( empty )\r\n"
+              "\r\nAdditional Records Section:\r\n( empty )\r\n");
+    const std::string verbose = FormatReply(*m_resolver, true);
+    EXPECT_NE(verbose.find("QDCOUNT=1, ANCOUNT=4, NSCOUNT=0, ARCOUNT=0\r\n\r\nQuestion Section:\r\n"
+                           "Name=lp.test, QTYPE=AXFR, QCLASS=1\r\n\r\nAnswer"),
+              std::string::npos)
+        << verbose;
+}
+
+struct CutTransfer {
+    const char* what;
+    std::vector<DnsTcpStep> script;
+    DnsQueryLimits limits;
+    DnsQueryStatus status;
+    std::size_t messages;  // kept to be shown
+};
+
+TEST_F(ScriptedDnsTest, ZoneTransferCutShortKeepsWhatCame) {
+    const DnsQueryLimits normal;
+    DnsQueryLimits quickTransfer;
+    quickTransfer.transferWait = 300ms;
+    DnsQueryLimits small;
+    small.transferOctets = 100;
+    const DnsTcpStep ask = DnsTcpStep::ReadQuery();
+    const DnsTcpStep opening = DnsTcpStep::Reply(Transfer::Opening());
+    const DnsTcpStep host = DnsTcpStep::Reply(Transfer::Host("a.lp.test", "192.0.2.1"));
+    const CutTransfer cases[] = {
+        {"closed after the first message",
+         {ask, opening, host, DnsTcpStep::Close()},
+         normal,
+         DnsQueryStatus::Closed,
+         2},
+        {"silent after the first message",
+         {ask, opening, DnsTcpStep::Silent()},
+         quickTransfer,
+         DnsQueryStatus::TransferTooLong,
+         1},
+        {"larger than the size limit",
+         {ask, opening, host, host, host, DnsTcpStep::Silent()},
+         small,
+         DnsQueryStatus::TransferTooLarge,
+         1},
+        {"no SOA first",
+         {ask,
+          DnsTcpStep::Reply(
+              DnsMessageBuilder()
+                  .Flags(0x84, 0x00)
+                  .Question("lp.test", kDnsAxfr)
+                  .Record(kDnsAnswer, "a.lp.test", kDnsA, 60, DnsWriter().Address("192.0.2.1").Bytes())
+                  .Build()),
+          DnsTcpStep::Silent()},
+         normal,
+         DnsQueryStatus::TransferBroken,
+         1},
+        {"an error in a later message",
+         {ask, opening, DnsTcpStep::Reply(Transfer::Opening(2)), DnsTcpStep::Silent()},
+         normal,
+         DnsQueryStatus::TransferBroken,
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DnsTcpResponder tcp(kAddress, c.script);
+        ASSERT_TRUE(tcp.Start());
+        Serve({});
+        m_resolver->SetLimits(c.limits);
+        EXPECT_FALSE(m_resolver->Query("lp.test", kDnsAxfr, m_cancel));
+        EXPECT_EQ(m_resolver->LastStatus(), c.status);
+        EXPECT_EQ(m_resolver->Replies().size(), c.messages);
+        m_server->Stop();
+    }
+}
+
+// A refusal in the first message is the server's answer, shown as any reply is.
+TEST_F(ScriptedDnsTest, RefusedZoneTransferIsAReply) {
+    DnsTcpResponder tcp(
+        kAddress,
+        {DnsTcpStep::ReadQuery(),
+         DnsTcpStep::Reply(DnsMessageBuilder().Flags(0x84, 0x05).Question("lp.test", kDnsAxfr).Build()),
+         DnsTcpStep::Silent()});
+    ASSERT_TRUE(tcp.Start());
+    Serve({});
+    ASSERT_TRUE(m_resolver->Query("lp.test", kDnsAxfr, m_cancel));
+    EXPECT_EQ(m_resolver->Reply()->Rcode(), 5u);
+    EXPECT_EQ(m_resolver->Replies().size(), 1u);
 }
 
 struct StrayCase {
@@ -194,6 +414,16 @@ TEST_F(ScriptedDnsTest, DatagramsThatAreNotTheReplyAreIgnored) {
         {"a query, not a response", MxReply("query", 1, 0x01)},
         {"shorter than a header", {0x00, 0x01, 0x81, 0x80, 0x00}},
         {"empty", {}},
+        {"the right ID for another name", MxReply("decoy", 1, 0x81, "lp.evil")},
+        {"the right ID for another type",
+         DnsMessageBuilder()
+             .Question("lp.test", kDnsA)
+             .Record(kDnsAnswer, "lp.test", kDnsA, 60, DnsWriter().Address("192.0.2.66").Bytes())
+             .Build()},
+        {"the right ID for another class", DnsMessageBuilder().Question("lp.test", kDnsMx, 3).Build()},
+        {"the right ID without a question", DnsMessageBuilder().Flags(0x81, 0x83).Build()},
+        {"the question twice",
+         DnsMessageBuilder().Question("lp.test", kDnsMx).Question("lp.test", kDnsMx).Build()},
     };
     for (const auto& [what, datagram] : cases) {
         SCOPED_TRACE(what);

@@ -32,6 +32,10 @@ zone:
 zone:
     name: "8.b.d.0.1.0.0.2.ip6.arpa"
     zonefile: "reverse6.zone"
+zone:
+    name: "wire.test"
+    zonefile: "wire.test.zone"
+    provide-xfr: 127.0.0.0/8 NOKEY
 )";
 
 constexpr const char* kZone = R"($ORIGIN lp.test.
@@ -102,6 +106,23 @@ $TTL 3600
 1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0 IN PTR v6.types.test.
 )";
 
+// Built rather than written out: a TXT set over 512 octets, and enough hosts to fill several messages.
+std::string WireZone() {
+    std::string zone =
+        "$ORIGIN wire.test.\n$TTL 600\n"
+        "@ IN SOA ns.wire.test. hostmaster.wire.test. ( 2026121301 3600 600 86400 60 )\n"
+        "@ IN NS ns.wire.test.\nns IN A 192.0.2.54\n";
+    for (int i = 0; i < NsdServer::kBigTxtRecords; ++i) {
+        const std::string head = "big-" + std::to_string(i) + "-";
+        zone +=
+            "big IN TXT \"" + head + std::string(NsdServer::kBigTxtLength - head.size(), 'a' + i) + "\"\n";
+    }
+    for (int i = 0; i < NsdServer::kWireHosts; ++i) {
+        zone += "h" + std::to_string(i) + " IN A 198.51.100." + std::to_string(i % 250 + 1) + "\n";
+    }
+    return zone;
+}
+
 std::string Replaced(std::string text, const std::string& mark, const std::string& value) {
     for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) {
         text.replace(at, mark.size(), value);
@@ -115,7 +136,7 @@ testing::AssertionResult NsdServer::Start() {
     std::string config = Replaced(Replaced(kConfig, "@DIR@", m_dir.Path()), "@ADDRESS@", m_address);
     bool written = m_dir.Ok() && m_dir.Write("lp.test.zone", kZone) &&
                    m_dir.Write("reverse.zone", kReverseZone) && m_dir.Write("types.test.zone", kTypesZone) &&
-                   m_dir.Write("reverse6.zone", kReverse6Zone);
+                   m_dir.Write("reverse6.zone", kReverse6Zone) && m_dir.Write("wire.test.zone", WireZone());
     for (std::size_t i = 0; i < m_zones.size(); ++i) {
         const std::string file = "own" + std::to_string(i) + ".zone";
         config += "zone:\n    name: \"" + m_zones[i].name + "\"\n    zonefile: \"" + file + "\"\n";

@@ -173,6 +173,34 @@ TEST(GetRecord, FailsOutsideTheCounts) {
     EXPECT_FALSE(message.GetRecord(5, 0).has_value());
 }
 
+// The one-walk reader gives what GetRecord gives, index by index, and stops at the first unreadable entry.
+TEST(Records, AgreeWithGetRecordAndStopAtAnUnreadableEntry) {
+    DnsBytes cut =
+        DnsMessageBuilder()
+            .Question("example.com", kDnsA)
+            .Record(kDnsAnswer, "a.example.com", kDnsA, 1, DnsWriter().Address("192.0.2.1").Bytes())
+            .Record(kDnsAnswer, "b.example.com", kDnsA, 2, DnsWriter().Address("192.0.2.2").Bytes())
+            .Record(kDnsAnswer, "c.example.com", kDnsA, 3, DnsWriter().Address("192.0.2.3").Bytes())
+            .Build();
+    cut.pop_back();
+    for (const DnsBytes& bytes : {FourSectionReply(), cut}) {
+        const DnsMessage message = Parse(bytes);
+        for (int section = kDnsQuestion; section <= kDnsAdditional; ++section) {
+            SCOPED_TRACE(section);
+            std::vector<std::string> walked;
+            for (const DnsRecord& record : message.Records(section)) {
+                walked.push_back(record.name + "/" + std::to_string(record.rdata));
+            }
+            std::vector<std::string> indexed;
+            for (unsigned i = 0; const auto record = message.GetRecord(section, i); ++i) {
+                indexed.push_back(record->name + "/" + std::to_string(record->rdata));
+            }
+            EXPECT_EQ(walked, indexed);
+        }
+    }
+    EXPECT_EQ(Parse(cut).Records(kDnsAnswer).size(), 2u);
+}
+
 TEST(GetRecord, RecordWhoseDataRunsPastTheEndIsUnreadable) {
     DnsBytes bytes = FourSectionReply();
     bytes.pop_back();  // the additional A record loses an octet of its data
