@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <cstdio>
 
 #include "GuiEnvironment.h"
@@ -71,6 +72,7 @@ protected:
         page->Go();
     }
     QString Result() const { return page->ResultTextControl()->toPlainText(); }
+    QString Status() const { return page->StatusLine()->text(); }
 
     lp::test::TempDir dir;
     lp::test::PageSettings settings;
@@ -195,6 +197,7 @@ TEST_F(NSLookupPageRuns, DnsQueryShowsTheReplyAndReportsIt) {
         "\r\nAnswer Section:\r\nName=lp.test  Type=MX, Class=1, TTL=300, RDLENGTH=9\r\n"
         "\r\nAuthority Records Section:\r\n( empty )\r\n\r\nAdditional Records Section:\r\n( empty )\r\n";
     EXPECT_EQ(Result(), QString::fromStdString(result).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(Status(), QStringLiteral("Answer: 1 record"));
     EXPECT_EQ(lp::test::ReportOf(*page),
               "Name Service Lookup\r\nInternet Address: lp.test\r\nType of Search: MX - Mail Exchange\r\n"
               "Name Server: 127.0.3.1\r\n\r\n\r\n" +
@@ -223,8 +226,25 @@ TEST_F(NSLookupPageRuns, StopDuringAQueryToASilentServer) {
                 static_cast<long long>(elapsed.count()));
     EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
     EXPECT_EQ(Result(), QStringLiteral("Unable to lookup domain"));
+    EXPECT_EQ(Status(), QStringLiteral("Stopped"));
     EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty());
     lp::test::ExpectIdleButtons(*page);
+}
+
+// The status line names what the reply came to; the result text stays the reply as it is.
+TEST_F(NSLookupPageRuns, StatusLineNamesTheOutcome) {
+    DnsResponder server(
+        kAnswering,
+        {{{DnsMessageBuilder().Flags(0x81, 0x83).Question("nothing.lp.test", lp::kDnsA).Build()}}});
+    ASSERT_TRUE(server.Start());
+    Ask(QStringLiteral("nothing.lp.test"), 1, QString::fromLatin1(kAnswering), true);
+    ASSERT_TRUE(lp::test::WaitIdle(*page));
+    EXPECT_EQ(Status(), QStringLiteral("Name does not exist (NXDOMAIN)"));
+    EXPECT_TRUE(Result().contains(QStringLiteral(", RCODE=3\n"))) << Result().toStdString();
+    EXPECT_EQ(lp::test::ReportOf(*page).find("NXDOMAIN"), std::string::npos)
+        << "the report text stays as it was";
+    page->Clear();
+    EXPECT_EQ(Status(), QString());
 }
 
 TEST_F(NSLookupPageRuns, SystemLookupShowsTheEntryOrSaysItFoundNothing) {
@@ -245,6 +265,7 @@ TEST_F(NSLookupPageRuns, SystemLookupShowsTheEntryOrSaysItFoundNothing) {
               QStringList{QStringLiteral(
                   "Linkprober - Name Service Lookup | Unable to resolve Internet Address: 127.0.3.99")});
     EXPECT_EQ(Result(), QString());
+    EXPECT_EQ(Status(), QStringLiteral("Unable to resolve Internet Address: 127.0.3.99"));
 }
 
 TEST_F(NSLookupPageRuns, StopDuringASystemLookupShowsNothing) {

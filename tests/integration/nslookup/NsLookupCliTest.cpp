@@ -243,6 +243,7 @@ TEST_F(NsLookupCli, AnswersAgreeWithDig) {
         {"types.test", "types.test", "HTTPS"},
         {"types.test", "types.test", "CAA"},
         {"2001:db8::1", "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa", "PTR"},
+        {"big.wire.test", "big.wire.test", "TXT"},  // over 512 octets: both ask again over TCP
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.ours) + " " + c.type);
@@ -281,36 +282,39 @@ TEST_F(NsLookupCli, TypeByNameOrIndexAndTheConfiguredServerByDefault) {
         "Name=ns1.lp.test  Type=A, Class=1, TTL=3600, RDLENGTH=4\r\n\r\n");
 }
 
-TEST_F(NsLookupCli, ZoneTransferOverUdp) {
-    const CliRun refused =
-        RunCli({"nslookup", "--type", "AXFR", "--server", "127.0.53.1", "--verbose", "lp.test"});
-    EXPECT_EQ(refused.exitCode, 0) << refused.err;
-    EXPECT_NE(refused.out.find(", RCODE=4\r\n"), std::string::npos) << refused.out;  // nsd: not over UDP
+// RFC 5936 over TCP: every record of every message, as dig shows them.
+TEST_F(NsLookupCli, ZoneTransferAgreesWithDig) {
+    LP_SKIP_UNLESS_INSTALLED(std::string(kDig));
+    const CliRun cli =
+        RunCli({"nslookup", "--type", "AXFR", "--server", "127.0.53.1", "--verbose", "wire.test"});
+    ASSERT_EQ(cli.exitCode, 0) << cli.err;
+    EXPECT_EQ(cli.err, "");
+    const std::vector<Answer> ours = OurAnswers(cli.out);
+    EXPECT_EQ(ours.size(), 3u + test::NsdServer::kBigTxtRecords + test::NsdServer::kWireHosts + 1);
+    EXPECT_EQ(ours, DigAnswers("wire.test", "AXFR"));
+}
 
-    const test::DnsBytes soa =
-        DnsWriter().Name("ns1.lp.test").Name("hostmaster.lp.test").U32(7).U32(1).U32(2).U32(3).U32(4).Bytes();
-    const test::DnsBytes zone =
-        DnsMessageBuilder()
-            .Flags(0x84, 0x00)
-            .Question("lp.test", kDnsAxfr)
-            .Record(kDnsAnswer, "lp.test", kDnsSoa, 60, soa)
-            .Record(kDnsAnswer, "mail.lp.test", kDnsA, 60, DnsWriter().Address("192.0.2.25").Bytes())
-            .Record(kDnsAnswer, "lp.test", kDnsSoa, 60, soa)
-            .Build();
-    test::DnsResponder server(kScripted, {{{zone}}});
-    ASSERT_TRUE(server.Start());
-    const CliRun cli = RunCli({"nslookup", "--type", "17", "--server", kScripted, "--verbose", "lp.test"});
-    EXPECT_EQ(cli.exitCode, 0) << cli.err;
-    EXPECT_NE(
-        cli.out.find("Name=lp.test, QTYPE=AXFR, QCLASS=1\r\n"
-                     "\r\nAnswer Section:\r\n"
-                     "Name=lp.test  Type=SOA, Class=1, TTL=60, RDLENGTH=53\r\n"
-                     "Name Server: ns1.lp.test   Mailbox: hostmaster.lp.test\r\n"
-                     "Serial: 7  Refresh: 1  Retry: 2\r\nExpire: 3  Minimum: 4\r\n"
-                     "Name=mail.lp.test  Type=A, Class=1, TTL=60, RDLENGTH=4\r\nIP Address: 192.0.2.25\r\n"
-                     "Name=lp.test  Type=SOA, Class=1, TTL=60, RDLENGTH=53\r\n"),
-        std::string::npos)
-        << cli.out;
+struct NonAnswer {
+    std::vector<std::string> args;
+    const char* outcome;
+};
+
+// Every outcome but an answer exits 1 and is named on the error output; the report is still printed.
+TEST_F(NsLookupCli, EveryOutcomeButAnAnswerExitsOneAndIsNamed) {
+    const NonAnswer cases[] = {
+        {{"nslookup", "--type", "A", "--server", "127.0.53.1", "nothing.lp.test"},
+         "Name does not exist (NXDOMAIN)\n"},
+        {{"nslookup", "--type", "MX", "--server", "127.0.53.1", "host.lp.test"},
+         "No data of that type (NODATA)\n"},
+        {{"nslookup", "--type", "AXFR", "--server", "127.0.53.1", "lp.test"}, "Refused (REFUSED)\n"},
+    };
+    for (const auto& [args, outcome] : cases) {
+        SCOPED_TRACE(test::JoinArgs(args));
+        const CliRun cli = RunCli(args);
+        EXPECT_EQ(cli.exitCode, 1);
+        EXPECT_EQ(cli.err, outcome);
+        EXPECT_NE(cli.out.find("\r\nAnswer Section:\r\n( empty )\r\n"), std::string::npos) << cli.out;
+    }
 }
 
 // A server's TXT, HINFO and CAA strings holding ESC sequences, CR LF and NUL: the report shows them escaped,
@@ -387,7 +391,7 @@ TEST_F(NsLookupCli, FailedRunsSayWhy) {
 
     const CliRun noServer = RunCli({"nslookup", "--type", "A", "--server", "nowhere.lp.test", "lp.test"});
     EXPECT_EQ(noServer.exitCode, 1);
-    EXPECT_EQ(noServer.err, "Unable to lookup domain\n");
+    EXPECT_EQ(noServer.err, "Name server not found: nowhere.lp.test\n");
     EXPECT_TRUE(noServer.out.ends_with("Name Server: nowhere.lp.test\r\n\r\n\r\nUnable to lookup domain\r\n"))
         << noServer.out;
 }

@@ -1,5 +1,6 @@
 // The NS Lookup engine against nsd, scripted DNS servers and a hosts file, inside the test's own network
 // and mount namespace.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "dns/DnsResolver.h"
 #include "dns/DnsTypes.h"
 #include "support/DnsResponder.h"
+#include "support/DnsTcpResponder.h"
 #include "support/DnsWireBuilder.h"
 #include "support/Environment.h"
 #include "support/StopTiming.h"
@@ -26,6 +28,7 @@ using nslookup::Outcome;
 using test::DnsBytes;
 using test::DnsMessageBuilder;
 using test::DnsResponder;
+using test::DnsResponderStep;
 
 constexpr const char* kHosts =
     "127.0.0.1 localhost\n"
@@ -109,21 +112,34 @@ TEST_F(NsLookupEngine, SystemLookupThatFindsNothingHasNoText) {
     }
 }
 
-TEST_F(NsLookupEngine, EachSearchTypeSendsItsQueryTypeOverUdp) {
-    // Index and the QTYPE it must send (RFC 1035 3.2.2, 3.2.3).
+TEST_F(NsLookupEngine, EachSearchTypeSendsItsQueryType) {
+    // Index and the QTYPE it must send (RFC 1035 3.2.2, 3.2.3); AXFR goes over TCP (RFC 5936 4.2).
     const std::pair<int, unsigned> cases[] = {{1, 1},   {2, 2},    {3, 3},    {4, 4},    {5, 5},
                                               {6, 6},   {7, 7},    {8, 8},    {9, 9},    {10, 10},
                                               {11, 11}, {12, 12},  {13, 13},  {14, 14},  {15, 15},
                                               {16, 16}, {17, 252}, {18, 253}, {19, 254}, {20, 255}};
-    DnsResponder recorder(kRecorder,
-                          {{{DnsMessageBuilder().Flags(0x81, 0x83).Question("lp.test", 1).Build()}}});
+    // Each query is answered "no such name" to its own question.
+    std::vector<DnsResponderStep> steps;
+    for (const auto& [index, qtype] : cases) {
+        if (qtype != kDnsAxfr) {
+            steps.push_back({{DnsMessageBuilder().Flags(0x81, 0x83).Question("lp.test", qtype).Build()}});
+        }
+    }
+    DnsResponder recorder(kRecorder, steps);
     ASSERT_TRUE(recorder.Start());
+    test::DnsTcpResponder tcp(
+        kRecorder, {test::DnsTcpStep::ReadQuery(),
+                    test::DnsTcpStep::Reply(
+                        DnsMessageBuilder().Flags(0x84, 0x83).Question("lp.test", kDnsAxfr).Build())});
+    ASSERT_TRUE(tcp.Start());
     for (const auto& [index, qtype] : cases) {
         SCOPED_TRACE(index);
-        const std::size_t before = recorder.Queries().size();
-        EXPECT_EQ(Run("lp.test", index, false, kRecorder).outcome, Outcome::Done);
-        const std::vector<DnsBytes> queries = recorder.Queries();
-        ASSERT_EQ(queries.size(), before + 1);
+        const std::size_t before = recorder.Queries().size() + tcp.Queries().size();
+        const nslookup::Result result = Run("lp.test", index, false, kRecorder);
+        EXPECT_EQ(result.outcome, Outcome::NoAnswer);
+        EXPECT_EQ(result.status, "Name does not exist (NXDOMAIN)");
+        const std::vector<DnsBytes> queries = qtype == kDnsAxfr ? tcp.Queries() : recorder.Queries();
+        ASSERT_EQ(recorder.Queries().size() + tcp.Queries().size(), before + 1);
         const DnsBytes expected = DnsMessageBuilder().Flags(0x01, 0x00).Question("lp.test", qtype).Build();
         DnsBytes sent = queries.back();
         ASSERT_EQ(sent.size(), expected.size());
@@ -160,9 +176,57 @@ TEST_F(NsLookupEngine, BriefTextHasSectionsAndSummaryLinesOnly) {
 
 TEST_F(NsLookupEngine, ErrorReplyIsShownWithItsRcode) {
     const nslookup::Result result = Run("nothing.lp.test", 1);
-    EXPECT_EQ(result.outcome, Outcome::Done);
+    EXPECT_EQ(result.outcome, Outcome::NoAnswer);
+    EXPECT_EQ(result.status, "Name does not exist (NXDOMAIN)");
     EXPECT_NE(result.text.find(", QR=1, Opcode=0, RCODE=3\r\n"), std::string::npos) << result.text;
     EXPECT_NE(result.text.find("Answer Section:\r\n( empty )\r\n"), std::string::npos);
+}
+
+// What a run came to, in the words of the status line and the command line's error output.
+TEST_F(NsLookupEngine, OutcomeIsNamed) {
+    DnsQueryLimits quick;
+    quick.attemptWait = 100ms;
+    quick.attempts = 2;
+    m_resolver->SetLimits(quick);
+    DnsResponder silent(kSilent, {});
+    ASSERT_TRUE(silent.Start());
+    struct Case {
+        const char* name;
+        int searchType;
+        const char* server;
+        Outcome outcome;
+        const char* status;  // a regular expression: the time waited is measured
+    };
+    const Case cases[] = {
+        {"host.lp.test", 1, test::NsdServer::kAddress, Outcome::Done, "Answer: 2 records"},
+        {"big.wire.test", 16, test::NsdServer::kAddress, Outcome::Done,
+         "Answer: 8 records \\(truncated over UDP, retried over TCP\\)"},
+        {"host.lp.test", 15, test::NsdServer::kAddress, Outcome::NoAnswer,
+         "No data of that type \\(NODATA\\)"},
+        {"lp.test", 17, test::NsdServer::kAddress, Outcome::NoAnswer, "Refused \\(REFUSED\\)"},
+        {"lp.test", 1, kSilent, Outcome::QueryFailed, "No answer within 0\\.[2-9] s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const nslookup::Result result = Run(c.name, c.searchType, false, c.server);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_THAT(result.status, testing::MatchesRegex(c.status));
+    }
+}
+
+// A transfer cut at its size limit shows the records that came and says why the rest did not.
+TEST_F(NsLookupEngine, ZoneTransferAtItsLimitSaysSo) {
+    DnsQueryLimits limits;
+    limits.transferOctets = 20000;
+    m_resolver->SetLimits(limits);
+    const nslookup::Result result = Run("wire.test", 17, false);
+    EXPECT_EQ(result.outcome, Outcome::QueryFailed);
+    EXPECT_EQ(result.status, "Zone transfer stopped at its size limit (20000 octets)");
+    EXPECT_TRUE(result.text.starts_with("\r\nAnswer Section:\r\nName=wire.test  Type=SOA, Class=1, TTL=600"))
+        << result.text.substr(0, 200);
+    EXPECT_TRUE(
+        result.text.ends_with("( empty )\r\n\r\nZone transfer stopped at its size limit (20000 octets)\r\n"))
+        << result.text.substr(result.text.size() - 200);
 }
 
 TEST_F(NsLookupEngine, ServerByNameIsLookedUpFirst) {

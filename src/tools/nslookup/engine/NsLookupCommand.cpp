@@ -5,10 +5,8 @@
 #include <utility>
 
 #include "cli/CliArgs.h"
-#include "core/MessageFormat.h"
 #include "core/Messages.h"
 #include "core/Text.h"
-#include "dns/DnsFormat.h"
 #include "tools/nslookup/engine/NsLookupEngine.h"
 #include "tools/nslookup/engine/NsLookupReport.h"
 #include "tools/nslookup/engine/SearchTypes.h"
@@ -64,14 +62,15 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     }
     const Result result = Lookup(options, resolver, cancel);
     io.out << Report({options.address.text, options.searchType, options.server.text}, result.text);
+    // Anything but an answer is named on the error output, also a reply that says the name does not
+    // exist, so that a script can tell them apart from the exit code alone.
     switch (result.outcome) {
         case Outcome::Done:
             return cli::kExitOk;
+        case Outcome::NoAnswer:
         case Outcome::NotResolved:
-            io.err << FormatMessage(msg::kUnableToResolveAddress, {options.address.text}) << "\n";
-            break;
         case Outcome::QueryFailed:
-            io.err << FormatReply(nullptr, false) << "\n";
+            io.err << result.status << "\n";
             break;
         case Outcome::Cancelled:
             break;

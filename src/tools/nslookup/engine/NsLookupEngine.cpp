@@ -1,6 +1,10 @@
 #include "tools/nslookup/engine/NsLookupEngine.h"
 
+#include "core/MessageFormat.h"
+#include "core/Messages.h"
+
 #include "dns/DnsFormat.h"
+#include "tools/nslookup/engine/NsLookupOutcome.h"
 #include "tools/nslookup/engine/NsLookupReport.h"
 #include "tools/nslookup/engine/SearchTypes.h"
 
@@ -10,12 +14,12 @@ namespace {
 Result SystemLookup(const Target& address, const CancelToken& cancel) {
     const HostEntryLookup entry = LookupHostEntry(address, cancel);
     if (cancel.IsCancelled() || entry.status == LookupStatus::Cancelled) {
-        return {Outcome::Cancelled, {}};
+        return {Outcome::Cancelled, {}, kStopped};
     }
     if (entry.status != LookupStatus::Ok) {
-        return {Outcome::NotResolved, {}};
+        return {Outcome::NotResolved, {}, FormatMessage(msg::kUnableToResolveAddress, {address.text})};
     }
-    return {Outcome::Done, HostEntryText(entry)};
+    return {Outcome::Done, HostEntryText(entry), DescribeHostLookup(entry.addresses.size())};
 }
 
 // An address asks for its reverse name (DnsQuery.h). Target holds IPv4 only while the tools speak IPv4, so
@@ -32,11 +36,21 @@ Result DnsLookup(const Options& options, std::uint16_t qtype, CDnsResolver& reso
                  const CancelToken& cancel) {
     // A server that cannot be resolved fails the run: asking another server instead would show its answer
     // as if it came from the one named in the report.
-    const bool asked = resolver.SetServer(options.server, cancel) &&
-                       resolver.Query(QueryName(options.address), qtype, cancel);
-    Result result{Outcome::Done, FormatReply(asked ? resolver.Reply() : nullptr, options.verbose)};
+    if (!resolver.SetServer(options.server, cancel)) {
+        const bool cancelled = cancel.IsCancelled();
+        return {cancelled ? Outcome::Cancelled : Outcome::QueryFailed, FormatReply(nullptr, options.verbose),
+                cancelled ? kStopped : DescribeMissingServer(options.server.text)};
+    }
+    const bool asked = resolver.Query(QueryName(options.address), qtype, cancel);
+    Result result{Outcome::Done, FormatReply(resolver, options.verbose), DescribeQuery(resolver, qtype)};
     if (!asked) {
         result.outcome = cancel.IsCancelled() ? Outcome::Cancelled : Outcome::QueryFailed;
+        // Part of a zone transfer came: the records are shown, and why the rest did not.
+        if (!resolver.Replies().empty()) {
+            result.text += "\r\n" + result.status + "\r\n";
+        }
+    } else if (!HoldsAnswer(resolver)) {
+        result.outcome = Outcome::NoAnswer;
     }
     return result;
 }

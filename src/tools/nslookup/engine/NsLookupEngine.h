@@ -22,15 +22,18 @@ struct Options {
 };
 
 enum class Outcome {
-    Done,         // text holds the result
+    Done,         // text holds the answer
+    NoAnswer,     // text holds a reply without an answer: a name that does not exist, an error, no data
     NotResolved,  // the system host lookup found nothing: no result text
     QueryFailed,  // no reply from the server, or the server cannot be resolved: "Unable to lookup domain"
+                  // (or the part of a zone transfer that came, and why it ended)
     Cancelled,    // Stop; a DNS query still shows "Unable to lookup domain", a host lookup nothing
 };
 
 struct Result {
     Outcome outcome = Outcome::Done;
-    std::string text;  // the page's result text
+    std::string text;    // the page's result text
+    std::string status;  // the outcome in words: the page's status line, the command line's error output
 };
 
 // One lookup: the system's host lookup for search type 0, otherwise one query of the type's QTYPE to the

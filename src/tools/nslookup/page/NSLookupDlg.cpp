@@ -9,7 +9,6 @@
 #include <string>
 
 #include "controls/ResultText.h"
-#include "core/MessageFormat.h"
 #include "core/Messages.h"
 #include "core/Text.h"
 #include "dns/DnsResolver.h"
@@ -47,6 +46,7 @@ CNSLookupDlg::CNSLookupDlg(AppSettings& settings, QWidget* parent, lp::DnsPaths 
       m_type(MakeTypeList(Form())),
       m_server(new CHistoryCombo(Form())),
       m_verbose(new QCheckBox(ToQString(lp::nslookup::kVerboseLabel), Form())),
+      m_status(new QLabel(Form())),
       m_result(new CResultText(this)) {
     BuildForm();
     connect(m_type, &QComboBox::currentIndexChanged, this,
@@ -70,6 +70,10 @@ void CNSLookupDlg::BuildForm() {
     AddHistoryRow(grid, 2, ToQString(lp::nslookup::kServerLabel), m_server);
     // Beside the buttons rather than the fields, so that the fields keep their room in a narrow window.
     grid->addWidget(m_verbose, 1, 3, 2, 1, Qt::AlignBottom | Qt::AlignLeft);
+    // The outcome holds a server name the user typed: never read as rich text.
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(m_status, 3, 0, 1, kFormColumns);
 }
 
 void CNSLookupDlg::BindToolSettings() {
@@ -111,21 +115,21 @@ void CNSLookupDlg::OnGo() {
     StartWorker([this, options, resolver = m_resolver](lp::WorkerLink& link) {
         const lp::nslookup::Result result = lp::nslookup::Lookup(options, *resolver, link.Cancel());
         if (result.outcome == lp::nslookup::Outcome::NotResolved) {
-            const QString message =
-                ToQString(lp::FormatMessage(lp::msg::kUnableToResolveAddress, {options.address.text}));
-            link.Post([this, message] {
+            link.Post([this, status = result.status] {
+                ShowResult({}, status);
                 QApplication::beep();
-                ShowRunError(message);
+                ShowRunError(ToQString(status));
             });
             return;
         }
-        link.Post([this, text = result.text] { ShowResult(text); });
+        link.Post([this, text = result.text, status = result.status] { ShowResult(text, status); });
     });
 }
 
-void CNSLookupDlg::ShowResult(const std::string& text) {
+void CNSLookupDlg::ShowResult(const std::string& text, const std::string& status) {
     m_text = text;
     m_result->setPlainText(FromCrLf(ToQString(text)));
+    m_status->setText(ToQString(status));
 }
 
 void CNSLookupDlg::OnClear() {

@@ -10,6 +10,7 @@ class CHistoryCombo;
 class CResultText;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 
 namespace lp {
 class CDnsResolver;
@@ -30,6 +31,7 @@ public:
     CHistoryCombo* ServerBox() const { return m_server; }
     QCheckBox* VerboseBox() const { return m_verbose; }
     CResultText* ResultTextControl() const { return m_result; }
+    QLabel* StatusLine() const { return m_status; }
 
 protected:
     void OnGo() override;
@@ -40,7 +42,7 @@ protected:
 private:
     void BuildForm();
     void BindToolSettings();
-    void ShowResult(const std::string& text);
+    void ShowResult(const std::string& text, const std::string& status = {});
 
     // Shared with a running worker, so that it outlives the page if a worker is still winding down.
     std::shared_ptr<lp::CDnsResolver> m_resolver;
@@ -48,6 +50,7 @@ private:
     QComboBox* m_type;
     CHistoryCombo* m_server;
     QCheckBox* m_verbose;
+    QLabel* m_status;  // what the last run came to, in words
     CResultText* m_result;
     std::string m_text;  // the result text as shown, line ends and all, for the report
 };
