@@ -1,17 +1,15 @@
 #include "support/DnsTcpResponder.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "core/Deadline.h"
 #include "core/Socket.h"
+#include "support/TcpListen.h"
 
 namespace lp::test {
 namespace {
@@ -65,21 +63,10 @@ DnsTcpResponder::DnsTcpResponder(std::string address, std::vector<DnsTcpStep> sc
     : m_address(std::move(address)), m_script(std::move(script)), m_port(port) {}
 
 testing::AssertionResult DnsTcpResponder::Start() {
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(m_port);
-    if (::inet_pton(AF_INET, m_address.c_str(), &sa.sin_addr) != 1) {
-        return testing::AssertionFailure() << "not an IPv4 address: " << m_address;
-    }
-    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (m_listenFd < 0 || ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
-        ::listen(m_listenFd, SOMAXCONN) != 0) {
-        const int error = errno;
-        Stop();
-        return testing::AssertionFailure()
-               << "cannot listen on " << m_address << ":" << m_port << " (TCP): " << std::strerror(error);
+    std::string error;
+    m_listenFd = ListenTcp(m_address, m_port, error);
+    if (m_listenFd < 0) {
+        return testing::AssertionFailure() << error << " (TCP)";
     }
     m_thread = std::thread([this] { Serve(); });
     return testing::AssertionSuccess();

@@ -13,6 +13,7 @@
 
 #include "core/Socket.h"
 #include "support/ScriptedConnection.h"
+#include "support/TcpListen.h"
 #include "support/TcpQueues.h"
 
 namespace lp::test {
@@ -25,25 +26,11 @@ ScriptedServer::ScriptedServer(std::string address, std::vector<Script> scripts,
 }
 
 testing::AssertionResult ScriptedServer::Start() {
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(m_port);
-    if (::inet_pton(AF_INET, m_address.c_str(), &sa.sin_addr) != 1) {
-        return testing::AssertionFailure() << "not an IPv4 address: " << m_address;
+    std::string error;
+    m_listenFd = ListenTcp(m_address, m_port, error);
+    if (m_listenFd < 0) {
+        return testing::AssertionFailure() << error;
     }
-    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    socklen_t length = sizeof sa;
-    if (m_listenFd < 0 || ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
-        ::listen(m_listenFd, SOMAXCONN) != 0 ||
-        ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&sa), &length) != 0) {
-        const int error = errno;
-        Stop();
-        return testing::AssertionFailure()
-               << "cannot listen on " << m_address << ":" << m_port << ": " << std::strerror(error);
-    }
-    m_port = ntohs(sa.sin_port);
     m_acceptThread = std::thread([this] { AcceptLoop(); });
     return testing::AssertionSuccess();
 }

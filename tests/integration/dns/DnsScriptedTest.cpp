@@ -225,17 +225,14 @@ TEST_F(ScriptedDnsTest, StopEndsTheTcpWaitAtOnce) {
     DnsTcpResponder tcp(kAddress, {DnsTcpStep::ReadQuery(), DnsTcpStep::Silent()});
     ASSERT_TRUE(tcp.Start());
     Serve({{{MxReply("cut", 1, 0x83)}}});  // default limits: the TCP wait would last 10 s
-    auto query =
-        std::async(std::launch::async, [&] { return m_resolver->Query("lp.test", kDnsMx, m_cancel); });
-    ASSERT_TRUE(test::PollUntil([&] { return !tcp.Queries().empty(); }, 5s));
-    const auto stopped = std::chrono::steady_clock::now();
-    m_cancel.Cancel();
-    ASSERT_EQ(query.wait_for(5s), std::future_status::ready);
-    const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopped);
-    EXPECT_FALSE(query.get());
+    const auto stop = test::CancelWhenReady<bool>(
+        [&](const CancelToken& cancel) { return m_resolver->Query("lp.test", kDnsMx, cancel); },
+        [&] { return !tcp.Queries().empty(); });
+    ASSERT_TRUE(stop.cancelled);
+    EXPECT_FALSE(stop.status);
     EXPECT_EQ(m_resolver->LastStatus(), DnsQueryStatus::Cancelled);
-    std::printf("Stop to end of the TCP query: %.2f ms\n", took.count());
-    EXPECT_LT(took, lp::test::kStopLatencyBound);
+    test::ReportLatency("Stop during the TCP question", stop.latency);
+    EXPECT_LT(stop.latency, lp::test::kStopLatencyBound);
 }
 
 // Over TCP too, a message that answers another question is passed over and the real reply still counts.
