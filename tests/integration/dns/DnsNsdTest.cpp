@@ -12,6 +12,7 @@
 #include "dns/DnsTypes.h"
 #include "support/Environment.h"
 #include "support/TempDir.h"
+#include "tools/emailverify/engine/MailDns.h"
 
 namespace lp {
 namespace {
@@ -198,6 +199,23 @@ TEST_F(NsdTest, LargeTxtSetComesWholeOverTcp) {
     EXPECT_EQ(heads, expected);
 }
 
+// Email Verify's MX lookups go through the same resolver: a large MX set comes whole, over TCP.
+TEST_F(NsdTest, EmailVerifyGetsALargeMxSetOverTcp) {
+    emailverify::LookupCaches caches;
+    emailverify::MailDns dns(Target::From(test::NsdServer::kAddress), Paths(m_dir), caches, m_cancel);
+    const auto exchangers = dns.QueryMx(test::NsdServer::kBigMxName);
+    ASSERT_TRUE(exchangers.has_value());
+    std::vector<unsigned> preferences;
+    for (const DnsMx& mx : *exchangers) {
+        preferences.push_back(mx.preference);
+        EXPECT_EQ(mx.exchange, "mail-" + std::to_string(mx.preference) + ".wire.test");
+    }
+    std::sort(preferences.begin(), preferences.end());
+    ASSERT_EQ(preferences.size(), static_cast<std::size_t>(test::NsdServer::kBigMxRecords));
+    EXPECT_EQ(preferences.front(), 1u);
+    EXPECT_EQ(preferences.back(), static_cast<unsigned>(test::NsdServer::kBigMxRecords));
+}
+
 TEST_F(NsdTest, ZoneTransferOverTcp) {
     ASSERT_TRUE(m_resolver->Query(test::NsdServer::kWireZone, kDnsAxfr, m_cancel))
         << static_cast<int>(m_resolver->LastStatus());
@@ -212,8 +230,7 @@ TEST_F(NsdTest, ZoneTransferOverTcp) {
             soas += record.type == kDnsSoa ? 1 : 0;
         }
     }
-    // SOA, NS, the name server's address, the TXT set, the hosts, SOA again.
-    EXPECT_EQ(records, 3u + test::NsdServer::kBigTxtRecords + test::NsdServer::kWireHosts + 1);
+    EXPECT_EQ(records, static_cast<std::size_t>(test::NsdServer::kWireRecords));
     EXPECT_EQ(soas, 2u);
     EXPECT_EQ(messages.front().Records(kDnsAnswer).front().type, kDnsSoa);
     EXPECT_EQ(messages.back().Records(kDnsAnswer).back().type, kDnsSoa);

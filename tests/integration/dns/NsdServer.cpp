@@ -117,6 +117,9 @@ std::string WireZone() {
         zone +=
             "big IN TXT \"" + head + std::string(NsdServer::kBigTxtLength - head.size(), 'a' + i) + "\"\n";
     }
+    for (int i = 1; i <= NsdServer::kBigMxRecords; ++i) {
+        zone += "mx IN MX " + std::to_string(i) + " mail-" + std::to_string(i) + ".wire.test.\n";
+    }
     for (int i = 0; i < NsdServer::kWireHosts; ++i) {
         zone += "h" + std::to_string(i) + " IN A 198.51.100." + std::to_string(i % 250 + 1) + "\n";
     }

@@ -32,6 +32,11 @@ public:
     static constexpr int kBigTxtRecords = 8;
     static constexpr int kBigTxtLength = 200;
     static constexpr int kWireHosts = 3000;
+    // mx.wire.test: an MX set over 512 octets, preferences 1 to kBigMxRecords.
+    static constexpr const char* kBigMxName = "mx.wire.test";
+    static constexpr int kBigMxRecords = 40;
+    // Every record of a transfer of wire.test, the closing SOA included.
+    static constexpr int kWireRecords = 3 + kBigTxtRecords + kBigMxRecords + kWireHosts + 1;
 
     NsdServer() = default;
     NsdServer(std::string address, std::vector<NsdZone> zones)

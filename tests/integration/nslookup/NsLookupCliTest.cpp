@@ -290,7 +290,7 @@ TEST_F(NsLookupCli, ZoneTransferAgreesWithDig) {
     ASSERT_EQ(cli.exitCode, 0) << cli.err;
     EXPECT_EQ(cli.err, "");
     const std::vector<Answer> ours = OurAnswers(cli.out);
-    EXPECT_EQ(ours.size(), 3u + test::NsdServer::kBigTxtRecords + test::NsdServer::kWireHosts + 1);
+    EXPECT_EQ(ours.size(), static_cast<std::size_t>(test::NsdServer::kWireRecords));
     EXPECT_EQ(ours, DigAnswers("wire.test", "AXFR"));
 }
 
