@@ -6,6 +6,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+extern "C" int DnsStreamFuzzInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
@@ -18,15 +19,25 @@ std::vector<std::uint8_t> ReadSeed(const std::filesystem::path& path) {
     return bytes;
 }
 
-// The fuzz target's seeds run on every build, so its checks hold without a fuzzing build.
-TEST(DnsReplyFuzzSeeds, AllSeedsRunCleanly) {
+using FuzzTarget = int (*)(const std::uint8_t*, std::size_t);
+
+std::size_t RunSeeds(const char* folder, FuzzTarget target) {
     std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(LP_DNS_SEED_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::vector<std::uint8_t> bytes = ReadSeed(entry.path());
-        EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0) << entry.path();
+        EXPECT_EQ(target(bytes.data(), bytes.size()), 0) << entry.path();
         ++count;
     }
-    EXPECT_GE(count, 10U);
+    return count;
+}
+
+// The fuzz targets' seeds run on every build, so their checks hold without a fuzzing build.
+TEST(DnsReplyFuzzSeeds, AllSeedsRunCleanly) {
+    EXPECT_GE(RunSeeds(LP_DNS_SEED_DIR, &LLVMFuzzerTestOneInput), 10U);
+}
+
+TEST(DnsStreamFuzzSeeds, AllSeedsRunCleanly) {
+    EXPECT_GE(RunSeeds(LP_DNS_STREAM_SEED_DIR, &DnsStreamFuzzInput), 5U);
 }
 
 }  // namespace
