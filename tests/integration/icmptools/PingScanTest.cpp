@@ -37,12 +37,14 @@ protected:
         ASSERT_TRUE(m_net->AllowDatagramSockets(GetParam()));
     }
 
-    Scan Run(const char* start, const char* end, std::uint32_t timeoutMs = 300) {
+    Scan Run(const char* start, const char* end, std::uint32_t timeoutMs = 300,
+             int parallel = ps::kDefaultParallel) {
         ps::Options options;
         options.start = Target::From(start);
         options.end = Target::From(end);
         options.timeoutMs = timeoutMs;
         options.delayMs = 0;
+        options.parallel = parallel;
         return Run(options, m_never);
     }
     Scan Run(const ps::Options& options, const CancelToken& cancel) {
@@ -84,6 +86,39 @@ TEST_P(PingScanEngine, OneRowPerAddressAndNoReplyForTheSilentOne) {
     EXPECT_EQ(scan.figures.avg, Printf("%3llu ms", static_cast<unsigned long long>(scan.roundTripSum / 2)));
     EXPECT_EQ(scan.figures.loss, "33 %");
     EXPECT_EQ(scan.figures.lost, "1");
+}
+
+// The rows as the list shows them but for the round-trip time, which no two runs share.
+std::vector<ListRow> RowsButTimes(const Scan& scan) {
+    std::vector<ListRow> rows;
+    for (const ps::Probe& probe : scan.probes) {
+        ListRow cells = ps::ProbeCells(probe);
+        if (probe.replied) {
+            cells[3] = "(time)";
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+TEST_P(PingScanEngine, OneRequestAtATimeAndManyAtOnceGiveTheSameRowsAndFigures) {
+    // A router, a host and a silent address. (Routers' unreachable answers are rate-limited by the
+    // kernel beyond what a namespace can change, so a range of them would not answer alike twice.)
+    const std::pair<const char*, const char*> ranges[] = {{HopNetwork::kRouter4Far, HopNetwork::kSilent}};
+    for (const auto& [start, end] : ranges) {
+        SCOPED_TRACE(std::string(start) + " - " + end);
+        const Scan one = Run(start, end, 300, 1);
+        const Scan many = Run(start, end, 300, ps::kDefaultParallel);
+        ASSERT_EQ(one.probes.size(), 3U);
+        EXPECT_EQ(RowsButTimes(one), RowsButTimes(many));
+        EXPECT_EQ(one.figures.loss, many.figures.loss);
+        EXPECT_EQ(one.figures.lost, many.figures.lost);
+        for (const Scan* scan : {&one, &many}) {
+            // The average counts every address, answered or not, in the order the rows went out.
+            EXPECT_EQ(scan->figures.avg, Printf("%3llu ms", static_cast<unsigned long long>(
+                                                                scan->roundTripSum / scan->probes.size())));
+        }
+    }
 }
 
 TEST_P(PingScanEngine, EveryRequestLostKeepsMinCleared) {

@@ -43,7 +43,7 @@ int RunScan(const Options& options, cli::Io& io, const CancelToken& cancel) {
 }
 
 int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& cancel) {
-    cli::Args args({"timeout", "delay", "size"}, {"lookup"});
+    cli::Args args({"timeout", "delay", "size", "parallel"}, {"lookup"});
     if (!args.Parse(argv) || args.Operands().empty() || args.Operands().size() > 2) {
         io.err << (args.Error().empty() ? "Give a start address and, for a range, an end address"
                                         : args.Error())
@@ -53,7 +53,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     const auto timeout = args.Number("timeout", kDefaultTimeoutMs, 1, 32000);
     const auto delay = args.Number("delay", kDefaultDelayMs, 0, 32000);
     const auto size = args.Number("size", kDefaultPacketSize, 0, 4096);
-    if (!timeout || !delay || !size) {
+    const auto parallel = args.Number("parallel", kDefaultParallel, 1, kMaxParallel);
+    if (!timeout || !delay || !size || !parallel) {
         io.err << args.Error() << "\n";
         return cli::kExitBadInput;
     }
@@ -74,14 +75,16 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     options.delayMs = static_cast<std::uint32_t>(*delay);
     options.packetSize = static_cast<std::uint16_t>(*size);
     options.lookup = args.Has("lookup");
+    options.parallel = static_cast<int>(*parallel);
     return RunScan(options, io, cancel);
 }
 
 }  // namespace
 
 const cli::Command& CliCommand() {
-    static const cli::Command command{"pingscan", "Ping Scan: one echo request to each address of a range",
-                                      "[--timeout MS] [--delay MS] [--size N] [--lookup] START [END]", &Run};
+    static const cli::Command command{
+        "pingscan", "Ping Scan: one echo request to each address of a range",
+        "[--timeout MS] [--delay MS] [--size N] [--lookup] [--parallel N] START [END]", &Run};
     return command;
 }
 

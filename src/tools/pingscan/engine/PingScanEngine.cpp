@@ -1,56 +1,219 @@
 #include "tools/pingscan/engine/PingScanEngine.h"
 
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <climits>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "core/HostLookup.h"
+#include "core/InOrder.h"
 #include "core/OneRunPerProcess.h"
 #include "core/RangeWalk.h"
 #include "core/Socket.h"
-#include "icmp/IcmpEcho.h"
 
 namespace lp::pingscan {
 namespace {
 
 struct PingScanRun;
+using Clock = Deadline::Clock;
 
-class Scanner final {
+// One address's request, and its answer once settled.
+struct Settled {
+    Ipv4 address = 0;
+    std::optional<IcmpAnswer> answer;
+    std::chrono::microseconds roundTrip{0};
+};
+
+// A channel of its own per request waiting, so that the answers never mix.
+struct Slot {
+    std::unique_ptr<IcmpChannel> channel;
+    bool busy = false;
+    std::uint64_t index = 0;
+    Ipv4 address = 0;
+    EchoRequestKey key{};
+    Clock::time_point sent{};
+    Deadline until = Deadline::Never();
+};
+
+class Sweep final {
 public:
-    Scanner(const Options& options, CIcmpEcho& echo, const CancelToken& cancel)
-        : m_options(options), m_echo(echo), m_cancel(cancel), m_payload(options.packetSize, 0xFF) {}
+    Sweep(const Options& options, const ProbeSink& sink, const CancelToken& cancel, std::vector<Slot> slots,
+          Ipv4 first, Ipv4 last)
+        : m_options(options),
+          m_sink(sink),
+          m_cancel(cancel),
+          m_payload(options.packetSize, 0xFF),
+          m_slots(std::move(slots)),
+          m_next(first),
+          m_last(last),
+          m_order([this](Settled&& settled) { Release(std::move(settled)); }) {}
 
-    // False when Stop came while the request waited: the address leaves no trace.
-    bool Ping(Ipv4 address, Probe& probe) {
-        probe.address = address;
-        const std::optional<IcmpEchoReply> reply = m_echo.SendEcho(
-            address, m_payload, IcmpEchoOptions{}, std::chrono::milliseconds(m_options.timeoutMs), m_cancel);
-        if (m_cancel.IsCancelled()) {
-            return false;
+    // False on Stop.
+    bool Run() {
+        for (;;) {
+            if (m_cancel.IsCancelled()) {
+                return false;
+            }
+            Slot* free = FreeSlot();
+            if (free != nullptr && m_more && Clock::now() >= m_sendAt) {
+                Send(*free);
+                continue;
+            }
+            if (Busy() == 0 && !m_more) {
+                break;
+            }
+            if (!WaitAndSettle(free != nullptr && m_more)) {
+                return false;
+            }
         }
-        probe.replied = reply.has_value();
-        probe.number = ++m_count;
-        probe.from = reply ? reply->address : 0;
-        probe.roundTripMs = reply ? reply->RoundTripMs() : 0;
-        m_statistics.Add(probe.replied ? std::optional(probe.roundTripMs) : std::nullopt);
-        if (m_options.lookup) {
-            NameLookup found = LookupHostName(address, m_cancel);
-            probe.name = found.status == LookupStatus::Ok ? std::move(found.name) : std::string("Unknown");
-        }
-        return true;
+        // The run ends Delay after its last answer, as one request after the other does.
+        return SleepFor(Deadline::At(m_sendAt), m_cancel);
     }
 
-    const EchoStatistics& Statistics() const { return m_statistics; }
-
 private:
+    Slot* FreeSlot() {
+        const auto it =
+            std::find_if(m_slots.begin(), m_slots.end(), [](const Slot& slot) { return !slot.busy; });
+        return it == m_slots.end() ? nullptr : &*it;
+    }
+    std::size_t Busy() const {
+        return static_cast<std::size_t>(
+            std::count_if(m_slots.begin(), m_slots.end(), [](const Slot& slot) { return slot.busy; }));
+    }
+
+    void Send(Slot& slot) {
+        slot.channel->DropPending();
+        slot.index = m_started++;
+        slot.address = m_next;
+        m_more = m_next != m_last;
+        ++m_next;
+        slot.sent = Clock::now();
+        const auto key = slot.channel->Send(slot.address, m_payload, IcmpEchoOptions{});
+        m_sendAt = slot.sent + std::chrono::milliseconds(m_options.delayMs);
+        if (!key) {
+            Settle(slot, std::nullopt);  // a failed send is a request that got no answer
+            return;
+        }
+        slot.key = *key;
+        slot.busy = true;
+        slot.until = Deadline::At(slot.sent + std::chrono::milliseconds(m_options.timeoutMs));
+    }
+
+    // Waits for an answer, a request's time-out or (when another may go) the next send; false on Stop.
+    bool WaitAndSettle(bool mayStart) {
+        std::vector<pollfd> fds{{m_cancel.Fd(), POLLIN, 0}};
+        std::vector<Slot*> waiting;
+        Deadline soonest = mayStart ? Deadline::At(m_sendAt) : Deadline::Never();
+        for (Slot& slot : m_slots) {
+            if (slot.busy) {
+                fds.push_back({slot.channel->Fd(), POLLIN, 0});
+                waiting.push_back(&slot);
+                soonest = soonest.Sooner(slot.until);
+            }
+        }
+        const int timeout =
+            soonest.IsNever()
+                ? -1
+                : static_cast<int>(std::min<std::int64_t>(soonest.Remaining().count(), INT_MAX));
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
+            return false;
+        }
+        if (fds[0].revents != 0 || m_cancel.IsCancelled()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            Slot& slot = *waiting[i];
+            if (fds[i + 1].revents != 0) {
+                if (auto answer = slot.channel->TakeAnswer(slot.key)) {
+                    Settle(slot, std::move(answer));
+                    continue;
+                }
+            }
+            if (slot.until.Expired()) {
+                Settle(slot, std::nullopt);
+            }
+        }
+        return !m_cancel.IsCancelled();
+    }
+
+    void Settle(Slot& slot, std::optional<IcmpAnswer> answer) {
+        const bool wasFull = FreeSlot() == nullptr;
+        slot.busy = false;
+        Settled settled{slot.address, std::move(answer), {}};
+        if (settled.answer) {
+            settled.roundTrip =
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - slot.sent);
+        }
+        m_order.Settle(slot.index, std::move(settled));
+        // With every request waiting, the next one leaves Delay after this one is done with, as with one.
+        if (wasFull) {
+            m_sendAt = std::max(m_sendAt, Clock::now() + std::chrono::milliseconds(m_options.delayMs));
+        }
+    }
+
+    void Release(Settled&& settled) {
+        if (m_cancel.IsCancelled()) {
+            return;
+        }
+        Probe probe;
+        probe.address = settled.address;
+        probe.replied = settled.answer.has_value();
+        probe.number = ++m_count;
+        probe.from = settled.answer ? settled.answer->from : 0;
+        probe.roundTripMs = static_cast<std::uint32_t>(settled.roundTrip.count() / 1000);
+        m_statistics.Add(probe.replied ? std::optional(probe.roundTripMs) : std::nullopt);
+        if (m_options.lookup) {
+            NameLookup found = LookupHostName(settled.address, m_cancel);
+            if (found.status == LookupStatus::Cancelled) {
+                return;
+            }
+            probe.name = found.status == LookupStatus::Ok ? std::move(found.name) : std::string("Unknown");
+        }
+        m_sink(probe, m_statistics);
+    }
+
+    using Order = InOrder<Settled, std::function<void(Settled&&)>>;
+
     const Options& m_options;
-    CIcmpEcho& m_echo;
+    const ProbeSink& m_sink;
     const CancelToken& m_cancel;
     const std::vector<std::uint8_t> m_payload;
+    std::vector<Slot> m_slots;
+    Ipv4 m_next;
+    const Ipv4 m_last;
+    bool m_more = true;
+    std::uint64_t m_started = 0;
+    Clock::time_point m_sendAt = Clock::now();
     EchoStatistics m_statistics;
     std::uint64_t m_count = 0;
+    Order m_order;
 };
+
+// One channel per request that may wait at once; the first one's failure is the run's.
+std::vector<Slot> OpenSlots(std::size_t count, Result& result) {
+    std::vector<Slot> slots;
+    for (std::size_t i = 0; i < count; ++i) {
+        IcmpChannelOpen opened = IcmpChannel::Open();
+        if (opened.status != IcmpOpenStatus::Ok) {
+            if (slots.empty()) {
+                result.openStatus = opened.status;
+                result.openError = opened.error;
+            }
+            break;  // fewer at once rather than none
+        }
+        Slot slot;
+        slot.channel = std::move(opened.channel);
+        slots.push_back(std::move(slot));
+    }
+    return slots;
+}
 
 }  // namespace
 
@@ -65,24 +228,16 @@ Result Scan(const Options& options, const ProbeSink& sink, const CancelToken& ca
     if (result.outcome != Outcome::Finished) {
         return result;
     }
-    CIcmpEcho echo;
-    result.openStatus = echo.Open();
-    if (result.openStatus != IcmpOpenStatus::Ok) {
+    const auto wanted =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(std::clamp(options.parallel, 1, kMaxParallel)),
+                                RangeSize(result.first, result.last));
+    std::vector<Slot> slots = OpenSlots(static_cast<std::size_t>(wanted), result);
+    if (slots.empty()) {
         result.outcome = Outcome::OpenFailed;
-        result.openError = echo.OpenError();
         return result;
     }
-    Scanner scanner(options, echo, cancel);
-    WalkRange(result.first, result.last, [&](Ipv4 address) {
-        Probe probe;
-        if (cancel.IsCancelled() || !scanner.Ping(address, probe)) {
-            return false;
-        }
-        sink(probe, scanner.Statistics());
-        return SleepFor(Deadline::In(std::chrono::milliseconds(options.delayMs)), cancel);
-    });
-    echo.Close();
-    result.outcome = cancel.IsCancelled() ? Outcome::Cancelled : Outcome::Finished;
+    const bool finished = Sweep(options, sink, cancel, std::move(slots), result.first, result.last).Run();
+    result.outcome = finished && !cancel.IsCancelled() ? Outcome::Finished : Outcome::Cancelled;
     return result;
 }
 

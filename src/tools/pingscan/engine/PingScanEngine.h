@@ -17,6 +17,9 @@ inline constexpr std::uint32_t kDefaultTimeoutMs = 1000;
 inline constexpr std::uint32_t kDefaultDelayMs = 1000;
 inline constexpr std::uint16_t kDefaultPacketSize = 32;
 inline constexpr bool kDefaultLookup = false;
+// Requests waiting for their answers at once, by default and at most.
+inline constexpr int kDefaultParallel = 32;
+inline constexpr int kMaxParallel = 256;
 
 struct Options {
     Target start;  // host names or addresses, already reduced by ParseTarget
@@ -25,6 +28,7 @@ struct Options {
     std::uint32_t delayMs = kDefaultDelayMs;  // after each address
     std::uint16_t packetSize = kDefaultPacketSize;
     bool lookup = kDefaultLookup;
+    int parallel = kDefaultParallel;  // 1 is one request after the other
 };
 
 // One address of the range and its answer.
@@ -56,8 +60,10 @@ struct Result {
 // Each answered or unanswered address with the figures of the run so far.
 using ProbeSink = std::function<void(const Probe&, const EchoStatistics&)>;
 
-// One echo request to each address from the lower to the higher end of the range, in order. A Stop while
-// a request waits ends the run without handing that address over.
+// One echo request to each address from the lower to the higher end of the range, in order, Delay apart
+// (and, with every one of options.parallel requests waiting, Delay after one of them is settled). The rows
+// and figures are handed over in address order, the same whatever the number. A Stop while requests wait
+// ends the run without handing those addresses over.
 Result Scan(const Options& options, const ProbeSink& sink, const CancelToken& cancel);
 
 }  // namespace lp::pingscan

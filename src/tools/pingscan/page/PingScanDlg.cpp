@@ -41,6 +41,7 @@ CPingScanDlg::CPingScanDlg(AppSettings& settings, QWidget* parent)
       m_delay(MakeEchoSpin(0, 32000, Form())),
       m_packetSize(MakeEchoSpin(0, 4096, Form())),
       m_lookup(new QCheckBox(tr("Name Lookup"), Form())),
+      m_parallel(MakeEchoSpin(1, lp::pingscan::kMaxParallel, Form())),
       m_list(new CResultList(CResultList::ColumnsOf(lp::pingscan::Columns(), {16, 25, 100, 10, 10}), this)) {
     QGridLayout* grid = BuildTargetRows(
         {{ToQString(lp::pingscan::kStartLabel), m_start}, {ToQString(lp::pingscan::kEndLabel), m_end}}, 140);
@@ -52,6 +53,7 @@ CPingScanDlg::CPingScanDlg(AppSettings& settings, QWidget* parent)
     BindEchoFields(BindSettings(kSection), {m_lookup, m_packetSize, m_delay, m_timeout},
                    {lp::pingscan::kDefaultLookup, lp::pingscan::kDefaultPacketSize,
                     lp::pingscan::kDefaultDelayMs, lp::pingscan::kDefaultTimeoutMs});
+    BindSettings(kSection).Number(QStringLiteral("Parallel"), m_parallel, lp::pingscan::kDefaultParallel);
     LoadSettings();
     AttachHistory(m_start, kSection, kStartPrefix);
     AttachHistory(m_end, kSection, kEndPrefix);
@@ -77,6 +79,11 @@ QLayout* CPingScanDlg::BuildFields() {
         fields->addWidget(cell.spin, 0, column++);
         fields->addWidget(new QLabel(ToQString(cell.unit), Form()), 0, column++);
     }
+    // Requests waiting at once; the rows and figures are the same whatever the number.
+    auto* parallelLabel = new QLabel(tr("Parallel:"), Form());
+    parallelLabel->setBuddy(m_parallel);
+    fields->addWidget(parallelLabel, 0, column++);
+    fields->addWidget(m_parallel, 0, column++);
     fields->addWidget(m_lookup, 0, column++);
     fields->setColumnStretch(column, 1);
     return fields;
@@ -113,7 +120,7 @@ QWidget* CPingScanDlg::ResultControl() const {
 
 void CPingScanDlg::OnGo() {
     OnClear();
-    for (QSpinBox* spin : {m_timeout, m_delay, m_packetSize}) {
+    for (QSpinBox* spin : {m_timeout, m_delay, m_packetSize, m_parallel}) {
         spin->interpretText();  // a text that is no number leaves the value as it was
     }
     const QString start = m_start->currentText();
@@ -135,6 +142,7 @@ void CPingScanDlg::OnGo() {
     options.delayMs = static_cast<std::uint32_t>(m_delay->value());
     options.packetSize = static_cast<std::uint16_t>(m_packetSize->value());
     options.lookup = m_lookup->isChecked();
+    options.parallel = m_parallel->value();
     StartWorker([this, options](lp::WorkerLink& link) {
         lp::PostBatch<lp::ListRow> rows(
             link, kRowsKey, [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });
@@ -178,8 +186,8 @@ void CPingScanDlg::OnClear() {
 }
 
 void CPingScanDlg::SetInputsEnabled(bool enabled) {
-    for (QWidget* input :
-         std::initializer_list<QWidget*>{m_start, m_end, m_timeout, m_delay, m_packetSize, m_lookup}) {
+    for (QWidget* input : std::initializer_list<QWidget*>{m_start, m_end, m_timeout, m_delay, m_packetSize,
+                                                          m_parallel, m_lookup}) {
         input->setEnabled(enabled);
     }
 }

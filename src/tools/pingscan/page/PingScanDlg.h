@@ -22,6 +22,7 @@ public:
     QSpinBox* DelayBox() const { return m_delay; }
     QSpinBox* PacketSizeBox() const { return m_packetSize; }
     QCheckBox* NameLookupBox() const { return m_lookup; }
+    QSpinBox* ParallelField() const { return m_parallel; }
     CResultList* List() const { return m_list; }
     // The value boxes in the order of the page: Max, Min, Avg, Loss, Lost.
     const std::vector<CValueLabel*>& Figures() const { return m_figures; }
@@ -44,6 +45,7 @@ private:
     QSpinBox* m_delay;
     QSpinBox* m_packetSize;
     QCheckBox* m_lookup;
+    QSpinBox* m_parallel;
     std::vector<CValueLabel*> m_figures;
     CResultList* m_list;
 };
