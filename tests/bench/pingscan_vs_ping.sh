@@ -3,6 +3,7 @@
 # most absent, behind a router: client 192.0.2.2 - 192.0.2.1 router 203.0.113.1 - LAN 203.0.113.0/24
 # with hosts at .10 .20 .30 .40 .50. Prints the wall time and the addresses each found answering.
 # Needs root, iproute2, iputils-ping and fping (scripts/install-deps.sh).
+# linkprober-cli runs with its default Parallel (32 requests waiting at once).
 # Usage: tests/bench/pingscan_vs_ping.sh [build/bin/linkprober-cli]   (TIMEOUT_MS, default 200)
 set -euo pipefail
 cli=$(readlink -f "${1:-build/bin/linkprober-cli}")
