@@ -125,14 +125,29 @@ void CActiveConnectionsDlg::OnGo() {
     options.intervalSeconds = IntervalSeconds();
     options.clearBetweenPolls = m_clearPoll->isChecked();
     StartWorker([this, options](lp::WorkerLink& link) {
-        lp::PostBatch<lp::ListRow> rows(
-            link, kRowsKey, [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });
-        const lp::connections::Events events{[&link, this] { link.Post([this] { m_list->clear(); }); },
+        // The clearing between polls travels with the rows (as an empty entry), so it can never overtake
+        // a row sent before it or fall behind one sent after it.
+        lp::PostBatch<std::optional<lp::ListRow>> rows(
+            link, kRowsKey, [this](std::vector<std::optional<lp::ListRow>>&& batch) { ShowRows(batch); });
+        const lp::connections::Events events{[&rows] { rows.Add(std::nullopt); },
                                              [&rows](lp::ListRow&& row) { rows.Add(std::move(row)); }};
         if (lp::connections::Run(options, events, link.Cancel()) == lp::connections::Outcome::InitFailed) {
             PostRunError(link, QString::fromUtf8(lp::mib::kCouldNotInitialize));
         }
     });
+}
+
+void CActiveConnectionsDlg::ShowRows(const std::vector<std::optional<lp::ListRow>>& batch) {
+    std::vector<lp::ListRow> rows;
+    for (const std::optional<lp::ListRow>& row : batch) {
+        if (row) {
+            rows.push_back(*row);
+            continue;
+        }
+        rows.clear();
+        m_list->clear();
+    }
+    m_list->AppendRows(rows);
 }
 
 void CActiveConnectionsDlg::OnClear() {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "core/ListToText.h"
 
 #include "framework/ToolPage.h"
 
@@ -31,6 +35,8 @@ protected:
 
 private:
     void BuildLayout();
+    // Rows from the worker in order; an empty entry clears the list between polls.
+    void ShowRows(const std::vector<std::optional<lp::ListRow>>& batch);
     // "RetryTime" in seconds from the time field, and back.
     int IntervalSeconds() const;
     void SetIntervalSeconds(int seconds);
