@@ -1,6 +1,7 @@
 #include "mib/Netlink.h"
 
 #include <arpa/inet.h>
+#include <linux/if_addr.h>
 #include <linux/if_link.h>
 #include <linux/neighbour.h>
 #include <linux/netlink.h>
@@ -238,6 +239,32 @@ std::optional<Neighbour> ParseNeighbour(std::string_view payload) {
     return neighbour;
 }
 
+std::optional<InterfaceAddress> ParseInterfaceAddress(std::string_view payload) {
+    ifaddrmsg header{};
+    if (!ReadStruct(payload, header) || header.ifa_family != AF_INET || header.ifa_prefixlen > 32) {
+        return std::nullopt;
+    }
+    InterfaceAddress address;
+    address.ifIndex = header.ifa_index;
+    address.prefixLength = header.ifa_prefixlen;
+    std::uint32_t flags = header.ifa_flags;
+    bool hasAddress = false;
+    for (const Attribute& attribute : Attributes(payload.substr(Align(sizeof(ifaddrmsg))))) {
+        // IFA_LOCAL is the interface's own address; IFA_ADDRESS is the peer's on a point-to-point link.
+        if (attribute.type == IFA_LOCAL || (attribute.type == IFA_ADDRESS && !hasAddress)) {
+            address.address = Address(attribute.data);
+            hasAddress = attribute.data.size() == 4;
+        } else if (attribute.type == IFA_FLAGS) {
+            flags = U32(attribute.data);
+        }
+    }
+    if (!hasAddress) {
+        return std::nullopt;
+    }
+    address.permanent = (flags & IFA_F_PERMANENT) != 0;
+    return address;
+}
+
 std::vector<Link> ParseLinks(std::string_view bytes) {
     return ParseAll<Link>(bytes, RTM_NEWLINK, &ParseLink);
 }
@@ -250,9 +277,34 @@ std::vector<Neighbour> ParseNeighbours(std::string_view bytes) {
     return ParseAll<Neighbour>(bytes, RTM_NEWNEIGH, &ParseNeighbour);
 }
 
+std::vector<InterfaceAddress> ParseInterfaceAddresses(std::string_view bytes) {
+    return ParseAll<InterfaceAddress>(bytes, RTM_NEWADDR, &ParseInterfaceAddress);
+}
+
+std::string RouteRequest(Ipv4 destination) {
+    struct {
+        nlmsghdr header;
+        rtmsg route;
+        rtattr attribute;
+        std::uint32_t address;
+    } request{};
+    request.header.nlmsg_len = sizeof(request);
+    request.header.nlmsg_type = RTM_GETROUTE;
+    request.header.nlmsg_flags = NLM_F_REQUEST;
+    request.route.rtm_family = AF_INET;
+    request.route.rtm_dst_len = 32;
+    request.attribute.rta_len = RTA_LENGTH(sizeof(std::uint32_t));
+    request.attribute.rta_type = RTA_DST;
+    request.address = htonl(destination);
+    return std::string(reinterpret_cast<const char*>(&request), sizeof(request));
+}
+
 std::string DumpRequest(std::uint16_t type, std::uint8_t family) {
-    // The fixed part of each request type: ifinfomsg for links, rtmsg and ndmsg (both 12 octets) else.
-    const std::size_t body = type == RTM_GETLINK ? sizeof(ifinfomsg) : sizeof(rtmsg);
+    // The fixed part of each request type: ifinfomsg for links, ifaddrmsg for addresses, rtmsg and ndmsg
+    // (both 12 octets) else.
+    const std::size_t body = type == RTM_GETLINK   ? sizeof(ifinfomsg)
+                             : type == RTM_GETADDR ? sizeof(ifaddrmsg)
+                                                   : sizeof(rtmsg);
     nlmsghdr header{};
     header.nlmsg_len = static_cast<std::uint32_t>(NLMSG_LENGTH(body));
     header.nlmsg_type = type;

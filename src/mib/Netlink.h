@@ -66,15 +66,25 @@ struct Neighbour {
     std::uint16_t state = 0;  // NUD_*
 };
 
+// An IPv4 address of an interface as RTM_NEWADDR describes it.
+struct InterfaceAddress {
+    std::uint32_t ifIndex = 0;
+    Ipv4 address = 0;  // host order
+    std::uint8_t prefixLength = 0;
+    bool permanent = false;  // IFA_F_PERMANENT: set by hand, not leased (DHCP addresses have a lifetime)
+};
+
 // Parsers of one message's payload; nullopt when it is too short or not IPv4 where that matters.
 std::optional<Link> ParseLink(std::string_view payload);
 std::optional<Route> ParseRoute(std::string_view payload);
 std::optional<Neighbour> ParseNeighbour(std::string_view payload);
+std::optional<InterfaceAddress> ParseInterfaceAddress(std::string_view payload);
 
 // Every message of its kind in bytes (RTM_NEWLINK, RTM_NEWROUTE, RTM_NEWNEIGH).
 std::vector<Link> ParseLinks(std::string_view bytes);
 std::vector<Route> ParseRoutes(std::string_view bytes);
 std::vector<Neighbour> ParseNeighbours(std::string_view bytes);
+std::vector<InterfaceAddress> ParseInterfaceAddresses(std::string_view bytes);
 
 // Sends one request on a fresh NETLINK_ROUTE socket and gathers the answer: every datagram up to
 // NLMSG_DONE for a dump, else the one reply. nullopt with errno's value in error when the socket fails,
@@ -82,5 +92,7 @@ std::vector<Neighbour> ParseNeighbours(std::string_view bytes);
 std::optional<std::string> NetlinkExchange(std::string request, int& error);
 // A dump request of type (RTM_GETLINK, RTM_GETROUTE, RTM_GETNEIGH) for family.
 std::string DumpRequest(std::uint16_t type, std::uint8_t family);
+// The kernel's choice of route to destination (RTM_GETROUTE with RTA_DST, as `ip route get`).
+std::string RouteRequest(Ipv4 destination);
 
 }  // namespace lp::mib

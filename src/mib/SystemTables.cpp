@@ -61,6 +61,23 @@ std::optional<std::vector<Neighbour>> ReadNeighbours(int& error) {
     return Dump<Neighbour>(RTM_GETNEIGH, AF_INET, error, &ParseNeighbours);
 }
 
+std::optional<std::vector<InterfaceAddress>> ReadInterfaceAddresses(int& error) {
+    return Dump<InterfaceAddress>(RTM_GETADDR, AF_INET, error, &ParseInterfaceAddresses);
+}
+
+std::optional<Route> LookupRoute(Ipv4 destination, int& error) {
+    const std::optional<std::string> bytes = NetlinkExchange(RouteRequest(destination), error);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    std::vector<Route> routes = ParseRoutes(*bytes);
+    if (routes.empty()) {
+        error = ENETUNREACH;
+        return std::nullopt;
+    }
+    return routes.front();
+}
+
 std::optional<SourceFailure> CheckTableSources() {
     for (const char* path : {"/proc/net/snmp", "/proc/net/tcp", "/proc/net/udp"}) {
         if (::access(path, R_OK) != 0) {

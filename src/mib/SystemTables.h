@@ -14,6 +14,9 @@ std::optional<std::string> ReadProcFile(const char* path, int& error);
 std::optional<std::vector<Link>> ReadLinks(int& error);
 std::optional<std::vector<Route>> ReadRoutes(int& error);
 std::optional<std::vector<Neighbour>> ReadNeighbours(int& error);
+std::optional<std::vector<InterfaceAddress>> ReadInterfaceAddresses(int& error);
+// The route the kernel would take to destination: its interface, its gateway (0 on the link) and type.
+std::optional<Route> LookupRoute(Ipv4 destination, int& error);
 
 // A source the start-up check could not read: its name for the message and the system error.
 struct SourceFailure {

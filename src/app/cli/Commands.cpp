@@ -1,5 +1,6 @@
 #include "app/cli/Commands.h"
 
+#include "tools/arpscan/engine/ArpScanCommand.h"
 #include "tools/chargen/engine/CharGenCommand.h"
 #include "tools/connections/engine/ConnectionsCommand.h"
 #include "tools/daytime/engine/DaytimeCommand.h"
@@ -7,6 +8,7 @@
 #include "tools/emailverify/engine/EmailVerifyCommand.h"
 #include "tools/finger/engine/FingerCommand.h"
 #include "tools/namescan/engine/NameScanCommand.h"
+#include "tools/netipinfo/engine/NetIpInfoCommand.h"
 #include "tools/netstat/engine/NetStatCommand.h"
 #include "tools/nslookup/engine/NsLookupCommand.h"
 #include "tools/ping/engine/PingCommand.h"
@@ -46,6 +48,8 @@ const std::vector<const Command*>& AllCommands() {
         &connections::CliCommand(),
         &netstat::CliCommand(),
         &routes::CliCommand(),
+        &arpscan::CliCommand(),
+        &netipinfo::CliCommand(),
     };
     // clang-format on
     return commands;

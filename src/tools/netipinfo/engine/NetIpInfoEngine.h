@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dns/DnsConfig.h"
+#include "mib/Netlink.h"
+#include "tools/arpscan/engine/InterfaceInfo.h"
+
+namespace lp::netipinfo {
+
+inline constexpr const char* kTitle = "Local computer IP Network Information";
+
+// The sections a run prints, in their fixed order.
+struct Sections {
+    bool adapters = false;
+    bool interfaces = false;
+    bool parameters = false;
+    bool sockets = false;
+    bool arp = false;
+};
+
+// The global parameters of the machine.
+struct NetworkParams {
+    std::string hostName;
+    std::string domainName;
+    std::vector<std::string> dnsServers;
+    bool routing = false;
+};
+
+// What the system says about itself, read once per run; a source that could not be read keeps its
+// errno value (0: read) so that its section says so.
+struct Snapshot {
+    std::vector<mib::Link> links;
+    int linksError = 0;
+    std::vector<mib::InterfaceAddress> addresses;
+    std::vector<mib::Route> routes;
+    std::map<std::uint32_t, std::string> dhcpServers;  // by link index, where a lease file names one
+    std::vector<arpscan::InterfaceRow> interfaces;
+    int interfacesError = 0;
+    NetworkParams params;
+    std::vector<mib::Neighbour> neighbours;
+    int neighboursError = 0;
+    std::string kernelRelease;
+};
+
+// The running system's snapshot, with the sections' sources read only when they are asked for.
+Snapshot ReadSnapshot(const Sections& sections, const DnsPaths& paths = DnsPaths());
+
+// The result text of the chosen sections, from one snapshot.
+std::string Format(const Sections& sections, const Snapshot& snapshot);
+
+// The page title, an empty line and the result text.
+std::string Report(const std::string& resultText);
+
+}  // namespace lp::netipinfo

@@ -1,0 +1,169 @@
+// ARP Scan and NetIP Information in a two-namespace network: a client 192.0.2.1 on a link with a host
+// 192.0.2.2 of a known hardware address, which is also its gateway to 198.51.100.0/24 and beyond.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "support/Command.h"
+#include "support/Environment.h"
+#include "support/NetNamespace.h"
+#include "support/TempDir.h"
+#include "tools/arpscan/engine/ArpScanEngine.h"
+#include "tools/netipinfo/engine/NetIpInfoEngine.h"
+
+namespace lp::arpscan {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kHostMac = "02:00:00:00:20:02";
+constexpr const char* kHostMacText = "02-00-00-00-20-02";
+constexpr const char* kClientMac = "02:00:00:00:20:01";
+
+struct LinkNetwork {
+    test::NetNamespace client{"arpc"};
+    test::NetNamespace host{"arph"};
+
+    testing::AssertionResult Build() {
+        if (auto created = test::CreateAll({&client, &host}); !created) {
+            return created;
+        }
+        return test::FirstFailure({
+            test::ConnectVeth(client, "lp0", host, "lp1"),
+            client.Run({"ip", "link", "set", "lp0", "address", kClientMac}),
+            host.Run({"ip", "link", "set", "lp1", "address", kHostMac}),
+            client.AddAddress("lp0", "192.0.2.1/24"),
+            host.AddAddress("lp1", "192.0.2.2/24"),
+            host.AddAddress("lo", "198.51.100.1/24"),
+            client.AddRoute("198.51.100.0/24", "192.0.2.2"),
+            client.AddRoute("default", "192.0.2.2"),
+        });
+    }
+};
+
+std::unique_ptr<LinkNetwork> g_network;
+[[maybe_unused]] const auto* const g_environment =
+    testing::AddGlobalTestEnvironment(new test::NetworkEnvironment<LinkNetwork>(g_network));
+
+class LocalNetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LP_SKIP_UNLESS_ROOT();
+        ASSERT_NE(g_network, nullptr);
+    }
+    static Result Query(const char* address, bool bestInterface, bool bestRoute) {
+        const test::NetNamespaceScope scope(g_network->client);
+        EXPECT_TRUE(scope.Entered());
+        CancelToken cancel;
+        return arpscan::Run({test::Address(address), bestInterface, bestRoute}, cancel);
+    }
+};
+
+TEST_F(LocalNetTest, HostOnTheLinkAnswersWithItsHardwareAddress) {
+    const Result result = Query("192.0.2.2", true, true);
+    EXPECT_TRUE(result.answered);
+    EXPECT_EQ(result.text.rfind("\r\n***** ARP Response *****\r\n\r\nIP Address: 192.0.2.2\r\nAdapter: " +
+                                    std::string(kHostMacText) + "\r\n",
+                                0),
+              0U)
+        << result.text;
+    EXPECT_NE(result.text.find("***** Best Interface *****\r\n\r\nlp0\r\nType: Ethernet\r\nMTU: 1500\r\n"),
+              std::string::npos)
+        << result.text;
+    EXPECT_NE(result.text.find("Address: 02-00-00-00-20-01\r\nAdministrative Status: Enabled\r\n"
+                               "Operational Status: Operational\r\n\r\n\t\t\tSend\t\tReceive\r\n"),
+              std::string::npos);
+    EXPECT_NE(result.text.find("***** Best Route *****\r\n\r\nForward Destination: 192.0.2.0\r\n"
+                               "Forward Mask: 255.255.255.0\r\nNext Hop: 0.0.0.0\r\n"
+                               "Forward Type: Local Route (The next hop is the final destination)\r\n"
+                               "Route Protocol: Local Interface\r\nInterface: lp0\r\n"),
+              std::string::npos)
+        << result.text;
+}
+
+TEST_F(LocalNetTest, AbsentHostGivesNoArpSection) {
+    const auto start = Clock::now();
+    const Result result = Query("192.0.2.3", false, false);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    EXPECT_FALSE(result.answered);
+    EXPECT_EQ(result.text, "");
+    std::cout << "[ measured ] ARP Scan of an absent host: " << took.count() << " ms\n";
+}
+
+// Off the link, no ARP is asked; the route and interface are those `ip route get` names.
+TEST_F(LocalNetTest, RemoteAddressShowsTheRouteTheKernelTakes) {
+    const test::CommandResult kernel = g_network->client.RunIn({"ip", "route", "get", "198.51.100.7"});
+    ASSERT_TRUE(kernel.Succeeded()) << kernel.output;
+    EXPECT_NE(kernel.output.find("via 192.0.2.2 dev lp0"), std::string::npos) << kernel.output;
+
+    const Result result = Query("198.51.100.7", true, true);
+    EXPECT_FALSE(result.answered);
+    EXPECT_EQ(result.text.rfind("\r\n***** Best Interface *****\r\n\r\nlp0\r\n", 0), 0U) << result.text;
+    EXPECT_NE(result.text.find("Forward Destination: 198.51.100.0\r\nForward Mask: 255.255.255.0\r\n"
+                               "Next Hop: 192.0.2.2\r\n"
+                               "Forward Type: Remote Route ( The next hop is not the final destination )\r\n"
+                               "Route Protocol: Static Route\r\nInterface: lp0\r\n"),
+              std::string::npos)
+        << result.text;
+    // The default route when nothing longer holds the address.
+    EXPECT_NE(Query("203.0.113.9", false, true)
+                  .text.find("Forward Destination: 0.0.0.0\r\nForward Mask: 0.0.0.0\r\n"),
+              std::string::npos);
+}
+
+TEST_F(LocalNetTest, CommandLineRunsInTheNamespace) {
+    const std::string cli = std::string(std::getenv("LP_BINARY_DIR") ? std::getenv("LP_BINARY_DIR") : ".") +
+                            "/bin/linkprober-cli";
+    test::CommandResult run = g_network->client.RunIn({cli, "arpscan", "192.0.2.2"});
+    EXPECT_TRUE(run.Succeeded()) << run.output;
+    EXPECT_NE(run.output.find("ARP Scan\r\n\r\n\r\n***** ARP Response *****"), std::string::npos)
+        << run.output;
+    run = g_network->client.RunIn({cli, "arpscan", "192.0.2.3"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("No ARP response from: 192.0.2.3"), std::string::npos);
+}
+
+TEST_F(LocalNetTest, NetIpInformationOfTheNamespace) {
+    ASSERT_TRUE(Query("192.0.2.2", false, false).answered);  // an entry in the ARP table
+    test::TempDir dir;
+    ASSERT_TRUE(dir.Write("resolv.conf", "domain lp.test\nnameserver 192.0.2.53\nnameserver 192.0.2.54\n"));
+    DnsPaths paths;
+    paths.resolvConf = dir.File("resolv.conf");
+    paths.resolvedConf = dir.File("none");
+    const netipinfo::Sections all{true, true, true, true, true};
+    std::string text;
+    {
+        const test::NetNamespaceScope scope(g_network->client);
+        text = netipinfo::Format(all, netipinfo::ReadSnapshot(all, paths));
+    }
+    const std::string expected[] = {
+        "\r\n***** Adapter Information *****\r\n\r\nAdapter: lp0\r\nAddress: 02-00-00-00-20-01\r\nType: "
+        "Ethernet\r\n"
+        "DHCP: Disabled\r\nIP Address: 192.0.2.1\r\nCurrent IP Mask: 255.255.255.0\r\n\r\nIP Address "
+        "List:\r\n"
+        "\tAddress: 192.0.2.1\tMask: 255.255.255.0\r\nGateway List:\r\n\t192.0.2.2\r\n"
+        "Dynamic Host Configuration Protocol (DHCP) Server List:\r\n\t(none)\r\n\r\n"
+        "Does not use  Windows Internet Name Service  (WINS)\r\n",
+        "\r\n***** Interface Information *****\r\n\r\nlo\r\nType: Loopback\r\nMTU: 65536\r\n",
+        "\r\n***** Network Parameters *****\r\n\r\nHost Name: ",
+        "Domain Name: lp.test\r\nCurrent DNS Server: 192.0.2.53\r\nDNS Server "
+        "List:\r\n\t192.0.2.53\r\n\t192.0.2.54\r\n"
+        "DHCP Scope Name: (none)\r\nRouting is: Disabled\r\nProxy is: Disabled\r\nDNS is: Enabled\r\n",
+        "\r\n***** Winsock Information *****\r\n\r\nVersion: ",
+        "\r\n***** Local ARP Table *****\r\n\r\nIP Address: 192.0.2.2\r\nAdapter: 02-00-00-00-20-02\r\nType: "
+        "Dynamic\r\n",
+    };
+    std::size_t at = 0;
+    for (const std::string& piece : expected) {
+        const std::size_t found = text.find(piece, at);
+        EXPECT_NE(found, std::string::npos) << piece << "\nin:\n" << text;
+        at = found == std::string::npos ? at : found + piece.size();
+    }
+    // No section asked, nothing printed.
+    EXPECT_EQ(netipinfo::Format({}, netipinfo::ReadSnapshot({}, paths)), "");
+}
+
+}  // namespace
+}  // namespace lp::arpscan
