@@ -1,6 +1,7 @@
 #include "app/ToolCatalogue.h"
 
 #include "settings/SettingsStore.h"
+#include "tools/arpscan/page/ArpScanDlg.h"
 #include "tools/chargen/page/CharGenDlg.h"
 #include "tools/connections/page/ActiveConnectionsDlg.h"
 #include "tools/daytime/page/DaytimeDlg.h"
@@ -8,6 +9,7 @@
 #include "tools/emailverify/page/EmailVerifyDlg.h"
 #include "tools/finger/page/FingerDlg.h"
 #include "tools/namescan/page/NameScanDlg.h"
+#include "tools/netipinfo/page/NetIPInfoDlg.h"
 #include "tools/netstat/page/NetworkStatisticsDlg.h"
 #include "tools/nslookup/page/NSLookupDlg.h"
 #include "tools/ping/page/PingDlg.h"
@@ -70,8 +72,9 @@ const std::vector<ToolInfo>& ToolCatalogue() {
          "Displays per-protocol statistics for your computer", true, &Create<CNetworkStatisticsDlg>},
         {19, "Route Table", "Route Table", "Route Table", "Displays the contents of the IP routing table",
          true, &Create<CRouteTableDlg>},
-        {20, "ARP Scan", "ARP Scan", "ARP Scan", "", true, nullptr},
-        {21, "NetIP Infomation", "NetIP Info.", "Local computer IP Network Information", "", true, nullptr},
+        {20, "ARP Scan", "ARP Scan", "ARP Scan", "", true, &Create<CArpScanDlg>},
+        {21, "NetIP Infomation", "NetIP Info.", "Local computer IP Network Information", "", true,
+         &Create<CNetIPInfoDlg>},
     };
     return tools;
 }

@@ -1,7 +1,7 @@
 // Feeds bytes to the parsers of the kernel's tables and builds the MIB objects from what they find. The
 // first byte picks the source: 0 /proc/net/snmp, 1 /proc/net/tcp or udp, 2 a link dump, 3 a route dump,
-// 4 a neighbour dump. Whatever the bytes, the objects must come out in strictly increasing order, or
-// GetNext would loop or skip.
+// 4 a neighbour dump, 5 an address dump. Whatever the bytes, the objects must come out in strictly increasing
+// order, or GetNext would loop or skip.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
     using namespace lp::mib;
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
         case 0:
             CheckOrder(SnmpEntries(ParseProcSnmp(input)));
             break;
@@ -42,8 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 3:
             CheckOrder(RouteEntries(ParseRoutes(input)));
             break;
-        default:
+        case 4:
             CheckOrder(ArpEntries(ParseNeighbours(input)));
+            break;
+        default:
+            // An address is one of an interface's: its prefix fits IPv4.
+            for (const InterfaceAddress& address : ParseInterfaceAddresses(input)) {
+                if (address.prefixLength > 32) {
+                    __builtin_trap();
+                }
+            }
             break;
     }
     return 0;

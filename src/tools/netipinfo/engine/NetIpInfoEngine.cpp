@@ -193,7 +193,7 @@ void AppendSockets(std::string& text, const std::string& release) {
 }
 
 const char* ArpTypeText(std::uint16_t state) {
-    if ((state & (NUD_PERMANENT | NUD_NOARP)) != 0) {
+    if ((state & NUD_PERMANENT) != 0) {
         return "Type: Static";
     }
     if ((state & (NUD_FAILED | NUD_INCOMPLETE)) != 0) {
@@ -210,6 +210,11 @@ void AppendArpTable(std::string& text, const Snapshot& snapshot) {
     AppendLine(text, "");
     AppendLine(text, "***** Local ARP Table *****");
     for (const mib::Neighbour& neighbour : snapshot.neighbours) {
+        // Entries the kernel keeps without asking ARP (loopback, point-to-point) are no ARP table rows,
+        // as `ip neigh` leaves them out too.
+        if ((neighbour.state & NUD_NOARP) != 0) {
+            continue;
+        }
         AppendLine(text, "");
         AppendLine(text, FormatMessage("IP Address: %1!s!", {ToDotted(neighbour.address)}));
         AppendLine(text, FormatMessage("Adapter: %1!s!", {arpscan::PhysicalText(neighbour.hardwareAddress)}));
