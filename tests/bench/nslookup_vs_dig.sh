@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # NS Lookup beside dig: whole-process time of `linkprober-cli nslookup` and of `dig` asking a local nsd the
-# same questions, median of N runs each (default 20), and their ratio. Runs in a network namespace of its
-# own (root needed), so the server's loopback address meets nobody else's and no query leaves the machine.
+# same questions, median of N runs each (default 20), and their ratio. Then a TXT set larger than 512
+# octets, which takes a truncated UDP reply and the question again over TCP: ours beside `dig +tcp` (TCP
+# at once) and beside plain `dig` (which also retries over TCP). Runs in a network namespace of its own
+# (root needed), so the server's loopback address meets nobody else's and no query leaves the machine.
 # Usage: tests/bench/nslookup_vs_dig.sh [build/bin/linkprober-cli] [runs]
 set -euo pipefail
 cli=$(realpath "${1:-build/bin/linkprober-cli}")
@@ -59,6 +61,10 @@ host    IN A     192.0.2.10
 host    IN A     192.0.2.11
 www     IN CNAME host.lp.test.
 ZONE
+# The large set: eight strings of 200 octets.
+for i in $(seq 0 7); do
+    printf 'big     IN TXT   "big-%d-%s"\n' "$i" "$(printf '%194s' '' | tr ' ' x)" >>"$dir/lp.test.zone"
+done
 cat >"$dir/reverse.zone" <<'ZONE'
 $ORIGIN 2.0.192.in-addr.arpa.
 $TTL 3600
@@ -99,3 +105,29 @@ echo "questions: ${#questions[@]}, runs: $runs each (${#ours[@]} processes per t
 echo "linkprober-cli nslookup, whole process (us): median $ours_median"
 echo "dig, whole process (us): median $digs_median"
 awk -v a="$ours_median" -v b="$digs_median" 'BEGIN {printf "ratio linkprober-cli / dig: %.2f\n", a / b}'
+
+# The large TXT set: ours (UDP, truncated, then TCP) beside dig +tcp and beside dig.
+big_ours=()
+big_tcp=()
+big_dig=()
+for _ in $(seq "$runs"); do
+    start=$(now)
+    "$cli" nslookup --type TXT --server "$server" --verbose big.lp.test >/dev/null
+    big_ours+=($(( ($(now) - start) / 1000 )))
+    start=$(now)
+    dig @"$server" +norecurse +tries=1 +time=2 +tcp big.lp.test TXT >/dev/null
+    big_tcp+=($(( ($(now) - start) / 1000 )))
+    start=$(now)
+    dig @"$server" +norecurse +tries=1 +time=2 big.lp.test TXT >/dev/null
+    big_dig+=($(( ($(now) - start) / 1000 )))
+done
+"$cli" nslookup --type TXT --server "$server" big.lp.test | grep -c 'Type=TXT' |
+    awk '{print "large TXT set: " $1 " records in our answer"}'
+big_ours_median=$(median "${big_ours[@]}")
+big_tcp_median=$(median "${big_tcp[@]}")
+big_dig_median=$(median "${big_dig[@]}")
+echo "large TXT, linkprober-cli nslookup (UDP, then TCP), whole process (us): median $big_ours_median"
+echo "large TXT, dig +tcp, whole process (us): median $big_tcp_median"
+echo "large TXT, dig (UDP, then TCP), whole process (us): median $big_dig_median"
+awk -v a="$big_ours_median" -v b="$big_tcp_median" 'BEGIN {printf "ratio linkprober-cli / dig +tcp: %.2f\n", a / b}'
+awk -v a="$big_ours_median" -v b="$big_dig_median" 'BEGIN {printf "ratio linkprober-cli / dig: %.2f\n", a / b}'
