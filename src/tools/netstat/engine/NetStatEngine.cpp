@@ -7,6 +7,7 @@
 #include "core/SafeText.h"
 #include "mib/MibAccess.h"
 #include "mib/MibMessages.h"
+#include "mib/MibWalk.h"
 
 namespace lp::netstat {
 namespace {
@@ -46,23 +47,6 @@ void SingleColumn(const std::vector<VarBind>& values, std::initializer_list<cons
     for (const char* label : labels) {
         line(label + Number(values[i++]));
     }
-}
-
-// The interfaces' own indexes, from a walk of the ifIndex column; Linux indexes have gaps.
-std::optional<std::vector<std::uint32_t>> InterfaceIndexes(CMibAccess& mib, mib::ErrorStatus& status) {
-    const Oid column = mib::Join(mib::oid::kIfEntry, {1});
-    std::vector<std::uint32_t> indexes;
-    VarBind binding{column, {}};
-    while (mib.GetNext(binding, status)) {
-        if (!mib::IsUnder(binding.name, column) || binding.name.size() != column.size() + 1) {
-            return indexes;
-        }
-        indexes.push_back(binding.name.back());
-    }
-    if (status.status == mib::kNoSuchName) {
-        return indexes;
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -141,7 +125,7 @@ void InterfaceBlock(CMibAccess& mib, const LineSink& line) {
         return;
     }
     line("Interface Statistics:");
-    std::optional<std::vector<std::uint32_t>> indexes = InterfaceIndexes(mib, status);
+    std::optional<std::vector<std::uint32_t>> indexes = mib::InterfaceIndexes(mib, status);
     if (!indexes) {
         line(ErrorLine(status));
         return;

@@ -6,6 +6,7 @@
 #include "core/MessageFormat.h"
 #include "core/SafeText.h"
 #include "mib/MibAccess.h"
+#include "mib/MibWalk.h"
 
 namespace lp::routes {
 namespace {
@@ -13,30 +14,11 @@ namespace {
 using mib::Oid;
 using mib::VarBind;
 
-constexpr std::uint32_t kIfIndexColumn = 1;
 constexpr std::uint32_t kIfDescrColumn = 2;
 constexpr std::uint32_t kIfPhysAddressColumn = 6;
 
 std::string Dotted(const VarBind& binding) {
     return ToDotted(mib::AddressOf(binding.value));
-}
-
-// The interfaces' own indexes, ascending, from a walk of the ifIndex column.
-std::optional<std::vector<std::uint32_t>> InterfaceIndexes(CMibAccess& mib) {
-    const Oid column = mib::Join(mib::oid::kIfEntry, {kIfIndexColumn});
-    std::vector<std::uint32_t> indexes;
-    VarBind binding{column, {}};
-    mib::ErrorStatus status;
-    while (mib.GetNext(binding, status)) {
-        if (!mib::IsUnder(binding.name, column) || binding.name.size() != column.size() + 1) {
-            return indexes;
-        }
-        indexes.push_back(binding.name.back());
-    }
-    if (status.status == mib::kNoSuchName) {
-        return indexes;
-    }
-    return std::nullopt;
 }
 
 bool InterfaceList(CMibAccess& mib, const Events& events) {
@@ -45,7 +27,7 @@ bool InterfaceList(CMibAccess& mib, const Events& events) {
     if (!mib.Get(count, status)) {
         return false;
     }
-    const auto indexes = InterfaceIndexes(mib);
+    const auto indexes = mib::InterfaceIndexes(mib, status);
     if (!indexes) {
         return false;
     }
