@@ -68,7 +68,6 @@ median_ms() {
 
 rows_ss=$(ip netns exec "$ns" ss -tan | grep -c ESTAB || true)
 rows_lp=$(ip netns exec "$ns" "$build/bin/linkprober-cli" connections --tcp | grep -c ESTABLISHED || true)
-if [ -n "${LP_BENCH_HOLD:-}" ]; then echo "namespace $ns"; sleep "$LP_BENCH_HOLD"; fi
 ss_ms=$(median_ms ss -tan)
 lp_ms=$(median_ms "$build/bin/linkprober-cli" connections --tcp)
 echo "established sockets: ss $rows_ss, linkprober-cli $rows_lp"
