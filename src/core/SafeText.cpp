@@ -50,8 +50,25 @@ char32_t DecodeAt(std::string_view bytes, std::size_t at, std::size_t& length) {
     return point;
 }
 
+bool IsPlainAscii(char byte) {
+    return (byte >= 0x20 && byte < 0x7F) || byte == '\t';
+}
+
+// How many bytes from at on are printable ASCII, which every rule below leaves as it is.
+std::size_t PlainRun(std::string_view bytes, std::size_t at) {
+    std::size_t end = at;
+    while (end < bytes.size() && IsPlainAscii(bytes[end])) {
+        ++end;
+    }
+    return end - at;
+}
+
 bool IsUtf8(std::string_view bytes) {
     for (std::size_t at = 0, length = 0; at < bytes.size(); at += length) {
+        if (const std::size_t plain = PlainRun(bytes, at); plain > 0) {
+            length = plain;
+            continue;
+        }
         if (DecodeAt(bytes, at, length) == kInvalid) {
             return false;
         }
@@ -94,14 +111,17 @@ void AppendShown(std::string& out, char32_t point, LineEnds ends) {
 }
 
 void AppendLine(std::string& out, std::string_view line, LineEnds ends) {
-    if (IsUtf8(line)) {
-        for (std::size_t at = 0, length = 0; at < line.size(); at += length) {
+    const bool utf8 = IsUtf8(line);
+    for (std::size_t at = 0, length = 0; at < line.size(); at += length) {
+        if (const std::size_t plain = PlainRun(line, at); plain > 0) {
+            out.append(line.substr(at, plain));
+            length = plain;
+        } else if (utf8) {
             AppendShown(out, DecodeAt(line, at, length), ends);
+        } else {
+            AppendShown(out, static_cast<std::uint8_t>(line[at]), ends);
+            length = 1;
         }
-        return;
-    }
-    for (const char byte : line) {
-        AppendShown(out, static_cast<std::uint8_t>(byte), ends);
     }
 }
 
