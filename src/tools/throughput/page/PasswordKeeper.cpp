@@ -25,8 +25,11 @@ const char* const CPasswordKeeper::kUnkeptText =
 
 CPasswordKeeper::CPasswordKeeper(QObject* parent) : QObject(parent) {}
 
+// Jobs have no parent: the keyring's answer may come after the page has gone, and a job deleted while its
+// request is out is called back all the same. Each job deletes itself once finished; the connections'
+// context (the keeper) keeps the answer from reaching a keeper that is gone.
 void CPasswordKeeper::Load(std::function<void(const QString&)> loaded) {
-    auto* job = new QKeychain::ReadPasswordJob(kService, this);
+    auto* job = new QKeychain::ReadPasswordJob(kService);
     job->setKey(kKey);
     connect(job, &QKeychain::Job::finished, this, [this, job, loaded = std::move(loaded)] {
         if (job->error() == QKeychain::NoError) {
@@ -48,9 +51,9 @@ void CPasswordKeeper::Store(const QString& password, bool wait) {
     }
     QKeychain::Job* job = nullptr;
     if (password.isEmpty()) {
-        job = new QKeychain::DeletePasswordJob(kService, this);
+        job = new QKeychain::DeletePasswordJob(kService);
     } else {
-        auto* write = new QKeychain::WritePasswordJob(kService, this);
+        auto* write = new QKeychain::WritePasswordJob(kService);
         write->setTextData(password);
         job = write;
     }
