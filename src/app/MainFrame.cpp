@@ -53,7 +53,15 @@ CMainFrame::CMainFrame(AppSettings& settings, QWidget* parent)
     connect(m_view, &CToolView::currentPageChanged, this, [this] {
         UpdateTitle();
         UpdateCommands();
+        ShowPageStatus();
     });
+    for (const auto& [command, page] : m_view->Pages()) {
+        connect(page, &CToolPage::statusChanged, this, [this, page = page] {
+            if (page == m_view->CurrentPage()) {
+                ShowPageStatus();
+            }
+        });
+    }
     connect(m_view, &CToolView::mailAvailableChanged, this, &CMainFrame::UpdateCommands);
     resize(960, 640);
     RestoreBarState();
@@ -173,6 +181,13 @@ void CMainFrame::SaveBarState() {
         m_settings.profile.WriteNumber(kRollupSection, RollupValueName(m_rollup->PageCaption(i)),
                                        m_rollup->IsPageExpanded(i) ? 1 : 0);
     }
+}
+
+// The page in view tells why its last run failed; otherwise the bar is ready.
+void CMainFrame::ShowPageStatus() {
+    const CToolPage* page = m_view->CurrentPage();
+    const QString text = page != nullptr ? page->StatusText() : QString();
+    statusBar()->showMessage(text.isEmpty() ? tr("Ready") : text);
 }
 
 void CMainFrame::UpdateTitle() {

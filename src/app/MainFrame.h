@@ -52,6 +52,7 @@ private:
     void RestoreBarState();
     void SaveBarState();
     void UpdateTitle();
+    void ShowPageStatus();
     void UpdateCommands();
     void ShowHelp(const QString& anchor);
 

@@ -1,5 +1,6 @@
 #include "core/Connect.h"
 
+#include "core/FailureText.h"
 #include "core/HostLookup.h"
 
 namespace lp {
@@ -10,6 +11,7 @@ Connection ConnectTo(const Target& target, std::uint16_t port, const CancelToken
     if (lookup.status != LookupStatus::Ok) {
         connection.outcome =
             lookup.status == LookupStatus::Cancelled ? ConnectOutcome::Cancelled : ConnectOutcome::Failed;
+        connection.failure = LookupFailureText(lookup.status);
         return connection;
     }
     connection.socket = udp ? Socket::Udp() : Socket::Tcp();
@@ -19,6 +21,7 @@ Connection ConnectTo(const Target& target, std::uint16_t port, const CancelToken
     } else {
         connection.outcome =
             status == IoStatus::Cancelled ? ConnectOutcome::Cancelled : ConnectOutcome::Failed;
+        connection.failure = IoFailureText(status, connection.socket, {});
         connection.socket.Close();
     }
     return connection;

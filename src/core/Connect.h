@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/CancelToken.h"
 #include "core/IpAddress.h"
@@ -12,7 +13,8 @@ enum class ConnectOutcome { Connected, Cancelled, Failed };
 
 struct Connection {
     ConnectOutcome outcome = ConnectOutcome::Failed;
-    Socket socket;  // open and connected when outcome is Connected
+    Socket socket;        // open and connected when outcome is Connected
+    std::string failure;  // why a Failed one failed (core/FailureText.h)
 };
 
 // Looks the target's name up unless it is an address (an empty target means "localhost") and connects a

@@ -117,6 +117,7 @@ bool CToolPage::StartWorker(lp::PageWorker::Body body) {
 }
 
 void CToolPage::EnterRunning(bool keepClear) {
+    SetStatusText(QString());
     m_go->setEnabled(false);
     m_clear->setEnabled(keepClear);
     SetInputsEnabled(false);
@@ -198,8 +199,28 @@ void CToolPage::ShowRunError(const QString& message) {
     box->open();
 }
 
-void CToolPage::PostRunError(lp::WorkerLink& link, const QString& message) {
-    link.Post([this, message] { ShowRunError(message); });
+void CToolPage::PostRunError(lp::WorkerLink& link, const QString& message, const std::string& cause) {
+    if (link.StopRequested()) {
+        return;
+    }
+    link.Post([this, message, cause = QString::fromStdString(cause)] {
+        SetStatusText(cause);
+        ShowRunError(message);
+    });
+}
+
+void CToolPage::PostStatus(lp::WorkerLink& link, const std::string& cause) {
+    if (link.StopRequested()) {
+        return;
+    }
+    link.Post([this, cause = QString::fromStdString(cause)] { SetStatusText(cause); });
+}
+
+void CToolPage::SetStatusText(const QString& text) {
+    if (m_status != text) {
+        m_status = text;
+        emit statusChanged(text);
+    }
 }
 
 void CToolPage::StretchControl(QWidget* control, int width, int height) {

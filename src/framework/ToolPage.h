@@ -42,6 +42,11 @@ public:
     // more than its bound settings and attached boxes adds it and calls this.
     virtual void SaveSettings();
 
+    // The page's status line: why its last run failed ("Connection refused", "No answer after 5 s"), shown
+    // by the window while the page is in view. Empty for a run that went well or was stopped; Go empties it.
+    const QString& StatusText() const { return m_status; }
+    void SetStatusText(const QString& text);
+
     // Ends a running worker (bounded wait) so the page can go away; used at shutdown.
     void Shutdown(int timeoutMs);
 
@@ -52,6 +57,7 @@ public slots:
 
 signals:
     void stateChanged(CToolPage::State state);
+    void statusChanged(const QString& text);
 
 protected:
     // Checks the fields and starts the run (StartWorker); shows a field warning and returns otherwise.
@@ -151,8 +157,12 @@ protected:
     void ShowFieldWarning(const QString& text, QWidget* field);
     // A run-time failure: a message box captioned "Linkprober - " and the page title.
     void ShowRunError(const QString& message);
-    // The same from a worker: shown once the page's thread gets to it, after what was posted before.
-    void PostRunError(lp::WorkerLink& link, const QString& message);
+    // The same from a worker: shown once the page's thread gets to it, after what was posted before, with
+    // its cause (core/FailureText.h) on the status line. A run that Stop ended reports no error: it ends
+    // quietly with what it had.
+    void PostRunError(lp::WorkerLink& link, const QString& message, const std::string& cause = {});
+    // Only the cause on the status line, for a failure the page shows in its own fields.
+    void PostStatus(lp::WorkerLink& link, const std::string& cause);
     // A worker of the page's own besides the one StartWorker runs, delivering to the page's thread.
     std::unique_ptr<lp::PageWorker> MakeWorker();
     // Keeps the control's left and top offsets; width = page width - 2 * left, height = page height -
@@ -175,6 +185,7 @@ private:
     CFlatButton* m_stop;
     CFlatButton* m_clear;
     State m_state = State::Idle;
+    QString m_status;
     SettingsBinding m_bindings;
     std::vector<CHistoryCombo*> m_histories;
     lp::PageWorker m_worker;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Connect.h"
+#include "core/FailureText.h"
 #include "core/Socket.h"
 
 namespace lp {
@@ -59,6 +60,7 @@ StreamReply RunStreamQuery(const StreamQuery& query, const CancelToken& cancel) 
     Connection connection = ConnectTo(query.target, query.port, cancel);
     if (connection.outcome != ConnectOutcome::Connected) {
         reply.cancelled = connection.outcome == ConnectOutcome::Cancelled;
+        reply.failure = connection.failure;
         return reply;
     }
     Socket& socket = connection.socket;
@@ -66,6 +68,7 @@ StreamReply RunStreamQuery(const StreamQuery& query, const CancelToken& cancel) 
     const IoStatus sent = socket.SendAll(query.request, cancel);
     if (sent != IoStatus::Ok) {
         reply.cancelled = sent == IoStatus::Cancelled;
+        reply.failure = IoFailureText(sent, socket, {});
         return reply;
     }
     reply.sent = true;

@@ -44,6 +44,7 @@ struct StreamReply {
     bool cancelled = false;  // Stop during the exchange; text holds what had arrived
     std::string text;        // the bytes received, line ends as sent
     std::string shown;       // text through ShownTextStream
+    std::string failure;     // why the connect or the request failed (core/FailureText.h)
 };
 
 // Connects, sends the request and reads until the server closes, a receive fails, Stop, or maxBytes.

@@ -150,7 +150,8 @@ TEST_F(Daytime, StopEndsASilentWaitAtOnce) {
             });
         ASSERT_TRUE(stop.cancelled) << "the call ended before the Stop";
         const lp::daytime::Result& result = stop.status;
-        EXPECT_EQ(result.outcome, Outcome::NoReply);
+        EXPECT_EQ(result.outcome, Outcome::Cancelled);
+        EXPECT_EQ(result.failure, "") << "a Stop is no failure";
         const auto latency = stop.latency;
         EXPECT_LT(latency, lp::test::kStopLatencyBound);
         std::printf("[ measured ] Daytime: Stop during the %s wait returned after %lld us\n",

@@ -33,6 +33,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
             return cli::kExitRunFailed;
         case Outcome::NoReply:
         case Outcome::TimedOut:
+        case Outcome::Cancelled:
             break;
     }
     io.err << FormatMessage(kNoReply, {host}) << "\n";

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "core/FailureText.h"
 #include "core/HostLookup.h"
 #include "core/SafeText.h"
 #include "core/Socket.h"
@@ -12,6 +13,9 @@ namespace {
 
 // A UDP port that is closed answers with ICMP port unreachable, which a connected socket reports.
 Outcome ReceiveFailure(IoStatus status, const Socket& socket) {
+    if (status == IoStatus::Cancelled) {
+        return Outcome::Cancelled;
+    }
     if (status == IoStatus::TimedOut) {
         return Outcome::TimedOut;
     }
@@ -38,6 +42,13 @@ IoStatus ReceiveReply(Socket& socket, bool udp, Deadline deadline, std::string& 
     return IoStatus::Ok;
 }
 
+Result Failed(IoStatus status, const Socket& socket, std::chrono::milliseconds waited) {
+    Result result;
+    result.outcome = ReceiveFailure(status, socket);
+    result.failure = IoFailureText(status, socket, waited);
+    return result;
+}
+
 }  // namespace
 
 const std::vector<std::string>& PublicDaytimeServers() {
@@ -55,24 +66,30 @@ Result AskDaytime(const Options& options, const CancelToken& cancel) {
     const AddressLookup lookup =
         LookupIPv4(options.target.text.empty() ? Target::From("localhost") : options.target, cancel);
     if (lookup.status != LookupStatus::Ok) {
+        result.outcome =
+            lookup.status == LookupStatus::Cancelled ? Outcome::Cancelled : Outcome::NotConnected;
+        result.failure = LookupFailureText(lookup.status);
         return result;
     }
     const bool udp = options.transport == Transport::Udp;
     Socket socket = udp ? Socket::Udp() : Socket::Tcp();
-    if (socket.Connect(lookup.address, options.port, cancel) != IoStatus::Ok) {
+    const IoStatus connected = socket.Connect(lookup.address, options.port, cancel);
+    if (connected != IoStatus::Ok) {
+        result = Failed(connected, socket, {});
+        if (result.outcome != Outcome::Cancelled) {
+            result.outcome = Outcome::NotConnected;
+        }
         return result;
     }
     if (udp && socket.SendTo(std::string_view("\0", 1), lookup.address, options.port) != IoStatus::Ok) {
-        result.outcome = ReceiveFailure(IoStatus::Error, socket);
-        return result;
+        return Failed(IoStatus::Error, socket, {});
     }
     const Deadline deadline =
         udp ? Deadline::In(std::chrono::milliseconds(options.udpTimeoutMs)) : Deadline::Never();
     std::string reply;
     const IoStatus status = ReceiveReply(socket, udp, deadline, reply, cancel);
     if (status != IoStatus::Ok) {
-        result.outcome = ReceiveFailure(status, socket);
-        return result;
+        return Failed(status, socket, std::chrono::milliseconds(options.udpTimeoutMs));
     }
     result.outcome = Outcome::Replied;
     result.text = SafeText(OneLine(reply));

@@ -34,14 +34,16 @@ struct Options {
 
 enum class Outcome {
     Replied,
-    NotConnected,  // unresolvable, refused (also a UDP port that is refused), or Stop during the connect
-    NoReply,       // closed without data, a failed receive, or Stop while waiting
+    NotConnected,  // unresolvable, refused (also a UDP port that is refused)
+    NoReply,       // closed without data, or a failed receive
     TimedOut,      // UDP: nothing within udpTimeoutMs
+    Cancelled,     // Stop, whatever the run was waiting for
 };
 
 struct Result {
     Outcome outcome = Outcome::NotConnected;
-    std::string text;  // OneLine of the reply, safe to show (SafeText)
+    std::string text;     // OneLine of the reply, safe to show (SafeText)
+    std::string failure;  // why there is no text (core/FailureText.h); empty after a Stop
 };
 
 // RFC 867: over TCP the server sends its text on connection; over UDP a datagram of one zero octet asks.

@@ -70,25 +70,31 @@ void CDaytimeDlg::OnGo() {
                                        m_udp->isChecked() ? Transport::Udp : Transport::Tcp};
     StartWorker([this, options](lp::WorkerLink& link) {
         const lp::daytime::Result result = lp::daytime::AskDaytime(options, link.Cancel());
-        link.Post([this, result, server = options.target.text] { ShowOutcome(result, server); });
+        switch (result.outcome) {
+            case lp::daytime::Outcome::Replied:
+                link.Post([this, text = ToQString(result.text)] { ShowReply(text); });
+                return;
+            case lp::daytime::Outcome::NotConnected:
+                PostRunError(link,
+                             ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {options.target.text})),
+                             result.failure);
+                return;
+            case lp::daytime::Outcome::TimedOut:
+                PostRunError(link, ToQString(lp::FormatMessage(lp::daytime::kNoReply, {options.target.text})),
+                             result.failure);
+                return;
+            case lp::daytime::Outcome::NoReply:
+                PostStatus(link, result.failure);  // the field keeps its text
+                return;
+            case lp::daytime::Outcome::Cancelled:
+                return;  // a stopped run ends quietly
+        }
     });
 }
 
-void CDaytimeDlg::ShowOutcome(const lp::daytime::Result& result, const std::string& server) {
-    switch (result.outcome) {
-        case lp::daytime::Outcome::Replied:
-            m_result->setText(ToQString(result.text));
-            AlignResult();
-            return;
-        case lp::daytime::Outcome::NotConnected:
-            ShowRunError(ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {server})));
-            return;
-        case lp::daytime::Outcome::TimedOut:
-            ShowRunError(ToQString(lp::FormatMessage(lp::daytime::kNoReply, {server})));
-            return;
-        case lp::daytime::Outcome::NoReply:
-            return;  // closed without a word, or Stop: the field keeps its text
-    }
+void CDaytimeDlg::ShowReply(const QString& text) {
+    m_result->setText(text);
+    AlignResult();
 }
 
 // Centred as a date fits; a reply wider than the field starts at its left edge, so its beginning shows.

@@ -26,7 +26,7 @@ protected:
 
 private:
     void BuildLayout();
-    void ShowOutcome(const lp::daytime::Result& result, const std::string& server);
+    void ShowReply(const QString& text);
     void AlignResult();
 
     CHistoryCombo* m_server;

@@ -44,7 +44,8 @@ void CFingerDlg::OnGo() {
         const lp::StreamReply reply = lp::finger::Finger({query}, link.Cancel());
         if (!reply.connected) {
             const std::string host = lp::finger::ConnectHost(query);
-            PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {host})));
+            PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {host})),
+                         reply.failure);
             return;
         }
         const QString text = FromCrLf(ToQString(lp::StreamReplyText(reply)));

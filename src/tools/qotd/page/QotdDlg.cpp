@@ -36,8 +36,9 @@ void CQotdDlg::OnGo() {
     StartWorker([this, target = *target, where = lp::Target::From(*target)](lp::WorkerLink& link) {
         const lp::qotd::Result result = lp::qotd::FetchQuote({where}, link.Cancel());
         if (!result.connected) {
-            // A Stop during the connect is reported like any failed connect; the old quotation stays.
-            PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {target})));
+            // The old quotation stays.
+            PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {target})),
+                         result.failure);
             return;
         }
         const QString text = ToQString(lp::qotd::ResultText(result));

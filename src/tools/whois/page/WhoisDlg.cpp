@@ -41,8 +41,9 @@ void CWhoisDlg::OnGo() {
     StartWorker([this, query, server = *server, where = lp::Target::From(*server)](lp::WorkerLink& link) {
         const lp::StreamReply reply = lp::whois::Lookup({where, query}, link.Cancel());
         if (!reply.connected) {
-            // A Stop during the connect is reported like any failed connect; the old answer stays.
-            PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {server})));
+            // The old answer stays.
+            PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {server})),
+                         reply.failure);
             return;
         }
         if (!reply.sent) {
