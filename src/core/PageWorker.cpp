@@ -10,11 +10,18 @@ namespace lp {
 PageWorker::PageWorker(WorkerLink::Dispatch dispatch) : m_dispatch(std::move(dispatch)) {}
 
 PageWorker::~PageWorker() {
-    if (StopAndWait(kStopWaitMs) || !m_thread.joinable()) {
+    if (!StopAndWait(kStopWaitMs)) {
+        // A call that keeps on past the stop (none should) must not hang the window's closing.
+        Abandon();
+    }
+}
+
+void PageWorker::Abandon() {
+    if (StopAndWait(0)) {
         return;
     }
-    // A call that keeps on past the stop (none should) must not hang the window's closing: the program's
-    // reaper joins the thread at exit. It owns only shared state and can no longer reach the page.
+    // The program's reaper joins the thread at exit. It owns only shared state and can no longer reach
+    // the page, whose link is detached.
     if (!ThreadReaper::Adopt(m_thread)) {
         m_thread.join();
     }

@@ -29,6 +29,9 @@ public:
     void RequestStop();
     // Stops the run and waits up to timeoutMs for its thread; true when it has ended.
     bool StopAndWait(int timeoutMs);
+    // Stops the run without waiting for it: nothing it posts arrives any more, and a thread still going
+    // goes to the program's ThreadReaper, so that Start works again at once. Without a reaper it waits.
+    void Abandon();
 
 private:
     struct Completion {

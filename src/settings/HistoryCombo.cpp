@@ -131,6 +131,35 @@ QStringList CHistoryCombo::Entries() const {
     return entries;
 }
 
+void CHistoryCombo::MoveStoredHistory(SettingsStore& profile, const QString& fromSection,
+                                      const QString& fromPrefix, const QString& toSection,
+                                      const QString& toPrefix) {
+    QString entry;
+    if (profile.ReadString(toSection, EntryName(toPrefix, 0), entry, SettingsStore::kNoCut) &&
+        !entry.isEmpty()) {
+        return;
+    }
+    bool moved = false;
+    for (int i = 0; i < kMaxStoredIndex; ++i) {
+        const QString from = EntryName(fromPrefix, i);
+        if (!profile.ReadString(fromSection, from, entry, SettingsStore::kNoCut) || entry.isEmpty()) {
+            break;
+        }
+        profile.WriteString(toSection, EntryName(toPrefix, i), entry);
+        profile.Remove(fromSection, from);
+        moved = true;
+    }
+    // The last text is kept under the prefix itself.
+    if (profile.ReadString(fromSection, fromPrefix, entry, SettingsStore::kNoCut)) {
+        profile.WriteString(toSection, toPrefix, entry);
+        profile.Remove(fromSection, fromPrefix);
+        moved = true;
+    }
+    if (moved) {
+        profile.Sync();
+    }
+}
+
 QString CHistoryCombo::LastTextKey() const {
     if (!m_lastKey.isEmpty()) {
         return m_lastKey;

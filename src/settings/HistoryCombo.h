@@ -29,6 +29,13 @@ public:
     void ClearHistory(bool deleteStored = true);
     QStringList Entries() const;
 
+    // Moves the entries and last text stored under one section and prefix to another, once: only while
+    // the new place holds no entry, so a history already kept there is never overwritten. The old values
+    // go, so that nothing is moved twice.
+    static void MoveStoredHistory(SettingsStore& profile, const QString& fromSection,
+                                  const QString& fromPrefix, const QString& toSection,
+                                  const QString& toPrefix);
+
 private:
     QString LastTextKey() const;
     bool IsStored() const;

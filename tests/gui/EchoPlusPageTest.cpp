@@ -378,15 +378,17 @@ TEST_F(EchoPlusPage, FailedConnectionsSayUnableToConnect) {
     ASSERT_TRUE(lp::test::WaitIdle(*page));
     EXPECT_EQ(lp::test::TakeRunErrors(), QStringList{unableNobody});
 
-    // A Stop during a connect that hangs counts as a failed connect.
+    EXPECT_EQ(page->StatusText(), QStringLiteral("Connection refused"));
+
+    // A Stop during a connect that hangs ends the run quietly.
     Choose({kScriptedAddress, kOtherPort});
     page->Go();
+    EXPECT_EQ(page->StatusText(), QString()) << "Go empties the status line";
     ASSERT_TRUE(lp::test::WaitUntil([&] { return stalled.HangingConnects() == 1; }));
     ASSERT_EQ(page->GetState(), CToolPage::State::Running);
     const auto took = lp::test::StopAndTime(*page);
     EXPECT_LT(took, lp::test::kStopLatencyBound);
-    EXPECT_EQ(lp::test::TakeRunErrors(),
-              QStringList{QStringLiteral("Linkprober - Echo Plus | Unable to connect to: 127.0.7.2")});
+    EXPECT_EQ(lp::test::TakeRunErrors(), QStringList());
     lp::test::ExpectIdleButtons(*page);
 }
 
@@ -469,6 +471,42 @@ TEST_F(EchoPlusPage, ClearDuringASessionKeepsItGoing) {
     Type(QStringLiteral("two"));
     EXPECT_TRUE(WaitReceived(QStringLiteral("two")));
     EXPECT_TRUE(page->IsConnected());
+}
+
+// The history is kept under "Echo"/"S"; what earlier versions kept under "Echo Plus"/"Server" moves there
+// once, and a history already under "Echo" is never overwritten by an old one.
+TEST_F(EchoPlusPage, OldHistoryMovesToItsSectionOnce) {
+    SettingsStore& profile = settings.Get().profile;
+    const auto writeOld = [&](const QStringList& entries, const QString& last) {
+        for (int i = 0; i < entries.size(); ++i) {
+            profile.WriteString(QStringLiteral("Echo Plus"), QStringLiteral("Server%1").arg(i), entries[i]);
+        }
+        profile.WriteString(QStringLiteral("Echo Plus"), QStringLiteral("Server"), last);
+    };
+    writeOld({QStringLiteral("echo.example"), QStringLiteral("192.0.2.7")}, QStringLiteral("192.0.2.7"));
+    {
+        CEchoPlusDlg moved(settings.Get());
+        EXPECT_EQ(moved.ServerBox()->Entries(),
+                  (QStringList{QStringLiteral("echo.example"), QStringLiteral("192.0.2.7")}));
+        QString last;
+        ASSERT_TRUE(profile.ReadString(QStringLiteral("Echo"), QStringLiteral("S"), last));
+        EXPECT_EQ(last, QStringLiteral("192.0.2.7"));
+        EXPECT_FALSE(profile.Contains(QStringLiteral("Echo Plus"), QStringLiteral("Server0")));
+        EXPECT_FALSE(profile.Contains(QStringLiteral("Echo Plus"), QStringLiteral("Server")));
+        moved.ServerBox()->AddToHistory(QStringLiteral("198.51.100.7"));
+        moved.SaveSettings();
+    }
+    QString value;
+    ASSERT_TRUE(profile.ReadString(QStringLiteral("Echo"), QStringLiteral("S0"), value));
+    EXPECT_EQ(value, QStringLiteral("198.51.100.7"));
+    ASSERT_TRUE(profile.ReadString(QStringLiteral("Echo"), QStringLiteral("S2"), value));
+    EXPECT_EQ(value, QStringLiteral("192.0.2.7"));
+
+    // Old values that turn up again (an older version run meanwhile) do not replace the kept history.
+    writeOld({QStringLiteral("stale.example")}, QStringLiteral("stale.example"));
+    CEchoPlusDlg again(settings.Get());
+    EXPECT_EQ(again.ServerBox()->Entries().value(0), QStringLiteral("198.51.100.7"));
+    EXPECT_FALSE(again.ServerBox()->Entries().contains(QStringLiteral("stale.example")));
 }
 
 TEST_F(EchoPlusPage, SettingsAreKeptAndSendEnterAtFollowsAutoGenerate) {

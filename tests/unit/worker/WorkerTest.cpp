@@ -209,4 +209,32 @@ TEST(PageWorker, AWorkerKeptPastStopIsJoinedByTheReaperOrWaitedFor) {
     }
 }
 
+// A worker given up on at Stop (Echo Plus's connect) starts again at once, whatever its old thread still
+// does; nothing the old run posts arrives, and the reaper takes its thread.
+TEST(PageWorker, AnAbandonedRunLetsTheNextStartAtOnce) {
+    TestLoop loop;
+    lp::ThreadReaper reaper;
+    lp::CancelToken release;
+    std::atomic<bool> started{false};
+    lp::PageWorker worker(loop.Dispatcher());
+    ASSERT_TRUE(worker.Start(
+        [&](lp::WorkerLink& link) {
+            started = true;
+            (void)lp::SleepFor(lp::Deadline::In(std::chrono::seconds(60)), release);
+            link.Post([] { ADD_FAILURE() << "an abandoned run reached the page"; });
+        },
+        [] { ADD_FAILURE() << "an abandoned run finished on the page"; }));
+    while (!started) {
+        std::this_thread::yield();
+    }
+    worker.Abandon();  // the old thread sleeps on until released, long after this
+    EXPECT_FALSE(worker.IsRunning());
+    EXPECT_EQ(reaper.Adopted(), 1u);
+
+    bool finished = false;
+    ASSERT_TRUE(worker.Start([](lp::WorkerLink&) {}, [&] { finished = true; }));
+    EXPECT_TRUE(loop.RunUntil([&] { return finished; }));
+    release.Cancel();
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <cerrno>
 
 #include "controls/LongLines.h"
 #include "controls/ResultText.h"
@@ -27,8 +28,11 @@
 namespace {
 
 const QString kSection = QStringLiteral("Echo Plus");
-const QString kHistorySection = QStringLiteral("Echo Plus");
-const QString kHistoryPrefix = QStringLiteral("Server");
+const QString kHistorySection = QStringLiteral("Echo");
+const QString kHistoryPrefix = QStringLiteral("S");
+// Where earlier versions kept the history; moved once to the section above.
+const QString kOldHistorySection = QStringLiteral("Echo Plus");
+const QString kOldHistoryPrefix = QStringLiteral("Server");
 constexpr int kMaxEnterEvery = 9999;
 // Both text fields keep at most this many characters: the oldest go first.
 constexpr int kMaxShownCharacters = static_cast<int>(lp::echoplus::kMaxReceivedBytes);
@@ -67,6 +71,8 @@ CEchoPlusDlg::CEchoPlusDlg(AppSettings& settings, QWidget* parent)
     QGridLayout* grid = BuildTargetRow(tr("Echo Server:"), m_server);
     grid->addWidget(BuildOptions(), 1, 0, 1, kFormColumns);
     m_texts = BuildTexts();
+    CHistoryCombo::MoveStoredHistory(Profile(), kOldHistorySection, kOldHistoryPrefix, kHistorySection,
+                                     kHistoryPrefix);
     AttachHistory(m_server, kHistorySection, kHistoryPrefix);
     BindToolSettings();
     setFocusProxy(m_server);
@@ -237,8 +243,9 @@ void CEchoPlusDlg::OnGo() {
 
 void CEchoPlusDlg::OnConnectFinished(lp::Connection connection) {
     if (connection.outcome != lp::ConnectOutcome::Connected) {
-        ShowUnableToConnect();
         ReturnToIdle();
+        SetStatusText(QString::fromStdString(connection.failure));
+        ShowUnableToConnect();
         return;
     }
     CEchoSession::Mode mode;
@@ -264,11 +271,10 @@ void CEchoPlusDlg::OnConnectFinished(lp::Connection connection) {
 
 void CEchoPlusDlg::OnStop() {
     if (m_connector->IsRunning()) {
-        // A Stop during the connect ends it at once and counts as a failed connect, even when the
-        // connect's outcome is already on its way.
+        // A Stop during the connect ends the run quietly, even when the connect's outcome is already on
+        // its way; the connect is not waited for, so the next Go starts at once whatever it still does.
         ++m_connectAttempt;
-        m_connector->StopAndWait(1000);
-        ShowUnableToConnect();
+        m_connector->Abandon();
         ReturnToIdle();
         return;
     }
@@ -278,6 +284,7 @@ void CEchoPlusDlg::OnStop() {
 void CEchoPlusDlg::OnSessionEnded(lp::echoplus::ChannelStatus status) {
     EndSession();
     if (status == lp::echoplus::ChannelStatus::Refused) {
+        SetStatusText(QString::fromStdString(lp::ErrorText(ECONNREFUSED)));
         ShowUnableToConnect();
     } else {
         ShowAppMessage(QString::fromUtf8(lp::echoplus::kClosedByServer));
