@@ -39,10 +39,11 @@ std::string BigEndian(std::uint32_t value) {
             static_cast<char>(value)};
 }
 
-// An SNTP answer whose transmit timestamp is `at` (seconds since 1970) and half a second.
+// An SNTP answer of stratum 2 whose transmit timestamp is `at` (seconds since 1970) and half a second.
 std::string SntpAnswer(std::int64_t at) {
     std::string reply(48, '\0');
     reply[0] = '\x24';
+    reply[1] = 2;
     reply.replace(40, 8, BigEndian(static_cast<std::uint32_t>(at + 2208988800LL)) + BigEndian(0x80000000U));
     return reply;
 }
@@ -255,8 +256,9 @@ TEST_F(TimePage, StopDuringTheWaitEndsAtOnceAndARefusalFailsAtOnce) {
     EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
     std::printf("[ measured ] Time page: Stop during the wait took %lld ms\n",
                 static_cast<long long>(elapsed.count()));
-    EXPECT_EQ(ServerTime(), QStringLiteral("Unable to obtain time"));
-    EXPECT_EQ(TextColour(page->ServerTimeField()), kRed);
+    // A stopped run ends quietly: no red failure, no cause on the status line.
+    EXPECT_EQ(ServerTime(), QString());
+    EXPECT_EQ(page->StatusText(), QString());
     EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty());
     lp::test::ExpectIdleButtons(*page);
 
@@ -266,6 +268,25 @@ TEST_F(TimePage, StopDuringTheWaitEndsAtOnceAndARefusalFailsAtOnce) {
     ASSERT_TRUE(lp::test::WaitIdle(*page));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     EXPECT_EQ(ServerTime(), QStringLiteral("Unable to obtain time"));
+    EXPECT_EQ(TextColour(page->ServerTimeField()), kRed);
+    EXPECT_EQ(page->StatusText(), QStringLiteral("Connection refused"));
+}
+
+// A Kiss-o'-Death is no time: after the run's time-out the page says "Unable to obtain time", and the
+// status line gives the server's kiss code.
+TEST_F(TimePage, AKissOfDeathIsNoTimeAndTheStatusLineGivesItsCode) {
+    LP_SKIP_UNLESS_ROOT();
+    std::string kiss = SntpAnswer(0);
+    kiss[1] = 0;
+    kiss.replace(12, 4, "RATE");
+    lp::test::UdpResponder server(kScriptedAddress, 123, {{kiss}});
+    ASSERT_TRUE(server.Start());
+    Ask(QString::fromLatin1(kScriptedAddress), Protocol::Sntp);
+    ASSERT_TRUE(lp::test::WaitIdle(*page, 15s));
+    EXPECT_EQ(ServerTime(), QStringLiteral("Unable to obtain time"));
+    EXPECT_EQ(TextColour(page->ServerTimeField()), kRed);
+    EXPECT_EQ(page->StatusText(), QStringLiteral("The server sent Kiss-o'-Death RATE"));
+    EXPECT_EQ(server.Received().size(), 1u) << "no request after the kiss";
 }
 
 TEST_F(TimePage, ProtocolAndHistorySurviveARestart) {

@@ -38,9 +38,11 @@ std::string BigEndian(std::uint32_t value) {
             static_cast<char>(value)};
 }
 
+// A server's reply of stratum 2 (stratum 0 is a Kiss-o'-Death, no time).
 std::string SntpReply(std::uint8_t first, std::uint32_t seconds, std::uint32_t fraction) {
     std::string reply(48, '\0');
     reply[0] = static_cast<char>(first);
+    reply[1] = 2;
     reply.replace(40, 8, BigEndian(seconds) + BigEndian(fraction));
     return reply;
 }
@@ -161,6 +163,64 @@ TEST_F(Time, DatagramsThatAreNoAnswerArePassedOver) {
     ASSERT_EQ(result.outcome, Outcome::Ok);
     EXPECT_EQ(result.time.unixSeconds, kJanuary2024Unix + 60);
     EXPECT_EQ(result.requestsSent, 1);
+}
+
+// A reply with stratum 0 (Kiss-o'-Death) or leap indicator 3 (the server's clock is not set) is no time,
+// whatever its timestamp says: the run waits out its time-out and names what the server said. After a
+// kiss no more requests go (RFC 4330 8); after an unsynchronised reply they go on.
+TEST_F(Time, KissOfDeathAndUnsynchronisedRepliesAreNoTime) {
+    const auto withStratum = [](std::uint8_t first, std::uint8_t stratum, std::string reference) {
+        std::string reply = SntpReply(first, kJanuary2024 - 86400 * 365 * 30, 0);
+        reply[1] = static_cast<char>(stratum);
+        reply.replace(12, 4, reference);
+        return reply;
+    };
+    struct Case {
+        const char* name;
+        std::string reply;
+        std::string failure;
+        bool resent;
+    };
+    const std::vector<Case> cases{
+        {"kiss RATE", withStratum(0x24, 0, "RATE"), "The server sent Kiss-o'-Death RATE", false},
+        {"kiss DENY, leap 3", withStratum(0xE4, 0, "DENY"), "The server sent Kiss-o'-Death DENY", false},
+        {"kiss of control octets", withStratum(0x24, 0, std::string("\x1b[2J", 4)),
+         "The server sent Kiss-o'-Death \\x1b[2J", false},
+        {"leap indicator 3", withStratum(0xE4, 2, std::string("GPS\0", 4)),
+         "The server's clock is not synchronised", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lp::test::UdpResponder server(kScriptedAddress, 123, {{c.reply}});
+        ASSERT_TRUE(server.Start());
+        lp::CancelToken cancel;
+        const lp::time::Options options{lp::Target::From(kScriptedAddress), Protocol::Sntp, 0, 2500, 1000};
+        const lp::time::Result result = lp::time::GetTime(options, cancel);
+        EXPECT_EQ(result.outcome, Outcome::TimedOut);
+        EXPECT_EQ(lp::time::FailureText(result, options), c.failure);
+        EXPECT_EQ(result.requestsSent, c.resent ? 3 : 1);
+    }
+    // A time that follows a kiss is still taken.
+    lp::test::UdpResponder server(kScriptedAddress, 123,
+                                  {{withStratum(0x24, 0, "RATE"), SntpReply(0x24, kJanuary2024, 0)}});
+    ASSERT_TRUE(server.Start());
+    lp::CancelToken cancel;
+    const lp::time::Result result =
+        lp::time::GetTime({lp::Target::From(kScriptedAddress), Protocol::Sntp}, cancel);
+    ASSERT_EQ(result.outcome, Outcome::Ok);
+    EXPECT_EQ(result.time.unixSeconds, kJanuary2024Unix);
+}
+
+TEST_F(Time, CommandLineOfAKissSaysUnableToObtainTimeAndTheCode) {
+    std::string kiss = SntpReply(0x24, kJanuary2024, 0);
+    kiss[1] = 0;
+    kiss.replace(12, 4, "RSTR");
+    lp::test::UdpResponder server(kScriptedAddress, 123, {{kiss}});
+    ASSERT_TRUE(server.Start());
+    const lp::test::CliRun cli = lp::test::RunCli({"time", kScriptedAddress});
+    EXPECT_EQ(cli.exitCode, 1);
+    EXPECT_EQ(cli.err, "Unable to obtain time\nThe server sent Kiss-o'-Death RSTR\n");
+    EXPECT_EQ(cli.out, "");
 }
 
 TEST_F(Time, TcpAnswerInPiecesIsJoinedAndAShortOneFails) {

@@ -6,13 +6,17 @@
 #include <optional>
 #include <span>
 
+#include "core/FailureText.h"
 #include "core/HostLookup.h"
 #include "core/Socket.h"
 
 namespace lp::time {
 namespace {
 
-Outcome FromStatus(IoStatus status) {
+Outcome FromStatus(IoStatus status, const Socket& socket, Result& result) {
+    if (status == IoStatus::Error) {
+        result.error = socket.LastError();
+    }
     switch (status) {
         case IoStatus::Cancelled:
             return Outcome::Cancelled;
@@ -23,9 +27,17 @@ Outcome FromStatus(IoStatus status) {
     }
 }
 
+std::span<const std::uint8_t> AsBytes(const char* data, std::size_t size) {
+    return {reinterpret_cast<const std::uint8_t*>(data), size};
+}
+
 std::optional<ServerTime> ParseDatagram(Protocol protocol, const char* data, std::size_t size) {
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data), size);
+    const std::span<const std::uint8_t> bytes = AsBytes(data, size);
     return protocol == Protocol::Sntp ? ParseSntpReply(bytes) : ParseTimeReply(bytes);
+}
+
+bool Kissed(const Result& result) {
+    return result.refusal && !result.refusal->kissCode.empty();
 }
 
 // Waits for a usable datagram until `until`; replies that are no answer are passed over.
@@ -39,11 +51,16 @@ Outcome AwaitDatagram(Socket& socket, Protocol protocol, Deadline until, const C
             continue;  // an empty datagram
         }
         if (status != IoStatus::Ok) {
-            return FromStatus(status);
+            return FromStatus(status, socket, result);
         }
         if (auto time = ParseDatagram(protocol, buffer.data(), received)) {
             result.time = *time;
             return Outcome::Ok;
+        }
+        if (protocol == Protocol::Sntp) {
+            if (auto refusal = SntpRefusalOf(AsBytes(buffer.data(), received))) {
+                result.refusal = std::move(refusal);
+            }
         }
     }
 }
@@ -57,14 +74,18 @@ Outcome AskOverUdp(Socket& socket, Ipv4 address, std::uint16_t port, const Optio
         // SendTo rather than SendAll: the RFC 868 request is an empty datagram.
         const IoStatus sent = socket.SendTo(request, address, port);
         if (sent != IoStatus::Ok) {
+            result.error = socket.LastError();
             return Outcome::Failed;
         }
         ++result.requestsSent;
         const Deadline resend = Deadline::In(std::chrono::milliseconds(options.resendMs));
         const bool last = !resend.Before(deadline);
-        const Outcome outcome =
-            AwaitDatagram(socket, options.protocol, last ? deadline : resend, cancel, result);
-        if (outcome != Outcome::TimedOut || last) {
+        Outcome outcome = AwaitDatagram(socket, options.protocol, last ? deadline : resend, cancel, result);
+        if (outcome == Outcome::TimedOut && !last && Kissed(result)) {
+            // RFC 4330 8: a kiss tells the client to stop sending to this server; a time may still come.
+            outcome = AwaitDatagram(socket, options.protocol, deadline, cancel, result);
+        }
+        if (outcome != Outcome::TimedOut || last || Kissed(result)) {
             return outcome;
         }
     }
@@ -79,7 +100,7 @@ Outcome ReadOverTcp(Socket& socket, Deadline deadline, const CancelToken& cancel
         const IoStatus status =
             socket.Receive(seconds.data() + got, seconds.size() - got, received, cancel, deadline);
         if (status != IoStatus::Ok) {
-            return FromStatus(status);
+            return FromStatus(status, socket, result);
         }
         got += received;
     }
@@ -108,12 +129,31 @@ Result GetTime(const Options& options, const CancelToken& cancel) {
     const Deadline deadline = Deadline::In(std::chrono::milliseconds(options.timeoutMs));
     const IoStatus connected = socket.Connect(lookup.address, port, cancel, deadline);
     if (connected != IoStatus::Ok) {
-        result.outcome = FromStatus(connected);
+        result.outcome = FromStatus(connected, socket, result);
         return result;
     }
     result.outcome = tcp ? ReadOverTcp(socket, deadline, cancel, result)
                          : AskOverUdp(socket, lookup.address, port, options, deadline, cancel, result);
     return result;
+}
+
+std::string FailureText(const Result& result, const Options& options) {
+    if (result.refusal) {
+        if (!result.refusal->kissCode.empty()) {
+            return "The server sent Kiss-o'-Death " + result.refusal->kissCode;
+        }
+        return "The server's clock is not synchronised";
+    }
+    switch (result.outcome) {
+        case Outcome::NoHost:
+            return kNameNotFound;
+        case Outcome::TimedOut:
+            return NoAnswerAfter(std::chrono::milliseconds(options.timeoutMs));
+        case Outcome::Failed:
+            return result.error != 0 ? ErrorText(result.error) : "The answer was cut short";
+        default:
+            return {};
+    }
 }
 
 }  // namespace lp::time

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/CancelToken.h"
@@ -44,7 +45,15 @@ struct Result {
     Outcome outcome = Outcome::Failed;
     ServerTime time;
     int requestsSent = 0;  // datagrams sent (0 over TCP)
+    // The last SNTP reply that was no time: a Kiss-o'-Death or an unsynchronised server. The run goes on
+    // waiting for a time until its time-out, and after a kiss sends no more requests.
+    std::optional<SntpRefusal> refusal;
+    int error = 0;  // errno of a Failed connect, send or receive; 0 for a short answer
 };
+
+// Why a run that is not Ok gave no time, for the status line: "Connection refused", "No answer after
+// 10 s", the server's kiss code; empty for a Stop.
+std::string FailureText(const Result& result, const Options& options);
 
 // Asks the server for its time. Every wait is a poll that a Stop ends at once.
 Result GetTime(const Options& options, const CancelToken& cancel);

@@ -49,6 +49,9 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     const Result result = GetTime({Target::From(std::move(host)), *protocol}, cancel);
     if (result.outcome != Outcome::Ok) {
         io.err << kUnableToObtainTime << "\n";
+        if (result.refusal) {
+            io.err << FailureText(result, {}) << "\n";  // the server answered, but not with a time
+        }
         return cli::kExitRunFailed;
     }
     const TimePoint now = SystemClock().now();

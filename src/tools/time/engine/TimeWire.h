@@ -19,8 +19,17 @@ inline constexpr std::size_t kSntpPacketSize = 48;
 std::string SntpRequest();
 
 // The transmit timestamp of an SNTP reply (octets 40 to 47). nullopt for what is no usable answer
-// (RFC 4330 5): shorter than 48 octets, not in server mode 4, or a zero transmit timestamp.
+// (RFC 4330 5): shorter than 48 octets, not in server mode 4, a zero transmit timestamp, a
+// Kiss-o'-Death (stratum 0) or a server whose clock is not synchronised (leap indicator 3).
 std::optional<ServerTime> ParseSntpReply(std::span<const std::uint8_t> reply);
+
+// Why a server-mode SNTP reply is no time, for the one who asked.
+struct SntpRefusal {
+    std::string kissCode;         // stratum 0: the reference identifier ("RATE", "DENY"), non-ASCII escaped
+    bool unsynchronised = false;  // leap indicator 3
+};
+// nullopt for a reply that is a time, and for a datagram that is no server's reply at all.
+std::optional<SntpRefusal> SntpRefusalOf(std::span<const std::uint8_t> reply);
 
 // RFC 868: the first 4 octets, big-endian seconds since 1900. nullopt when fewer arrived.
 std::optional<ServerTime> ParseTimeReply(std::span<const std::uint8_t> reply);

@@ -129,8 +129,12 @@ void CTimeDlg::OnGo() {
     const lp::time::Options options{lp::Target::From(*host), SelectedProtocol()};
     StartWorker([this, options, setClock = m_setClock, clock = m_clock](lp::WorkerLink& link) {
         const lp::time::Result result = lp::time::GetTime(options, link.Cancel());
+        if (result.outcome == lp::time::Outcome::Cancelled) {
+            return;  // a stopped run ends quietly: the fields keep what they had
+        }
         if (result.outcome != lp::time::Outcome::Ok) {
             link.Post([this] { ShowFailure(); });
+            PostStatus(link, lp::time::FailureText(result, options));
             return;
         }
         const int setError = setClock ? clock.set(lp::time::ToTimePoint(result.time)) : 0;
