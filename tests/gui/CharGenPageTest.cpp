@@ -71,6 +71,7 @@ protected:
         page->Go();
     }
     QString Result() const { return page->ResultTextControl()->toPlainText(); }
+    void RunAtFullSpeed(const char* address);
     void ExpectCleared() const {
         const lp::chargen::FigureTexts shown = page->ShownFigures();
         EXPECT_EQ(shown.total, "0 Bytes");
@@ -89,10 +90,28 @@ protected:
 std::unique_ptr<lp::test::XinetdServer> CharGenPage::xinetd;
 testing::AssertionResult CharGenPage::xinetdStarted = testing::AssertionFailure() << "xinetd was not started";
 
-TEST_F(CharGenPage, FullSpeedRunKeepsTheWindowRespondingAndItsFiguresAgree) {
-    LP_SKIP_UNLESS_INSTALLED(lp::test::XinetdServer::kProgram);
-    ASSERT_TRUE(xinetdStarted);
-    GoTo(QString::fromLatin1(kXinetdAddress));
+// RFC 864's pattern: lines of 72 printable characters, each starting one later than the one before; 95
+// lines make a whole cycle, so a buffer of whole cycles sent over and over is an endless chargen stream.
+// It starts at "!", as xinetd's does.
+std::string ChargenCycles(int cycles) {
+    std::string cycle;
+    for (int line = 0; line < 95; ++line) {
+        for (int column = 0; column < 72; ++column) {
+            cycle += static_cast<char>(' ' + (line + column + 1) % 95);
+        }
+        cycle += "\r\n";
+    }
+    std::string buffer;
+    for (int i = 0; i < cycles; ++i) {
+        buffer += cycle;
+    }
+    return buffer;
+}
+
+// Three seconds at full speed against the service at address: the window keeps responding, the figures
+// agree with each other, and the first receive's text is the start of the stream.
+void CharGenPage::RunAtFullSpeed(const char* address) {
+    GoTo(QString::fromLatin1(address));
     ASSERT_EQ(page->GetState(), CToolPage::State::Running);
     qint64 stallMs = 0;
     {
@@ -102,6 +121,8 @@ TEST_F(CharGenPage, FullSpeedRunKeepsTheWindowRespondingAndItsFiguresAgree) {
     }
     const auto stop = lp::test::StopAndTime(*page);
     lp::test::ExpectIdleButtons(*page);
+    EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty());
+    EXPECT_TRUE(page->StatusText().isEmpty());
 
     const lp::chargen::Figures figures = ShownFigures(*page);
     EXPECT_EQ(figures.averageRate, lp::chargen::BytesPerSecond(figures.totalBytes, figures.elapsedMs));
@@ -114,7 +135,7 @@ TEST_F(CharGenPage, FullSpeedRunKeepsTheWindowRespondingAndItsFiguresAgree) {
     EXPECT_LT(stallMs, 1000) << "the window stopped responding";
     EXPECT_LT(stop, lp::test::kStopLatencyBound);
 
-    // Three receives of at most 512 octets: the start of the service's stream, CR LF shown as line breaks.
+    // Three receives, each shown as at most its first 512 octets, CR LF shown as line breaks.
     const QStringList lines = Result().split(QLatin1Char('\n'));
     EXPECT_LE(Result().size(), 3 * 512);
     ASSERT_GE(lines.size(), 3);
@@ -124,8 +145,22 @@ TEST_F(CharGenPage, FullSpeedRunKeepsTheWindowRespondingAndItsFiguresAgree) {
 
     const lp::chargen::FigureTexts shown = page->ShownFigures();
     EXPECT_EQ(lp::test::ReportOf(*page),
-              lp::chargen::Report(kXinetdAddress, shown,
+              lp::chargen::Report(address, shown,
                                   Result().replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdString()));
+}
+
+TEST_F(CharGenPage, FullSpeedRunKeepsTheWindowRespondingAndItsFiguresAgree) {
+    LP_SKIP_UNLESS_INSTALLED(lp::test::XinetdServer::kProgram);
+    ASSERT_TRUE(xinetdStarted);
+    RunAtFullSpeed(kXinetdAddress);
+}
+
+// A server that writes a prepared buffer over and over is faster than xinetd's: the page's receives, not
+// the server, set the rate. The benchmark reads the same server beside the page.
+TEST_F(CharGenPage, FloodingServerAtFullSpeedKeepsTheWindowResponding) {
+    lp::test::ScriptedServer server(kScriptedAddress, {{Step::FloodUntilClosed(ChargenCycles(37))}}, kPort);
+    ASSERT_TRUE(server.Start());
+    RunAtFullSpeed(kScriptedAddress);
 }
 
 TEST_F(CharGenPage, TargetChecks) {

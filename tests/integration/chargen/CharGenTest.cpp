@@ -107,8 +107,8 @@ TEST_F(CharGen, RealServerAtFullSpeedGivesFiguresThatAgreeWithEachOther) {
     EXPECT_LE(result.figures.elapsedMs, 1500u + 250u);
     EXPECT_EQ(recorder.last.totalBytes, result.figures.totalBytes);
     EXPECT_EQ(recorder.last.highestRate, result.figures.highestRate);
-    EXPECT_GE(recorder.updates * lp::chargen::kChunkBytes, result.figures.totalBytes)
-        << "receives of 512 at most";
+    EXPECT_GE(recorder.updates * lp::chargen::kReceiveBytes, result.figures.totalBytes)
+        << "receives of 64 KiB at most";
     std::cout << "[ figures  ] " << result.figures.totalBytes << " bytes in " << result.figures.elapsedMs
               << " ms, " << result.figures.averageRate / 1e6 << " MB/s\n";
 
@@ -119,7 +119,8 @@ TEST_F(CharGen, RealServerAtFullSpeedGivesFiguresThatAgreeWithEachOther) {
         joined += chunk;
     }
     EXPECT_EQ(result.shownText, joined);
-    EXPECT_EQ(joined, StreamStart(kXinetdAddress, joined.size()));
+    // Each shown receive is the start of what it read: the first is the start of the stream.
+    EXPECT_EQ(recorder.chunks[0], StreamStart(kXinetdAddress, recorder.chunks[0].size()));
 }
 
 TEST_F(CharGen, CommandLineReportOfARealRun) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "core/Connect.h"
 
@@ -44,6 +45,7 @@ Result Run(const Options& options, const CancelToken& cancel, Listener* listener
     Connection connection = ConnectTo(options.target, options.port, cancel);
     if (connection.outcome != ConnectOutcome::Connected) {
         result.cancelled = connection.outcome == ConnectOutcome::Cancelled;
+        result.failure = connection.failure;
         return result;
     }
     Socket& socket = connection.socket;
@@ -51,13 +53,14 @@ Result Run(const Options& options, const CancelToken& cancel, Listener* listener
     const Clock::time_point start = Clock::now();
     const Deadline end = EndOfRun(options);
     int chunksLeft = kShownChunks;
-    char chunk[kChunkBytes];
+    std::vector<char> buffer(kReceiveBytes);
+    char* chunk = buffer.data();
     for (;;) {
         if (end.Expired()) {
             break;
         }
         std::size_t received = 0;
-        const IoStatus status = socket.Receive(chunk, sizeof chunk, received, cancel, end);
+        const IoStatus status = socket.Receive(chunk, buffer.size(), received, cancel, end);
         if (status != IoStatus::Ok) {
             result.cancelled = status == IoStatus::Cancelled;
             break;
@@ -65,7 +68,7 @@ Result Run(const Options& options, const CancelToken& cancel, Listener* listener
         AddReceive(result.figures, received, MsSince(start));
         if (chunksLeft > 0) {
             --chunksLeft;
-            const std::string_view text(chunk, ::strnlen(chunk, received));
+            const std::string_view text(chunk, ::strnlen(chunk, std::min(received, kChunkBytes)));
             result.shownText += text;
             if (listener != nullptr) {
                 listener->OnChunk(text);

@@ -13,8 +13,12 @@
 namespace lp::chargen {
 
 inline constexpr std::uint16_t kPort = 19;
+// Each receive takes what the socket holds, up to this much: small reads would measure this program's
+// calls rather than the link.
+inline constexpr std::size_t kReceiveBytes = 64 * 1024;
+// Only the first receives of a run are shown as text, each cut to this many characters; after that only
+// the figures change.
 inline constexpr std::size_t kChunkBytes = 512;
-// Only the first receives of a run are shown as text; after that only the figures change.
 inline constexpr int kShownChunks = 3;
 inline constexpr int kUntilStop = -1;  // a duration: no limit
 
@@ -43,7 +47,7 @@ std::uint64_t BytesPerSecond(std::uint64_t totalBytes, std::uint64_t elapsedMs);
 class Listener {
 public:
     virtual ~Listener() = default;
-    // One of the first kShownChunks receives, cut at its first zero octet.
+    // One of the first kShownChunks receives, cut at kChunkBytes and at its first zero octet.
     virtual void OnChunk(std::string_view text) = 0;
     // After every receive.
     virtual void OnFigures(const Figures& figures) = 0;
@@ -52,6 +56,7 @@ public:
 struct Result {
     bool connected = false;
     bool cancelled = false;  // ended by Stop
+    std::string failure;     // why the connect failed (core/FailureText.h)
     Figures figures;
     std::string shownText;  // the shown chunks, as OnChunk had them
 };

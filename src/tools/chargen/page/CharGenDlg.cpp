@@ -114,7 +114,8 @@ void CCharGenDlg::OnGo() {
             [this](const lp::chargen::FigureTexts& texts) { ShowFigures(texts); });
         const lp::chargen::Result result = lp::chargen::Run({where}, link.Cancel(), &listener);
         if (!result.connected) {
-            PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {target})));
+            PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {target})),
+                         result.failure);
             return;
         }
         listener.ShowNow(result.figures);  // the last figures, whatever the interval
