@@ -142,10 +142,7 @@ TEST_F(FingerPage, StopEndsABlockedConnectOrReceiveAtOnce) {
         EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
         std::printf("[ measured ] Finger page: Stop during a connect took %lld ms\n",
                     static_cast<long long>(elapsed.count()));
-        EXPECT_EQ(
-            lp::test::TakeRunErrors(),
-            QStringList{
-                QStringLiteral("Linkprober - Finger | Unable to connect to: %1").arg(kScriptedAddress)});
+        EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty()) << "a Stop during the connect shows no message";
     }
     lp::test::ExpectIdleButtons(*page);
 }

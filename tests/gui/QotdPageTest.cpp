@@ -149,7 +149,7 @@ TEST_F(QotdPage, StopDuringASilentReceiveEndsAtOnce) {
     ExpectIdleButtons();
 }
 
-TEST_F(QotdPage, StopDuringABlockedConnectReportsAFailedConnect) {
+TEST_F(QotdPage, StopDuringABlockedConnectEndsQuietly) {
     lp::test::StalledListener stalled(kScriptedAddress, kQotdPort);
     ASSERT_TRUE(stalled.Start());
     GoTo(QString::fromLatin1(kScriptedAddress));
@@ -157,9 +157,7 @@ TEST_F(QotdPage, StopDuringABlockedConnectReportsAFailedConnect) {
     const auto elapsed = StopAndTime();
     // Measured in single milliseconds; the margin only keeps a loaded machine from failing the test.
     EXPECT_LT(elapsed, lp::test::kStopLatencyBound) << "Stop took " << elapsed.count() << " ms";
-    EXPECT_EQ(lp::test::TakeRunErrors(),
-              QStringList{QStringLiteral("Linkprober - Quote of the Day | Unable to connect to: %1")
-                              .arg(kScriptedAddress)});
+    EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty());
     ExpectIdleButtons();
 }
 

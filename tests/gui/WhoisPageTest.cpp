@@ -123,9 +123,7 @@ TEST_F(WhoisPage, StopEndsABlockedConnectOrReceiveAtOnce) {
         EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
         std::printf("[ measured ] Whois page: Stop during a connect took %lld ms\n",
                     static_cast<long long>(elapsed.count()));
-        EXPECT_EQ(
-            lp::test::TakeRunErrors(),
-            QStringList{QStringLiteral("Linkprober - Whois | Unable to connect to: %1").arg(kServerAddress)});
+        EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty()) << "a Stop during the connect shows no message";
     }
 }
 
