@@ -100,6 +100,25 @@ TEST_F(TraceRoutePage, RowsForEachHopAndTheReport) {
     EXPECT_TRUE(Rows().empty());
 }
 
+// A trace that ends on an unreachable answer says why: on the status line, and on one line after the list
+// in the report. The next Go starts with an empty status line and no such line.
+TEST_F(TraceRoutePage, ATraceEndedByAnUnreachableAnswerSaysWhy) {
+    GoTo(QString::fromLatin1(HopNetwork::kUnreachable));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(TakeRunErrors().isEmpty());
+    const std::string note = std::string(HopNetwork::kRouter2) + " reports that " + HopNetwork::kUnreachable +
+                             " cannot be reached";
+    EXPECT_EQ(page->StatusText().toStdString(), note);
+    const std::string report = Report();
+    EXPECT_TRUE(report.ends_with("ms\t\r\n\r\n" + note + "\r\n")) << report;
+
+    page->MaxHopsBox()->setValue(1);
+    GoTo(QString::fromLatin1(HopNetwork::kDestination));
+    EXPECT_EQ(page->StatusText(), QString());
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Report().find("reports that"), std::string::npos);
+}
+
 TEST_F(TraceRoutePage, MaximumHopsOneGivesExactlyOneRow) {
     page->MaxHopsBox()->setValue(1);
     GoTo(QString::fromLatin1(HopNetwork::kDestination));

@@ -56,6 +56,9 @@ testing::AssertionResult HopNetwork::Build() {
         r4.AddRoute("default", "198.51.100.129"),
         r4.Run({"ip", "route", "add", "blackhole", "203.0.113.3/32"}),
         destination.AddRoute("default", kRouter4Far),
+        // The link from r2 to r3 is narrower than the others.
+        r2.Run({"ip", "link", "set", "b1", "mtu", std::to_string(kNarrowLinkMtu)}),
+        r3.Run({"ip", "link", "set", "c0", "mtu", std::to_string(kNarrowLinkMtu)}),
         r1.EnableForwarding(),
         r2.EnableForwarding(),
         r3.EnableForwarding(),

@@ -16,7 +16,8 @@ namespace lp::test {
 // it forwards. r2 has no route to 203.0.113.128/25 and answers net unreachable; the client sends there
 // from 192.0.2.3, so that those answers have a rate budget of their own (a router sends five unreachable
 // answers to one address at once and one a second after: route.error_burst and error_cost). r4 drops what is
-// sent to 203.0.113.3 without an answer.
+// sent to 203.0.113.3 without an answer. The link from r2 to r3 carries kNarrowLinkMtu octets, less than
+// the others: r2 answers a larger request that may not be fragmented with "fragmentation needed".
 struct HopNetwork {
     static constexpr const char* kClient = "192.0.2.2";
     static constexpr const char* kRouter1 = "192.0.2.1";
@@ -27,6 +28,7 @@ struct HopNetwork {
     static constexpr const char* kDestination = "203.0.113.2";
     static constexpr const char* kSilent = "203.0.113.3";
     static constexpr const char* kUnreachable = "203.0.113.200";
+    static constexpr int kNarrowLinkMtu = 1000;
 
     NetNamespace client{"client"};
     NetNamespace r1{"r1"};

@@ -105,6 +105,25 @@ TEST_P(TraceRouteEngine, AnUnreachableAnswerEndsTheTraceAtThatRouter) {
     EXPECT_FALSE(trace.result.reached);
     EXPECT_TRUE(trace.result.unreachable);
     EXPECT_EQ(Path(trace.hops), (std::vector<std::string>{HopNetwork::kRouter1, HopNetwork::kRouter2}));
+    EXPECT_EQ(tr::UnreachableNote(trace.result, HopNetwork::kUnreachable),
+              std::string(HopNetwork::kRouter2) + " reports that " + HopNetwork::kUnreachable +
+                  " cannot be reached");
+}
+
+// A request larger than the narrow link between r2 and r3: r2 answers "fragmentation needed", which tells
+// the kernel the path's MTU, and the trace asks that hop again, fragmented, and goes on to the host.
+TEST_P(TraceRouteEngine, ALargeRequestPassesTheRouterOfANarrowerLink) {
+    ASSERT_TRUE(m_net->client.Run({"ip", "route", "flush", "cache"}));  // forget what an earlier run learnt
+    tr::Options options;
+    options.target = lp::Target::From(HopNetwork::kDestination);
+    options.timeoutMs = 300;
+    options.packetSize = 1400;
+    const Trace trace = Run(options, m_never);
+    EXPECT_EQ(trace.result.outcome, tr::Outcome::Finished);
+    EXPECT_TRUE(trace.result.reached);
+    EXPECT_FALSE(trace.result.unreachable);
+    EXPECT_EQ(Path(trace.hops), (std::vector<std::string>{HopNetwork::kRouter1, HopNetwork::kRouter2, "",
+                                                          HopNetwork::kRouter4, HopNetwork::kDestination}));
 }
 
 TEST_P(TraceRouteEngine, StopDuringASilentHopFinishesItsRowAsNoReply) {

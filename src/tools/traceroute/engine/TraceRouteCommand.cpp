@@ -15,15 +15,15 @@ namespace lp::traceroute {
 namespace {
 
 // Why a finished trace did not reach its host, or empty when it did.
-std::string ShortfallText(const Result& result, const Options& options, const std::vector<ListRow>& rows) {
+std::string ShortfallText(const Result& result, const Options& options) {
     if (result.reached) {
         return {};
     }
     if (result.outcome == Outcome::Cancelled) {
         return "Stopped before " + options.target.text + " answered";
     }
-    if (result.unreachable && !rows.empty()) {
-        return rows.back()[1] + " reports that " + options.target.text + " cannot be reached";
+    if (result.unreachable) {
+        return UnreachableNote(result, options.target.text);
     }
     return Printf("%s did not answer within %d hops", options.target.text.c_str(), options.maxHops);
 }
@@ -47,8 +47,8 @@ int RunTrace(const Options& options, cli::Io& io, const CancelToken& cancel) {
     }
     io.out << Report({options.target.text, static_cast<int>(options.timeoutMs), kDefaultDelayMs,
                       options.packetSize, options.maxHops},
-                     rows);
-    const std::string shortfall = ShortfallText(result, options, rows);
+                     rows, UnreachableNote(result, options.target.text));
+    const std::string shortfall = ShortfallText(result, options);
     if (!shortfall.empty()) {
         io.err << shortfall << "\n";
         return cli::kExitRunFailed;

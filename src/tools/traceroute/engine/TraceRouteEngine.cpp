@@ -14,6 +14,9 @@ namespace {
 
 struct TraceRouteRun;
 
+// RFC 792: destination unreachable, code 4.
+constexpr std::uint8_t kFragmentationNeeded = 4;
+
 std::string NameOf(Ipv4 address, const CancelToken& cancel) {
     NameLookup found = LookupHostName(address, cancel);
     return found.status == LookupStatus::Ok ? std::move(found.name) : std::string("Unknown");
@@ -31,6 +34,7 @@ Hop SendHop(CIcmpEcho& echo, const Options& options, Ipv4 destination, int numbe
         hop.address = reply->address;
         hop.roundTripMs = reply->RoundTripMs();
         hop.unreachable = reply->status == IcmpEchoStatus::Unreachable;
+        hop.mustFragment = hop.unreachable && reply->icmpCode == kFragmentationNeeded;
         if (options.lookup) {
             hop.name = NameOf(reply->address, cancel);
         }
@@ -63,13 +67,20 @@ Result Trace(const Options& options, const HopSink& sink, const CancelToken& can
     const std::vector<std::uint8_t> payload(options.packetSize, 0xFF);
     const int maxHops = std::min(options.maxHops, kMaxHopsLimit);
     for (int number = 1; number <= maxHops; ++number) {
-        const Hop hop = SendHop(echo, options, result.destination, number, payload, cancel);
+        Hop hop = SendHop(echo, options, result.destination, number, payload, cancel);
+        if (hop.mustFragment && !cancel.IsCancelled()) {
+            // RFC 1191: the answer told the kernel the path's MTU, and it fragments the next request to
+            // fit; this hop is asked again rather than shown as the router on the narrower link.
+            hop = SendHop(echo, options, result.destination, number, payload, cancel);
+        }
         sink(hop);
         result.hops = number;
         result.reached = hop.replied && hop.address == result.destination;
         // No request gets past a router that says the destination cannot be reached: further hops would
-        // only show that router again, each time under a hop number it does not have.
-        result.unreachable = hop.unreachable && !result.reached;
+        // only show that router again, each time under a hop number it does not have. A request too
+        // large for a link gets past once the kernel fragments it.
+        result.unreachable = hop.unreachable && !hop.mustFragment && !result.reached;
+        result.unreachableFrom = result.unreachable ? hop.address : 0;
         if (result.reached || result.unreachable || cancel.IsCancelled()) {
             break;
         }

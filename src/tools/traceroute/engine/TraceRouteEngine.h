@@ -36,8 +36,9 @@ struct Hop {
     bool replied = false;
     Ipv4 address = 0;
     std::uint32_t roundTripMs = 0;
-    bool unreachable = false;  // the answer says the destination cannot be reached from there
-    std::string name;          // with lookup on: the address's official name, or "Unknown"
+    bool unreachable = false;   // the answer says the destination cannot be reached from there
+    bool mustFragment = false;  // that answer is "fragmentation needed" (type 3, code 4)
+    std::string name;           // with lookup on: the address's official name, or "Unknown"
 };
 
 enum class Outcome {
@@ -53,6 +54,7 @@ struct Result {
     Ipv4 destination = 0;
     bool reached = false;      // the destination itself answered
     bool unreachable = false;  // a router answered that the destination cannot be reached
+    Ipv4 unreachableFrom = 0;  // that router
     int hops = 0;              // rows written
     IcmpOpenStatus openStatus = IcmpOpenStatus::Ok;
     int openError = 0;

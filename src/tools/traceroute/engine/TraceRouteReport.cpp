@@ -21,7 +21,7 @@ ListRow HopCells(const Hop& hop) {
     return cells;
 }
 
-std::string Report(const ReportFields& fields, const std::vector<ListRow>& rows) {
+std::string Report(const ReportFields& fields, const std::vector<ListRow>& rows, const std::string& note) {
     std::string text = std::string(kTitle) + "\r\n";
     text += std::string(kAddressLabel) + " " + fields.address + "\r\n";
     text += Printf("%s %d \r\n", kTimeoutLabel, fields.timeoutMs);
@@ -31,7 +31,17 @@ std::string Report(const ReportFields& fields, const std::vector<ListRow>& rows)
     text += "\r\n";
     ListToText(text, Columns(), rows);
     text += "\r\n";
+    if (!note.empty()) {
+        text += note + "\r\n";
+    }
     return text;
+}
+
+std::string UnreachableNote(const Result& result, const std::string& target) {
+    if (!result.unreachable || result.reached) {
+        return {};
+    }
+    return ToDotted(result.unreachableFrom) + " reports that " + target + " cannot be reached";
 }
 
 }  // namespace lp::traceroute

@@ -31,7 +31,13 @@ struct ReportFields {
     int maxHops = 0;
 };
 
-// The title, the labelled fields, an empty line, then the rows as a list.
-std::string Report(const ReportFields& fields, const std::vector<ListRow>& rows);
+// The title, the labelled fields, an empty line, then the rows as a list and a line end; when the trace
+// ended on an unreachable answer, its note on one more line.
+std::string Report(const ReportFields& fields, const std::vector<ListRow>& rows,
+                   const std::string& note = {});
+
+// Why a trace ended at a router that says the host cannot be reached ("198.51.100.2 reports that
+// 203.0.113.200 cannot be reached"); empty for any other end.
+std::string UnreachableNote(const Result& result, const std::string& target);
 
 }  // namespace lp::traceroute

@@ -6,6 +6,7 @@
 #include <QSpinBox>
 
 #include "controls/ResultList.h"
+#include "core/FailureText.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
 #include "core/PostBatch.h"
@@ -83,6 +84,7 @@ QWidget* CTraceRouteDlg::ResultControl() const {
 
 void CTraceRouteDlg::OnGo() {
     m_list->clear();
+    m_note.clear();
     for (QSpinBox* spin : {m_timeout, m_delay, m_packetSize, m_maxHops}) {
         spin->interpretText();  // a text that is no number leaves the value as it was
     }
@@ -105,19 +107,27 @@ void CTraceRouteDlg::OnGo() {
             options, [&rows](const lp::traceroute::Hop& hop) { rows.Add(lp::traceroute::HopCells(hop)); },
             link.Cancel());
         QString message;
+        std::string cause;
         if (result.outcome == lp::traceroute::Outcome::NotResolved) {
             message = ToQString(lp::FormatMessage(lp::msg::kUnableToResolveAddress, {options.target.text}));
+            cause = lp::kNameNotFound;
         } else if (result.outcome == lp::traceroute::Outcome::OpenFailed) {
             message = ToQString(lp::IcmpOpenFailureText(result.openStatus, result.openError));
         }
         if (!message.isEmpty()) {
-            PostRunError(link, message);
+            PostRunError(link, message, cause);
+        }
+        const std::string note = lp::traceroute::UnreachableNote(result, options.target.text);
+        if (!note.empty()) {
+            link.Post([this, note] { m_note = note; });
+            PostStatus(link, note);
         }
     });
 }
 
 void CTraceRouteDlg::OnClear() {
     m_list->clear();
+    m_note.clear();
 }
 
 void CTraceRouteDlg::SetInputsEnabled(bool enabled) {
@@ -130,5 +140,5 @@ void CTraceRouteDlg::SetInputsEnabled(bool enabled) {
 void CTraceRouteDlg::GetReport(std::string& report) const {
     report += lp::traceroute::Report({ToBytes(m_address->currentText()), m_timeout->value(), m_delay->value(),
                                       m_packetSize->value(), m_maxHops->value()},
-                                     m_list->Rows());
+                                     m_list->Rows(), m_note);
 }

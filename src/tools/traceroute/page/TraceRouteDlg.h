@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "framework/ToolPage.h"
 
 class CHistoryCombo;
@@ -39,4 +41,5 @@ private:
     QSpinBox* m_maxHops;
     QCheckBox* m_lookup;
     CResultList* m_list;
+    std::string m_note;  // why the last trace ended short of its host, for the report
 };
