@@ -1,6 +1,7 @@
 #include "controls/ResultList.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace {
@@ -59,7 +60,13 @@ void CResultList::AppendRows(const std::vector<Row>& rows) {
         // Item views draw their texts as plain text: cells from the network are never read as markup.
         items << new QTreeWidgetItem(texts);
     }
+    // A list that grows without end follows its new rows, unless the user has scrolled away from them.
+    const QScrollBar* bar = verticalScrollBar();
+    const bool atBottom = bar->value() == bar->maximum();
     addTopLevelItems(items);
+    if (atBottom) {
+        scrollToBottom();
+    }
 }
 
 QStringList CResultList::HeaderTexts() const {

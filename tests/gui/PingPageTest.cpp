@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <chrono>
@@ -167,6 +168,7 @@ TEST_F(PingPage, RepliesFromTheFarHostWithTheirNameAndReport) {
                           rows[0][3].toStdString() + "\t\r\n"),
               std::string::npos)
         << report;
+    EXPECT_TRUE(report.ends_with(rows[2][3].toStdString() + "\t\r\n\r\n")) << "a line end after the list";
 }
 
 // A reply, then a lost request: the graph steps flat at the reply's time, and Max, Min and Avg all show that
@@ -328,6 +330,33 @@ TEST_F(PingPage, OnlyOneRunInTheProcess) {
     EXPECT_EQ(page->GetState(), CToolPage::State::Running);
     page->Stop();
     EXPECT_TRUE(WaitIdle(5s));
+}
+
+// The address column shows any address whole, and a list that grows follows its new rows unless the
+// user has scrolled away from the bottom.
+TEST_F(PingPageFields, TheListShowsWholeAddressesAndFollowsNewRows) {
+    CResultList* list = page->ResultList();
+    const QFontMetrics metrics(list->font());
+    EXPECT_GE(list->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("255.255.255.255")));
+
+    page->resize(700, 400);
+    page->show();
+    const auto addRows = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            list->AppendRows({{" 1 ", "198.51.100.130", "", "  1 ms"}});
+            QApplication::processEvents();
+        }
+    };
+    QScrollBar* bar = list->verticalScrollBar();
+    addRows(60);
+    ASSERT_GT(bar->maximum(), 0) << "the rows do not fill the list";
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the list did not follow its new rows";
+    bar->setValue(0);
+    addRows(5);
+    EXPECT_EQ(bar->value(), 0) << "the list moved away from where the user scrolled";
+    bar->setValue(bar->maximum());
+    addRows(5);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(PingPageFields, TimeoutSetsTheGraphsRange) {

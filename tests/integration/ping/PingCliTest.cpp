@@ -102,7 +102,7 @@ TEST_F(PingCliTest, PrintsThePagesReport) {
         "\r\n"
         " # \tIP Address\tInternet Name\tResponse Time\t\r\n"
         " 1" +
-        row + " 2" + row);
+        row + " 2" + row + "\r\n");
     EXPECT_TRUE(std::regex_match(run.out, report)) << run.out;
 }
 

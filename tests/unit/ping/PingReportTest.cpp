@@ -23,7 +23,8 @@ TEST(PingReport, FieldsStatisticsAndList) {
               "\r\n"
               " # \tIP Address\tInternet Name\tResponse Time\t\r\n"
               " 1 \tNo Reply\t\t\t\r\n"
-              " 2 \t198.51.100.2\tfar.lp.test\t  40 ms\t\r\n");
+              " 2 \t198.51.100.2\tfar.lp.test\t  40 ms\t\r\n"
+              "\r\n");
 }
 
 TEST(PingReport, EmptyPageStillHasItsLabels) {
@@ -32,7 +33,8 @@ TEST(PingReport, EmptyPageStillHasItsLabels) {
     EXPECT_EQ(Report(fields),
               "Ping\r\nInternet Address: \r\nTimeout: 0 \r\nDelay: 0 \r\nPacket Size: 0 \r\n"
               "Max: 0 ms\tMin: 0 ms\tAvg: 0 ms\tLoss: 0 %\tLost: 0\r\n\r\n"
-              " # \tIP Address\tInternet Name\tResponse Time\t\r\n");
+              " # \tIP Address\tInternet Name\tResponse Time\t\r\n"
+              "\r\n");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ std::string Report(const ReportFields& fields) {
     text += std::string(kMaxLabel) + " " + s.max + "\t" + kMinLabel + " " + s.min + "\t" + kAvgLabel + " " +
             s.avg + "\t" + kLossLabel + " " + s.loss + "\t" + kLostLabel + " " + s.lost + "\r\n\r\n";
     ListToText(text, ListRow(kColumns.begin(), kColumns.end()), fields.rows);
+    text += "\r\n";
     return text;
 }
 

@@ -45,6 +45,7 @@ CPingDlg::CPingDlg(AppSettings& settings, QWidget* parent)
           CResultList::ColumnsOf({lp::ping::kColumns.begin(), lp::ping::kColumns.end()}, {16, 25, 100, 20}),
           this)) {
     BuildForm();
+    m_list->FitColumnTo(1, kWidestAddress);
     BindToolSettings();
     SetupGraph();
     AttachHistory(m_address, kSection, kHistoryPrefix);
