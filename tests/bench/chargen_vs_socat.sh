@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Character Generator beside a plain reader of the same service, in the same run: xinetd's chargen on a
-# loopback address is read at once by Linkprober and by socat into /dev/null, and the bytes per second of
-# each are compared. First the command line (the page's engine), then, when the offscreen page tests are
-# built, the page itself, whose test reports the longest event-loop stall of its run.
-# Needs root (port 19), xinetd and socat (scripts/install-deps.sh).
+# Character Generator beside a plain reader of the same service, in the same run: a chargen service on a
+# loopback address is read at once by Linkprober and by socat (64 KiB reads) into /dev/null, and the
+# bytes per second of each are compared. Both servers write a prepared chargen buffer in a loop, so they
+# are not what limits the rate. First the command line (the page's engine) against the script's server,
+# then, when the offscreen page tests are built, the page itself against its test's scripted server; the
+# page test reports the longest event-loop stall of its run.
+# Needs root (port 19), python3 and socat (scripts/install-deps.sh).
 # Usage: tests/bench/chargen_vs_socat.sh [build dir] [seconds]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -33,7 +35,7 @@ wait_listening() {
 beside_socat() {
     local target=$1
     shift
-    socat -u "TCP:$target:19" OPEN:/dev/null &
+    socat -b 65536 -u "TCP:$target:19" OPEN:/dev/null &
     local socat=$!
     pids+=("$socat")
     local start
@@ -51,26 +53,28 @@ beside_socat() {
     awk '{ printf "%.1f", $1 / ($2 / 1e9) / 1e6 }' "$work/sample" >"$work/socat"
 }
 
-cat >"$work/xinetd.conf" <<CONF
-defaults
-{
-    instances = UNLIMITED
-    per_source = UNLIMITED
-    cps = 100000 1
-}
-
-service chargen
-{
-    id = chargen-bench
-    type = INTERNAL UNLISTED
-    socket_type = stream
-    protocol = tcp
-    wait = no
-    bind = $address
-    port = 19
-}
-CONF
-xinetd -dontfork -filelog "$work/xinetd.log" -f "$work/xinetd.conf" -pidfile "$work/xinetd.pid" &
+# A scripted chargen service: each connection gets a prepared buffer of whole RFC 864 cycles over and
+# over, so the server is never what limits the rate.
+cat >"$work/chargen.py" <<'PY'
+import socket, sys, threading
+lines = []
+for line in range(95):
+    lines.append("".join(chr(32 + (line + column + 1) % 95) for column in range(72)) + "\r\n")
+cycle = "".join(lines).encode("ascii") * 37
+def serve(connection):
+    try:
+        while True:
+            connection.sendall(cycle)
+    except OSError:
+        pass
+    finally:
+        connection.close()
+listener = socket.create_server((sys.argv[1], 19))
+while True:
+    connection, _ = listener.accept()
+    threading.Thread(target=serve, args=(connection,), daemon=True).start()
+PY
+/usr/bin/python3 "$work/chargen.py" "$address" &
 pids+=("$!")
 wait_listening "$address"
 
@@ -84,12 +88,12 @@ gui="$build/bin/gui_chargen_tests"
 if [[ -x "$gui" ]]; then
     export QT_QPA_PLATFORM=offscreen LP_BINARY_DIR="$build" LP_SOURCE_DIR
     LP_SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-    "$gui" --gtest_filter='*FullSpeed*' >"$work/gui" 2>&1 &
+    "$gui" --gtest_filter='*FloodingServerAtFullSpeed*' >"$work/gui" 2>&1 &
     page=$!
     pids+=("$page")
-    wait_listening 127.0.14.1
+    wait_listening 127.0.14.2
     wait_page() { wait "$page"; }
-    beside_socat 127.0.14.1 wait_page
+    beside_socat 127.0.14.2 wait_page
     measured=$(grep '\[ measured \]' "$work/gui" || true)
     page_rate=$(sed -n 's/.* = \([0-9.]*\) MB\/s.*/\1/p' <<<"$measured")
     socat_rate=$(cat "$work/socat")
