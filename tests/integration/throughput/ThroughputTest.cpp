@@ -268,6 +268,25 @@ TEST_F(ThroughputTest, LoginGoesOnlyToTheDocumentsServer) {
     EXPECT_EQ(elsewhere.Received(0).find("Authorization"), std::string::npos) << elsewhere.Received(0);
 }
 
+// A redirect is not followed: its status is the row's error, and the run goes on.
+TEST_F(ThroughputTest, RedirectIsTheRowsErrorNotFollowed) {
+    test::ScriptedServer moved(kScriptedAddress,
+                               {{Step::ExpectLine(), Step::Sleep(50ms),
+                                 Step::Send("HTTP/1.0 302 Found\r\nLocation: " + web->Url("/large.bin") +
+                                            "\r\nContent-Length: 0\r\n\r\n"),
+                                 Step::Close()}});
+    ASSERT_TRUE(moved.Start());
+    Seen seen;
+    CancelToken cancel;
+    const Result result = RunAndCollect(
+        OptionsFor("http://" + std::string(kScriptedAddress) + ":" + std::to_string(moved.Port()) + "/old"),
+        seen, cancel);
+    ASSERT_EQ(result.outcome, Outcome::Done) << result.failure;
+    ASSERT_EQ(seen.rows.size(), 1U);
+    EXPECT_EQ(RowCells(seen.rows[0])[2], "ERROR 302");
+    EXPECT_EQ(moved.Accepted(), 1U);
+}
+
 TEST_F(ThroughputTest, StopEndsAWaitForASilentServerAtOnce) {
     test::ScriptedServer silent(kScriptedAddress, {{Step::Silent()}});
     ASSERT_TRUE(silent.Start());
