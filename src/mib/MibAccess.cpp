@@ -55,6 +55,7 @@ CMibAccess::CMibAccess(lp::mib::TableSources sources) : m_sources(std::move(sour
 
 bool CMibAccess::InitAgent() {
     m_snapshot = {};
+    m_cursor.reset();
     // The protocol counters are small and read at once: a kernel without them has no tables to give.
     // The other sources are read when a request first reaches them.
     return Load(kSnmp) != nullptr;
@@ -140,9 +141,32 @@ bool CMibAccess::Get(std::vector<VarBind>& bindings, ErrorStatus& status) {
     return true;
 }
 
+bool CMibAccess::StepOn(VarBind& binding) {
+    if (!m_cursor) {
+        return false;
+    }
+    const Region& region = Regions()[m_cursor->region];
+    const Entries& entries = *m_snapshot[region.source];
+    const std::size_t next = m_cursor->position + 1;
+    if (entries[m_cursor->position].first != binding.name || next == entries.size() ||
+        !(entries[next].first < region.high)) {
+        return false;
+    }
+    binding.name = entries[next].first;
+    binding.value = entries[next].second;
+    m_cursor->position = next;
+    return true;
+}
+
 bool CMibAccess::GetNext(VarBind& binding, ErrorStatus& status) {
     status = {};
-    for (const Region& region : Regions()) {
+    if (StepOn(binding)) {
+        return true;
+    }
+    m_cursor.reset();
+    const auto& regions = Regions();
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        const Region& region = regions[r];
         if (!(binding.name < region.high)) {
             continue;
         }
@@ -161,6 +185,7 @@ bool CMibAccess::GetNext(VarBind& binding, ErrorStatus& status) {
         if (next != entries->end() && next->first < region.high) {
             binding.name = next->first;
             binding.value = next->second;
+            m_cursor = Cursor{r, static_cast<std::size_t>(next - entries->begin())};
             return true;
         }
     }

@@ -57,10 +57,18 @@ private:
         lp::mib::Oid high;  // first object after it
         Source source;
     };
+    // Where the last GetNext answer lies, so that a walk asking for the object after it steps on
+    // rather than searching the table again.
+    struct Cursor {
+        std::size_t region = 0;
+        std::size_t position = 0;
+    };
     static const std::vector<Region>& Regions();
     const lp::mib::Entries* Load(Source source);
+    bool StepOn(lp::mib::VarBind& binding);
 
     lp::mib::TableSources m_sources;
     std::array<std::optional<lp::mib::Entries>, kSourceCount> m_snapshot;
+    std::optional<Cursor> m_cursor;
     int m_lastError = 0;
 };

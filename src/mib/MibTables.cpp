@@ -62,17 +62,19 @@ void AppendTable(Entries& entries, const Oid& entry, std::vector<TableRow> rows)
     columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
     entries.reserve(entries.size() + columns.size() * rows.size());
     for (const std::uint32_t column : columns) {
-        for (const TableRow& row : rows) {
+        for (TableRow& row : rows) {
             const auto cell = std::find_if(row.cells.begin(), row.cells.end(),
                                            [column](const auto& c) { return c.first == column; });
             if (cell == row.cells.end()) {
                 continue;
             }
-            Oid name = entry;
+            Oid name;
             name.reserve(entry.size() + 1 + row.instance.size());
+            name.insert(name.end(), entry.begin(), entry.end());
             name.push_back(column);
             name.insert(name.end(), row.instance.begin(), row.instance.end());
-            entries.emplace_back(std::move(name), cell->second);
+            // Each cell is taken once, by its own column.
+            entries.emplace_back(std::move(name), std::move(cell->second));
         }
     }
 }

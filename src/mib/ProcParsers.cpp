@@ -7,8 +7,9 @@
 namespace lp::mib {
 namespace {
 
-std::vector<std::string_view> Split(std::string_view line) {
-    std::vector<std::string_view> words;
+// Fills words with the line's words; the caller's vector is reused so a long file costs no allocation a line.
+void Split(std::string_view line, std::vector<std::string_view>& words) {
+    words.clear();
     std::size_t at = 0;
     while (at < line.size()) {
         const std::size_t start = line.find_first_not_of(" \t\r", at);
@@ -22,6 +23,11 @@ std::vector<std::string_view> Split(std::string_view line) {
         words.push_back(line.substr(start, end - start));
         at = end;
     }
+}
+
+std::vector<std::string_view> Split(std::string_view line) {
+    std::vector<std::string_view> words;
+    Split(line, words);
     return words;
 }
 
@@ -102,9 +108,12 @@ SnmpCounters ParseProcSnmp(std::string_view bytes) {
 }
 
 std::vector<SocketEntry> ParseProcSockets(std::string_view bytes) {
+    const std::vector<std::string_view> lines = Lines(bytes);
     std::vector<SocketEntry> entries;
-    for (const std::string_view line : Lines(bytes)) {
-        const std::vector<std::string_view> words = Split(line);
+    entries.reserve(lines.size());
+    std::vector<std::string_view> words;
+    for (const std::string_view line : lines) {
+        Split(line, words);
         if (words.size() < 4 || words[0].empty() || words[0].back() != ':') {
             continue;
         }

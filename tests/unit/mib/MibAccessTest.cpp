@@ -119,6 +119,30 @@ TEST(MibAccess, TcpConnTableWalksColumnByColumnInIndexOrderKeepingSharedIndexesA
     EXPECT_EQ(last.name, Join(oid::kTcp, {14, 0}));
 }
 
+TEST(MibAccess, GetNextAnswersFromAnyNameNotOnlyTheLastOneItGave) {
+    CMibAccess mib(SampleSources());
+    ASSERT_TRUE(mib.InitAgent());
+    const std::vector<VarBind> objects = Walk(mib, oid::kTcpConnEntry, oid::kTcpConnEntry);
+    ASSERT_EQ(objects.size(), 35U);
+    ErrorStatus status;
+    // Back to an earlier object, to a name between two objects, and to one given long before.
+    for (const auto& [from, expected] :
+         std::vector<std::pair<Oid, std::size_t>>{{objects[3].name, 4},
+                                                  {Join(objects[10].name, {0}), 11},
+                                                  {objects[0].name, 1},
+                                                  {objects[1].name, 2}}) {
+        VarBind binding{from, {}};
+        ASSERT_TRUE(mib.GetNext(binding, status));
+        EXPECT_EQ(binding.name, objects[expected].name);
+        EXPECT_EQ(binding.value, objects[expected].value);
+    }
+    // A new snapshot answers the same name afresh.
+    ASSERT_TRUE(mib.InitAgent());
+    VarBind binding{objects[33].name, {}};
+    ASSERT_TRUE(mib.GetNext(binding, status));
+    EXPECT_EQ(binding.name, objects[34].name);
+}
+
 TEST(MibAccess, GetNextCrossesFromOneSourceToTheNextAndEndsAfterTheUdpTable) {
     CMibAccess mib(SampleSources());
     ASSERT_TRUE(mib.InitAgent());

@@ -1,7 +1,7 @@
 #include "tools/connections/engine/ConnectionsEngine.h"
 
+#include <algorithm>
 #include <chrono>
-#include <map>
 
 #include "core/Socket.h"
 #include "mib/MibAccess.h"
@@ -34,12 +34,15 @@ void FillRemotePort(Connection& row, const mib::Value& value) {
 // Walks a table from its first column. The first column makes the rows; a later column's value goes to
 // the row of the same index, so a value whose row is gone (the table changed between requests) is
 // dropped and a row that gets no value keeps that cell empty. The walk ends where the names leave the
-// table: a shorter name or another part of the tree.
+// table: a shorter name or another part of the tree. Names come in ascending order, so each column's
+// indexes ascend as the rows' do, and one cursor per column pairs them without a search.
 std::optional<std::vector<Connection>> Walk(CMibAccess& mib, const Oid& entry,
                                             const std::vector<Fill>& columns, const CancelToken& cancel) {
     const std::size_t columnAt = entry.size();
     std::vector<Connection> rows;
-    std::map<Oid, std::size_t> byIndex;
+    std::vector<Oid> indexes;
+    std::uint32_t lastColumn = 0;
+    std::size_t cursor = 0;
     mib::VarBind binding{mib::Join(entry, {1}), {}};
     mib::ErrorStatus status;
     for (;;) {
@@ -63,16 +66,26 @@ std::optional<std::vector<Connection>> Walk(CMibAccess& mib, const Oid& entry,
         if (column == 0 || column > columns.size()) {
             continue;
         }
-        Oid index(binding.name.begin() + static_cast<std::ptrdiff_t>(columnAt) + 1, binding.name.end());
+        const auto indexBegin = binding.name.begin() + static_cast<std::ptrdiff_t>(columnAt) + 1;
         if (column == 1) {
-            byIndex.emplace(std::move(index), rows.size());
+            indexes.emplace_back(indexBegin, binding.name.end());
             rows.emplace_back();
             columns[0](rows.back(), binding.value);
             continue;
         }
-        const auto row = byIndex.find(index);
-        if (row != byIndex.end()) {
-            columns[column - 1](rows[row->second], binding.value);
+        if (column != lastColumn) {
+            lastColumn = column;
+            cursor = 0;
+        }
+        const auto before = [&](const Oid& index) {
+            return std::lexicographical_compare(index.begin(), index.end(), indexBegin, binding.name.end());
+        };
+        while (cursor < indexes.size() && before(indexes[cursor])) {
+            ++cursor;
+        }
+        if (cursor < indexes.size() &&
+            std::equal(indexes[cursor].begin(), indexes[cursor].end(), indexBegin, binding.name.end())) {
+            columns[column - 1](rows[cursor], binding.value);
         }
     }
 }
