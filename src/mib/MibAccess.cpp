@@ -44,8 +44,8 @@ TableSources TableSources::System() {
 
 }  // namespace lp::mib
 
-using lp::mib::Entries;
 using lp::mib::ErrorStatus;
+using lp::mib::Objects;
 using lp::mib::Oid;
 using lp::mib::VarBind;
 
@@ -77,8 +77,8 @@ const std::vector<CMibAccess::Region>& CMibAccess::Regions() {
     return regions;
 }
 
-const Entries* CMibAccess::Load(Source source) {
-    std::optional<Entries>& slot = m_snapshot[source];
+const Objects* CMibAccess::Load(Source source) {
+    std::optional<Objects>& slot = m_snapshot[source];
     if (slot) {
         return &*slot;
     }
@@ -93,22 +93,22 @@ const Entries* CMibAccess::Load(Source source) {
     }
     switch (source) {
         case kSnmp:
-            slot = SnmpEntries(ParseProcSnmp(*bytes));
+            slot = Objects(SnmpEntries(ParseProcSnmp(*bytes)));
             break;
         case kTcp:
-            slot = TcpConnEntries(ParseProcSockets(*bytes));
+            slot = TcpConnObjects(ParseProcSockets(*bytes));
             break;
         case kUdp:
-            slot = UdpEntries(ParseProcSockets(*bytes));
+            slot = UdpObjects(ParseProcSockets(*bytes));
             break;
         case kLinks:
-            slot = InterfaceEntries(ParseLinks(*bytes));
+            slot = InterfaceObjects(ParseLinks(*bytes));
             break;
         case kRoutes:
-            slot = RouteEntries(ParseRoutes(*bytes));
+            slot = RouteObjects(ParseRoutes(*bytes));
             break;
         default:
-            slot = ArpEntries(ParseNeighbours(*bytes));
+            slot = ArpObjects(ParseNeighbours(*bytes));
             break;
     }
     return &*slot;
@@ -122,21 +122,17 @@ bool CMibAccess::Get(std::vector<VarBind>& bindings, ErrorStatus& status) {
         const auto region = std::find_if(regions.begin(), regions.end(), [&binding](const Region& r) {
             return r.low <= binding.name && binding.name < r.high;
         });
-        const Entries* entries = region == regions.end() ? nullptr : Load(region->source);
-        if (region != regions.end() && entries == nullptr) {
+        const Objects* objects = region == regions.end() ? nullptr : Load(region->source);
+        if (region != regions.end() && objects == nullptr) {
             status = {lp::mib::kGenErr, static_cast<std::uint32_t>(i + 1)};
             return false;
         }
-        const auto found =
-            entries == nullptr
-                ? Entries::const_iterator{}
-                : std::lower_bound(entries->begin(), entries->end(), binding.name,
-                                   [](const auto& entry, const Oid& name) { return entry.first < name; });
-        if (entries == nullptr || found == entries->end() || found->first != binding.name) {
+        const std::size_t found = objects == nullptr ? 0 : objects->LowerBound(binding.name);
+        if (objects == nullptr || found == objects->Size() || objects->Compare(found, binding.name) != 0) {
             status = {lp::mib::kNoSuchName, static_cast<std::uint32_t>(i + 1)};
             return false;
         }
-        binding.value = found->second;
+        objects->Fill(found, binding);
     }
     return true;
 }
@@ -146,14 +142,13 @@ bool CMibAccess::StepOn(VarBind& binding) {
         return false;
     }
     const Region& region = Regions()[m_cursor->region];
-    const Entries& entries = *m_snapshot[region.source];
+    const Objects& objects = *m_snapshot[region.source];
     const std::size_t next = m_cursor->position + 1;
-    if (entries[m_cursor->position].first != binding.name || next == entries.size() ||
-        !(entries[next].first < region.high)) {
+    if (objects.Compare(m_cursor->position, binding.name) != 0 || next == objects.Size() ||
+        objects.Compare(next, region.high) >= 0) {
         return false;
     }
-    binding.name = entries[next].first;
-    binding.value = entries[next].second;
+    objects.Fill(next, binding);
     m_cursor->position = next;
     return true;
 }
@@ -170,22 +165,17 @@ bool CMibAccess::GetNext(VarBind& binding, ErrorStatus& status) {
         if (!(binding.name < region.high)) {
             continue;
         }
-        const Entries* entries = Load(region.source);
-        if (entries == nullptr) {
+        const Objects* objects = Load(region.source);
+        if (objects == nullptr) {
             status = {lp::mib::kGenErr, 1};
             return false;
         }
         // From in front of the region its first object, else the first one after the name.
-        const auto next =
-            binding.name < region.low
-                ? std::lower_bound(entries->begin(), entries->end(), region.low,
-                                   [](const auto& entry, const Oid& name) { return entry.first < name; })
-                : std::upper_bound(entries->begin(), entries->end(), binding.name,
-                                   [](const Oid& name, const auto& entry) { return name < entry.first; });
-        if (next != entries->end() && next->first < region.high) {
-            binding.name = next->first;
-            binding.value = next->second;
-            m_cursor = Cursor{r, static_cast<std::size_t>(next - entries->begin())};
+        const std::size_t next =
+            binding.name < region.low ? objects->LowerBound(region.low) : objects->UpperBound(binding.name);
+        if (next != objects->Size() && objects->Compare(next, region.high) < 0) {
+            objects->Fill(next, binding);
+            m_cursor = Cursor{r, next};
             return true;
         }
     }

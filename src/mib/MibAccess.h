@@ -64,11 +64,11 @@ private:
         std::size_t position = 0;
     };
     static const std::vector<Region>& Regions();
-    const lp::mib::Entries* Load(Source source);
+    const lp::mib::Objects* Load(Source source);
     bool StepOn(lp::mib::VarBind& binding);
 
     lp::mib::TableSources m_sources;
-    std::array<std::optional<lp::mib::Entries>, kSourceCount> m_snapshot;
+    std::array<std::optional<lp::mib::Objects>, kSourceCount> m_snapshot;
     std::optional<Cursor> m_cursor;
     int m_lastError = 0;
 };

@@ -31,54 +31,6 @@ void AppendAddress(Oid& oid, Ipv4 address) {
     }
 }
 
-// One row of a table: its instance and its cells by column, columns ascending.
-struct TableRow {
-    Oid instance;
-    std::vector<std::pair<std::uint32_t, Value>> cells;
-};
-
-// A table's objects in MIB order: column by column, each column's rows by instance. Two rows with the same
-// index (sockets sharing a port, routes to one destination) stay apart: a repeated instance gets one
-// more component counting its repeats, so no row hides another.
-void AppendTable(Entries& entries, const Oid& entry, std::vector<TableRow> rows) {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const TableRow& a, const TableRow& b) { return a.instance < b.instance; });
-    for (std::size_t i = 1, repeat = 0; i < rows.size(); ++i) {
-        const Oid& previous = rows[i - 1 - repeat].instance;
-        if (rows[i].instance == previous) {
-            ++repeat;
-            rows[i].instance.push_back(static_cast<std::uint32_t>(repeat));
-        } else {
-            repeat = 0;
-        }
-    }
-    std::vector<std::uint32_t> columns;
-    for (const TableRow& row : rows) {
-        for (const auto& cell : row.cells) {
-            columns.push_back(cell.first);
-        }
-    }
-    std::sort(columns.begin(), columns.end());
-    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
-    entries.reserve(entries.size() + columns.size() * rows.size());
-    for (const std::uint32_t column : columns) {
-        for (TableRow& row : rows) {
-            const auto cell = std::find_if(row.cells.begin(), row.cells.end(),
-                                           [column](const auto& c) { return c.first == column; });
-            if (cell == row.cells.end()) {
-                continue;
-            }
-            Oid name;
-            name.reserve(entry.size() + 1 + row.instance.size());
-            name.insert(name.end(), entry.begin(), entry.end());
-            name.push_back(column);
-            name.insert(name.end(), row.instance.begin(), row.instance.end());
-            // Each cell is taken once, by its own column.
-            entries.emplace_back(std::move(name), std::move(cell->second));
-        }
-    }
-}
-
 struct ScalarSource {
     const char* group;  // /proc/net/snmp label
     const char* name;   // counter name there
@@ -225,6 +177,110 @@ std::uint32_t ArpType(std::uint16_t state) {
 
 }  // namespace
 
+Objects::Objects(Entries scalars) : m_scalars(std::move(scalars)) {}
+
+Objects::Objects(Entries scalars, const Oid& entry, std::vector<TableRow> rows)
+    : m_scalars(std::move(scalars)), m_entry(entry), m_rows(std::move(rows)) {
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [](const TableRow& a, const TableRow& b) { return a.instance < b.instance; });
+    for (std::size_t i = 1, repeat = 0; i < m_rows.size(); ++i) {
+        const Oid& previous = m_rows[i - 1 - repeat].instance;
+        if (m_rows[i].instance == previous) {
+            ++repeat;
+            m_rows[i].instance.push_back(static_cast<std::uint32_t>(repeat));
+        } else {
+            repeat = 0;
+        }
+    }
+    std::vector<std::uint32_t> columns;
+    for (const TableRow& row : m_rows) {
+        for (const auto& cell : row.cells) {
+            columns.push_back(cell.first);
+        }
+    }
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    m_cells.reserve(columns.size() * m_rows.size());
+    for (const std::uint32_t column : columns) {
+        for (std::size_t row = 0; row < m_rows.size(); ++row) {
+            const auto& cells = m_rows[row].cells;
+            const auto cell = std::find_if(cells.begin(), cells.end(),
+                                           [column](const auto& c) { return c.first == column; });
+            if (cell != cells.end()) {
+                m_cells.push_back(Cell{column, static_cast<std::uint32_t>(row),
+                                       static_cast<std::uint32_t>(cell - cells.begin())});
+            }
+        }
+    }
+}
+
+std::strong_ordering Objects::Compare(std::size_t position, const Oid& name) const {
+    if (position < m_scalars.size()) {
+        return m_scalars[position].first <=> name;
+    }
+    // The name entry.column.instance, compared component by component without being put together.
+    const Cell& cell = m_cells[position - m_scalars.size()];
+    const Oid& instance = m_rows[cell.row].instance;
+    const std::size_t length = m_entry.size() + 1 + instance.size();
+    for (std::size_t i = 0; i < length && i < name.size(); ++i) {
+        const std::uint32_t component = i < m_entry.size()    ? m_entry[i]
+                                        : i == m_entry.size() ? cell.column
+                                                              : instance[i - m_entry.size() - 1];
+        if (component != name[i]) {
+            return component <=> name[i];
+        }
+    }
+    return length <=> name.size();
+}
+
+template <typename Before>
+std::size_t Objects::FirstNot(Before before) const {
+    std::size_t low = 0;
+    std::size_t high = Size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (before(middle)) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+std::size_t Objects::LowerBound(const Oid& name) const {
+    return FirstNot([&](std::size_t position) { return Compare(position, name) < 0; });
+}
+
+std::size_t Objects::UpperBound(const Oid& name) const {
+    return FirstNot([&](std::size_t position) { return Compare(position, name) <= 0; });
+}
+
+void Objects::Fill(std::size_t position, VarBind& binding) const {
+    if (position < m_scalars.size()) {
+        binding.name = m_scalars[position].first;
+        binding.value = m_scalars[position].second;
+        return;
+    }
+    const Cell& cell = m_cells[position - m_scalars.size()];
+    const TableRow& row = m_rows[cell.row];
+    binding.name.assign(m_entry.begin(), m_entry.end());
+    binding.name.push_back(cell.column);
+    binding.name.insert(binding.name.end(), row.instance.begin(), row.instance.end());
+    binding.value = row.cells[cell.cell].second;
+}
+
+Entries Objects::All() const {
+    Entries entries;
+    entries.reserve(Size());
+    VarBind binding;
+    for (std::size_t position = 0; position < Size(); ++position) {
+        Fill(position, binding);
+        entries.emplace_back(binding.name, binding.value);
+    }
+    return entries;
+}
+
 std::uint32_t TcpConnState(std::uint8_t kernelState) {
     switch (kernelState) {
         case 1:
@@ -268,19 +324,18 @@ Entries SnmpEntries(const SnmpCounters& counters) {
     return entries;
 }
 
-Entries InterfaceEntries(const std::vector<Link>& links) {
-    Entries entries;
-    entries.emplace_back(oid::kIfNumber, Number(kInteger, links.size()));
+Objects InterfaceObjects(const std::vector<Link>& links) {
+    Entries scalars;
+    scalars.emplace_back(oid::kIfNumber, Number(kInteger, links.size()));
     std::vector<TableRow> rows;
     rows.reserve(links.size());
     for (const Link& link : links) {
         rows.push_back(InterfaceRow(link));
     }
-    AppendTable(entries, oid::kIfEntry, std::move(rows));
-    return entries;
+    return Objects(std::move(scalars), oid::kIfEntry, std::move(rows));
 }
 
-Entries RouteEntries(const std::vector<Route>& routes) {
+Objects RouteObjects(const std::vector<Route>& routes) {
     std::vector<TableRow> rows;
     for (const Route& route : routes) {
         // What `ip route` lists: the main table's unicast routes.
@@ -299,12 +354,10 @@ Entries RouteEntries(const std::vector<Route>& routes) {
                      {11, IpAddress(mask)}};
         rows.push_back(std::move(row));
     }
-    Entries entries;
-    AppendTable(entries, oid::kIpRouteEntry, std::move(rows));
-    return entries;
+    return Objects({}, oid::kIpRouteEntry, std::move(rows));
 }
 
-Entries ArpEntries(const std::vector<Neighbour>& neighbours) {
+Objects ArpObjects(const std::vector<Neighbour>& neighbours) {
     std::vector<TableRow> rows;
     for (const Neighbour& neighbour : neighbours) {
         TableRow row;
@@ -316,12 +369,10 @@ Entries ArpEntries(const std::vector<Neighbour>& neighbours) {
                      {4, Number(kInteger, ArpType(neighbour.state))}};
         rows.push_back(std::move(row));
     }
-    Entries entries;
-    AppendTable(entries, oid::kIpNetToMediaEntry, std::move(rows));
-    return entries;
+    return Objects({}, oid::kIpNetToMediaEntry, std::move(rows));
 }
 
-Entries TcpConnEntries(const std::vector<SocketEntry>& sockets) {
+Objects TcpConnObjects(const std::vector<SocketEntry>& sockets) {
     std::vector<TableRow> rows;
     rows.reserve(sockets.size());
     for (const SocketEntry& socket : sockets) {
@@ -331,31 +382,51 @@ Entries TcpConnEntries(const std::vector<SocketEntry>& sockets) {
         row.instance.push_back(socket.localPort);
         AppendAddress(row.instance, socket.remoteAddress);
         row.instance.push_back(socket.remotePort);
-        row.cells = {{1, Number(kInteger, TcpConnState(socket.kernelState))},
-                     {2, IpAddress(socket.localAddress)},
-                     {3, Number(kInteger, socket.localPort)},
-                     {4, IpAddress(socket.remoteAddress)},
-                     {5, Number(kInteger, socket.remotePort)}};
+        // Emplaced rather than braced: a braced list copies every value, and there is a row per socket.
+        row.cells.reserve(5);
+        row.cells.emplace_back(1, Number(kInteger, TcpConnState(socket.kernelState)));
+        row.cells.emplace_back(2, IpAddress(socket.localAddress));
+        row.cells.emplace_back(3, Number(kInteger, socket.localPort));
+        row.cells.emplace_back(4, IpAddress(socket.remoteAddress));
+        row.cells.emplace_back(5, Number(kInteger, socket.remotePort));
         rows.push_back(std::move(row));
     }
-    Entries entries;
-    AppendTable(entries, oid::kTcpConnEntry, std::move(rows));
-    return entries;
+    return Objects({}, oid::kTcpConnEntry, std::move(rows));
 }
 
-Entries UdpEntries(const std::vector<SocketEntry>& sockets) {
+Objects UdpObjects(const std::vector<SocketEntry>& sockets) {
     std::vector<TableRow> rows;
     rows.reserve(sockets.size());
     for (const SocketEntry& socket : sockets) {
         TableRow row;
         AppendAddress(row.instance, socket.localAddress);
         row.instance.push_back(socket.localPort);
-        row.cells = {{1, IpAddress(socket.localAddress)}, {2, Number(kInteger, socket.localPort)}};
+        row.cells.reserve(2);
+        row.cells.emplace_back(1, IpAddress(socket.localAddress));
+        row.cells.emplace_back(2, Number(kInteger, socket.localPort));
         rows.push_back(std::move(row));
     }
-    Entries entries;
-    AppendTable(entries, oid::kUdpEntry, std::move(rows));
-    return entries;
+    return Objects({}, oid::kUdpEntry, std::move(rows));
+}
+
+Entries InterfaceEntries(const std::vector<Link>& links) {
+    return InterfaceObjects(links).All();
+}
+
+Entries RouteEntries(const std::vector<Route>& routes) {
+    return RouteObjects(routes).All();
+}
+
+Entries ArpEntries(const std::vector<Neighbour>& neighbours) {
+    return ArpObjects(neighbours).All();
+}
+
+Entries TcpConnEntries(const std::vector<SocketEntry>& sockets) {
+    return TcpConnObjects(sockets).All();
+}
+
+Entries UdpEntries(const std::vector<SocketEntry>& sockets) {
+    return UdpObjects(sockets).All();
 }
 
 }  // namespace lp::mib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,49 @@ std::uint32_t TcpConnState(std::uint8_t kernelState);
 // Objects in lexicographic order, each with its value.
 using Entries = std::vector<std::pair<Oid, Value>>;
 
+// One row of a table: its instance and its cells by column, columns ascending.
+struct TableRow {
+    Oid instance;
+    std::vector<std::pair<std::uint32_t, Value>> cells;
+};
+
+// One source's objects in lexicographic order: scalars, then a table's objects column by column, each
+// column's rows by instance. A table object's name is made when it is asked for, as building the names of
+// every cell of a table of many sockets up front costs more than the walk that reads them. Two rows with
+// the same index (sockets sharing a port, routes to one destination) stay apart: a repeated instance gets
+// one more component counting its repeats, so no row hides another.
+class Objects {
+public:
+    Objects() = default;
+    explicit Objects(Entries scalars);
+    // The scalars' names all lie before the table's.
+    Objects(Entries scalars, const Oid& entry, std::vector<TableRow> rows);
+
+    std::size_t Size() const { return m_scalars.size() + m_cells.size(); }
+    // The object's name against name, in lexicographic order.
+    std::strong_ordering Compare(std::size_t position, const Oid& name) const;
+    // The position of the first object not before name, and of the first one after it.
+    std::size_t LowerBound(const Oid& name) const;
+    std::size_t UpperBound(const Oid& name) const;
+    // Sets the binding's name and value to the object's.
+    void Fill(std::size_t position, VarBind& binding) const;
+    Entries All() const;
+
+private:
+    struct Cell {
+        std::uint32_t column;
+        std::uint32_t row;
+        std::uint32_t cell;  // within the row's cells
+    };
+    template <typename Before>
+    std::size_t FirstNot(Before before) const;
+
+    Entries m_scalars;
+    Oid m_entry;
+    std::vector<TableRow> m_rows;
+    std::vector<Cell> m_cells;
+};
+
 // ip, icmp, tcp and udp scalars (instance .0) from the counters of /proc/net/snmp.
 Entries SnmpEntries(const SnmpCounters& counters);
 // ifNumber and ifTable, indexed by the interfaces' own indexes.
@@ -54,5 +98,12 @@ Entries ArpEntries(const std::vector<Neighbour>& neighbours);
 Entries TcpConnEntries(const std::vector<SocketEntry>& sockets);
 // udpTable, indexed by local address and port.
 Entries UdpEntries(const std::vector<SocketEntry>& sockets);
+
+// The same objects, named when asked for.
+Objects InterfaceObjects(const std::vector<Link>& links);
+Objects RouteObjects(const std::vector<Route>& routes);
+Objects ArpObjects(const std::vector<Neighbour>& neighbours);
+Objects TcpConnObjects(const std::vector<SocketEntry>& sockets);
+Objects UdpObjects(const std::vector<SocketEntry>& sockets);
 
 }  // namespace lp::mib

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace lp::mib {
@@ -28,10 +29,15 @@ std::optional<std::string> ReadProcFile(const char* path, int& error) {
         error = errno;
         return std::nullopt;
     }
+    // Read straight into the result: a socket table of many thousand lines is megabytes.
+    constexpr std::size_t kChunk = 1 << 16;
     std::string bytes;
-    char buffer[1 << 16];
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+        if (bytes.size() - used < kChunk) {
+            bytes.resize(std::max(2 * bytes.size(), used + kChunk));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -43,8 +49,9 @@ std::optional<std::string> ReadProcFile(const char* path, int& error) {
         if (got == 0) {
             break;
         }
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        used += static_cast<std::size_t>(got);
     }
+    bytes.resize(used);
     ::close(fd);
     return bytes;
 }
