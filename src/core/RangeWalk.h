@@ -6,6 +6,7 @@
 #include "core/HostLookup.h"
 #include "core/IpAddress.h"
 #include "core/Ipv4.h"
+#include "core/OneRunPerProcess.h"
 
 namespace lp {
 
@@ -25,6 +26,24 @@ Outcome ResolveRange(const Target& start, const Target& end, Result& result, con
     result.first = std::min(first.address, last.address);
     result.last = std::max(first.address, last.address);
     return Outcome::Finished;
+}
+
+// The opening every sweep of a range shares: only one run of the tool in the process (a second ends Busy),
+// then the range resolved into result; sweep(result) runs the rest once both ends have an address.
+template <class Tool, class Result, class Sweep>
+Result SweepRange(const Target& start, const Target& end, const CancelToken& cancel, Sweep sweep) {
+    using Outcome = decltype(Result::outcome);
+    Result result;
+    const OneRunPerProcess<Tool> run;
+    if (!run.Owned()) {
+        result.outcome = Outcome::Busy;
+        return result;
+    }
+    result.outcome = ResolveRange<Outcome>(start, end, result, cancel);
+    if (result.outcome == Outcome::Finished) {
+        sweep(result);
+    }
+    return result;
 }
 
 // visit(address) for each address from first to last in order, until it returns false. The end is

@@ -96,19 +96,10 @@ private:
 }  // namespace
 
 Result Scan(const Options& options, const RowSink& sink, const CancelToken& cancel) {
-    Result result;
-    const OneRunPerProcess<NameScanRun> run;
-    if (!run.Owned()) {
-        result.outcome = Outcome::Busy;
-        return result;
-    }
-    result.outcome = ResolveRange<Outcome>(options.start, options.end, result, cancel);
-    if (result.outcome != Outcome::Finished) {
-        return result;
-    }
-    const bool finished = Window(options, sink, cancel, result.first, result.last).Run();
-    result.outcome = finished && !cancel.IsCancelled() ? Outcome::Finished : Outcome::Cancelled;
-    return result;
+    return SweepRange<NameScanRun, Result>(options.start, options.end, cancel, [&](Result& result) {
+        const bool finished = Window(options, sink, cancel, result.first, result.last).Run();
+        result.outcome = finished && !cancel.IsCancelled() ? Outcome::Finished : Outcome::Cancelled;
+    });
 }
 
 }  // namespace lp::namescan

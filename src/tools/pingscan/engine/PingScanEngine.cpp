@@ -218,27 +218,18 @@ std::vector<Slot> OpenSlots(std::size_t count, Result& result) {
 }  // namespace
 
 Result Scan(const Options& options, const ProbeSink& sink, const CancelToken& cancel) {
-    Result result;
-    const OneRunPerProcess<PingScanRun> run;
-    if (!run.Owned()) {
-        result.outcome = Outcome::Busy;
-        return result;
-    }
-    result.outcome = ResolveRange<Outcome>(options.start, options.end, result, cancel);
-    if (result.outcome != Outcome::Finished) {
-        return result;
-    }
-    const auto wanted =
-        std::min<std::uint64_t>(static_cast<std::uint64_t>(std::clamp(options.parallel, 1, kMaxParallel)),
-                                RangeSize(result.first, result.last));
-    std::vector<Slot> slots = OpenSlots(static_cast<std::size_t>(wanted), result);
-    if (slots.empty()) {
-        result.outcome = Outcome::OpenFailed;
-        return result;
-    }
-    const bool finished = Sweep(options, sink, cancel, std::move(slots), result.first, result.last).Run();
-    result.outcome = finished && !cancel.IsCancelled() ? Outcome::Finished : Outcome::Cancelled;
-    return result;
+    return SweepRange<PingScanRun, Result>(options.start, options.end, cancel, [&](Result& result) {
+        const auto wanted =
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(std::clamp(options.parallel, 1, kMaxParallel)),
+                                    RangeSize(result.first, result.last));
+        std::vector<Slot> slots = OpenSlots(static_cast<std::size_t>(wanted), result);
+        if (slots.empty()) {
+            result.outcome = Outcome::OpenFailed;
+            return;
+        }
+        const bool finished = Sweep(options, sink, cancel, std::move(slots), result.first, result.last).Run();
+        result.outcome = finished && !cancel.IsCancelled() ? Outcome::Finished : Outcome::Cancelled;
+    });
 }
 
 }  // namespace lp::pingscan

@@ -197,19 +197,10 @@ private:
 }  // namespace
 
 Result Scan(const Options& options, const Events& events, const CancelToken& cancel) {
-    Result result;
-    const OneRunPerProcess<PortScanRun> run;
-    if (!run.Owned()) {
-        result.outcome = Outcome::Busy;
-        return result;
-    }
-    result.outcome = ResolveRange<Outcome>(options.start, options.end, result, cancel);
-    if (result.outcome != Outcome::Finished) {
-        return result;
-    }
-    Sweep sweep(options, events, result, cancel);
-    result.outcome = sweep.Run(result.socketError);
-    return result;
+    return SweepRange<PortScanRun, Result>(options.start, options.end, cancel, [&](Result& result) {
+        Sweep sweep(options, events, result, cancel);
+        result.outcome = sweep.Run(result.socketError);
+    });
 }
 
 }  // namespace lp::portscan

@@ -183,18 +183,9 @@ private:
 }  // namespace
 
 Result Scan(const Options& options, const Sinks& sinks, const CancelToken& cancel) {
-    Result result;
-    const OneRunPerProcess<ServiceScanRun> run;
-    if (!run.Owned()) {
-        result.outcome = Outcome::Busy;
-        return result;
-    }
-    result.outcome = ResolveRange<Outcome>(options.start, options.end, result, cancel);
-    if (result.outcome != Outcome::Finished) {
-        return result;
-    }
-    result.outcome = Sweep(options, sinks, cancel, result.first, result.last).Run();
-    return result;
+    return SweepRange<ServiceScanRun, Result>(options.start, options.end, cancel, [&](Result& result) {
+        result.outcome = Sweep(options, sinks, cancel, result.first, result.last).Run();
+    });
 }
 
 }  // namespace lp::servicescan
