@@ -183,7 +183,11 @@ TEST_F(NameScanPageRuns, StopDuringALookupAndOneRunPerProcess) {
     std::printf("[ measured ] Name Scan page: Stop during a reverse lookup took %lld ms\n",
                 static_cast<long long>(elapsed.count()));
     EXPECT_LT(elapsed, lp::test::kStopLatencyBound);
-    EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{" 1 ", "three.lp.test", "127.0.10.3"}}));
+    // The row of the lookup Stop interrupted stays, without a name (those after it went at the same time).
+    const auto rows = Rows();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{" 1 ", "three.lp.test", "127.0.10.3"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{" 2 ", "", "127.0.10.4"}));
     lp::test::ExpectIdleButtons(*page);
 
     other->Go();

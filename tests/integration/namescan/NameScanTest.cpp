@@ -142,7 +142,7 @@ TEST_F(NameScan, OneRunAtATimeInTheProcess) {
     EXPECT_EQ(Scan("127.0.110.1", "127.0.110.1", Outcome::Finished).size(), 1u) << "the flag was left set";
 }
 
-TEST_F(NameScan, StopDuringALookupEndsTheRunAtOnceKeepingTheRowsSoFar) {
+TEST_F(NameScan, StopDuringALookupEndsTheRunAtOnceKeepingEveryStartedRow) {
     test::DnsResponder silent(kSilent, {});
     ASSERT_TRUE(silent.Start());
     const test::ResolverPointedAt slow(kSilent, 5);
@@ -169,7 +169,10 @@ TEST_F(NameScan, StopDuringALookupEndsTheRunAtOnceKeepingTheRowsSoFar) {
     ASSERT_EQ(run.wait_for(5s), std::future_status::ready);
     const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopped);
     EXPECT_EQ(run.get().outcome, Outcome::Cancelled);
-    EXPECT_EQ(rows, (std::vector<std::string>{"1 three.lp.test 127.0.110.3", "2 four.lp.test 127.0.110.4"}));
+    // Every address whose lookup had started keeps its row, without a name: .5 to .9 all went at once.
+    EXPECT_EQ(rows, (std::vector<std::string>{"1 three.lp.test 127.0.110.3", "2 four.lp.test 127.0.110.4",
+                                              "3  127.0.110.5", "4  127.0.110.6", "5  127.0.110.7",
+                                              "6  127.0.110.8", "7  127.0.110.9"}));
     std::printf("[ measured ] Name Scan engine: Stop during a reverse lookup took %.2f ms\n", took.count());
     EXPECT_LT(took, lp::test::kStopLatencyBound);
 }
@@ -189,8 +192,13 @@ TEST_F(NameScan, GoAndStopOnASilentZoneLeaveNoMoreThreadsThanThePool) {
     ASSERT_TRUE(silent.Start());
     const test::ResolverPointedAt slow(kSilent, 30);
     const std::size_t before = LiveThreads();
-    // Each Go's lookup starts on a free thread or waits in the queue; Stop takes a queued one back.
-    const auto asked = [&] { return m_lookups.Running() + m_lookups.Queued(); };
+    // Each Go's lookup starts on a thread while the pool has room (threads start on demand, so the test waits
+    // until it runs, not merely queued) and waits in the queue once every thread is taken; Stop takes a
+    // queued one back.
+    const auto asked = [&] {
+        return m_lookups.Running() < m_lookups.MaxThreads() ? m_lookups.Running()
+                                                            : m_lookups.Running() + m_lookups.Queued();
+    };
     for (int cycle = 0; cycle < 20; ++cycle) {
         SCOPED_TRACE(cycle);
         const std::string address = "127.0.111." + std::to_string(cycle + 1);  // none in the hosts file

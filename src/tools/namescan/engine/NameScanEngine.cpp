@@ -42,7 +42,7 @@ public:
                 ++m_next;
             }
             if (!HandOver()) {
-                return false;
+                return KeepStartedRows();
             }
             if (m_asked.empty()) {
                 if (!m_more) {
@@ -51,7 +51,7 @@ public:
                 continue;
             }
             if (!Wait()) {
-                return false;
+                return KeepStartedRows();
             }
         }
     }
@@ -62,14 +62,32 @@ private:
             if (m_cancel.IsCancelled()) {
                 return false;
             }
-            NameLookup found = m_asked.front().lookup.Take();
-            m_row.number += 1;
-            m_row.address = m_asked.front().address;
-            m_row.name = found.status == LookupStatus::Ok ? std::move(found.name) : std::string(kUnknown);
-            m_asked.pop_front();
-            m_sink(m_row);
+            Emit(m_asked.front().lookup.Take());
         }
         return !m_cancel.IsCancelled();
+    }
+
+    void Emit(NameLookup found) {
+        m_row.number += 1;
+        m_row.address = m_asked.front().address;
+        m_row.name = found.status == LookupStatus::Ok          ? std::move(found.name)
+                     : found.status == LookupStatus::Cancelled ? std::string()
+                                                               : std::string(kUnknown);
+        m_asked.pop_front();
+        m_sink(m_row);
+    }
+
+    // A row stands from the moment its lookup starts: on Stop every address being looked up keeps its
+    // row, in order, with the name of a lookup that has answered and no name for one still waiting.
+    bool KeepStartedRows() {
+        while (!m_asked.empty()) {
+            if (m_asked.front().lookup.Ready()) {
+                Emit(m_asked.front().lookup.Take());
+            } else {
+                Emit({LookupStatus::Cancelled, {}});
+            }
+        }
+        return false;
     }
 
     // Until the oldest lookup is answered, or Stop.

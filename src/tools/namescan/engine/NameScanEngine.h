@@ -24,7 +24,7 @@ struct Options {
 struct Row {
     std::uint64_t number = 0;  // 1-based
     Ipv4 address = 0;
-    std::string name;  // the official name, or "Unknown"
+    std::string name;  // the official name, "Unknown", or empty for a lookup that Stop interrupted
 };
 
 enum class Outcome {
@@ -46,7 +46,8 @@ using RowSink = std::function<void(const Row&)>;
 
 // A reverse lookup of every address from the lower to the higher end of the range through the system's
 // resolver, up to options.parallel of them at once on the lookup pool; the rows go out in address order,
-// the same whatever the number. A Stop ends the run at once: no address still being looked up is handed over.
+// the same whatever the number. A Stop ends the run at once; every address whose lookup had started keeps
+// its row, in order, without a name where the lookup had not answered.
 Result Scan(const Options& options, const RowSink& sink, const CancelToken& cancel);
 
 }  // namespace lp::namescan
