@@ -43,10 +43,7 @@ bool AnswersQuery(std::span<const std::uint8_t> reply, std::span<const std::uint
         U16At(reply, 0) != U16At(query, 0) || (reply[2] & 0x80) == 0) {
         return false;
     }
-    // RFC 1035 4.1.1: a server that cannot read the query (FORMERR) or will not take its kind (NOTIMP) may
-    // answer without the question; such an error reply is the answer, not a stray to wait past.
-    const bool errorReply = (reply[3] & 0x0F) != 0;
-    if (U16At(reply, 4) == 0 && (!questionRequired || errorReply)) {
+    if (!questionRequired && U16At(reply, 4) == 0) {
         return true;
     }
     const auto asked = OnlyQuestion(query);

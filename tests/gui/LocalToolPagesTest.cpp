@@ -16,6 +16,8 @@
 #include "controls/ResultText.h"
 #include "core/HostLookup.h"
 #include "settings/SettingsStore.h"
+#include "support/Environment.h"
+#include "support/ResolverSandbox.h"
 #include "tools/connections/page/ActiveConnectionsDlg.h"
 #include "tools/netstat/engine/NetStatEngine.h"
 #include "tools/netstat/page/NetworkStatisticsDlg.h"
@@ -60,9 +62,14 @@ long StartRows(const Rows& rows) {
     return std::count_if(rows.begin(), rows.end(), [](const auto& row) { return row.at(0) == "Start:"; });
 }
 
+// The page names every remote end by a reverse lookup: the tests run in the resolver sandbox, so that no
+// lookup leaves the machine and only the test's own connections are listed.
 class ActiveConnectionsPage : public testing::Test {
 protected:
     void SetUp() override {
+        LP_SKIP_UNLESS_ROOT();
+        ASSERT_TRUE(lp::test::ResolverSandbox::Enter());
+        listener = std::make_unique<Listener>();
         page = std::make_unique<CActiveConnectionsDlg>(settings.Get());
         page->resize(700, 420);
         page->show();
@@ -81,8 +88,8 @@ protected:
     Rows ListRows() const { return page->List()->Rows(); }
 
     lp::test::PageSettings settings;
+    std::unique_ptr<Listener> listener;  // made inside the sandbox
     std::unique_ptr<CActiveConnectionsDlg> page;
-    Listener listener;
 };
 
 TEST_F(ActiveConnectionsPage, OnePollWithoutStartRowShowsAListenerAndTheReport) {
@@ -93,7 +100,7 @@ TEST_F(ActiveConnectionsPage, OnePollWithoutStartRowShowsAListenerAndTheReport) 
     lp::test::ExpectIdleButtons(*page);
     const Rows rows = ListRows();
     EXPECT_EQ(StartRows(rows), 0);
-    EXPECT_EQ(Count(rows, listener.Row()), 1);
+    EXPECT_EQ(Count(rows, listener->Row()), 1);
     const std::string report = lp::test::ReportOf(*page);
     EXPECT_EQ(
         report.rfind("Active Connections\r\n\r\nProtocol\tLocal Address\tRemote Address\tCurrent State\t\r\n",
@@ -116,8 +123,8 @@ TEST_F(ActiveConnectionsPage, PollsAppendAfterATimedStartRowUntilStop) {
     }
     // Every poll that went through lists the listener once; the last one may have been stopped early.
     const long starts = StartRows(rows);
-    EXPECT_GE(Count(rows, listener.Row()), starts - 1);
-    EXPECT_LE(Count(rows, listener.Row()), starts);
+    EXPECT_GE(Count(rows, listener->Row()), starts - 1);
+    EXPECT_LE(Count(rows, listener->Row()), starts);
 }
 
 TEST_F(ActiveConnectionsPage, ClearingBetweenPollsKeepsOnlyTheLatestPoll) {
@@ -129,7 +136,7 @@ TEST_F(ActiveConnectionsPage, ClearingBetweenPollsKeepsOnlyTheLatestPoll) {
         if (!rows.empty()) {
             EXPECT_EQ(rows.front().at(0), "Start:");
         }
-        EXPECT_LE(Count(rows, listener.Row()), 1);
+        EXPECT_LE(Count(rows, listener->Row()), 1);
         return ++seen >= 200;
     }));
     page->Stop();

@@ -39,7 +39,7 @@ TEST(AnswersQuery, OnlyTheReplyToThisQuestion) {
         {"another class", reply().Question("Mail.LP.test", kDnsMx, 3).Build(), true, false},
         {"no question", reply().Build(), true, false},
         {"no question where it may be left out", reply().Build(), false, true},
-        {"an error reply without its question", reply().Flags(0x81, 0x01).Build(), true, true},
+        {"an error reply without its question", reply().Flags(0x81, 0x01).Build(), true, false},
         {"an error reply to another question",
          reply().Flags(0x81, 0x04).Question("other.test", kDnsMx).Build(), true, false},
         {"another question where it may be left out", reply().Question("other.test", kDnsMx).Build(), false,
