@@ -17,6 +17,7 @@ constexpr std::int64_t kJanuary2024Unix = 1704067200;
 std::vector<std::uint8_t> SntpReply(std::uint8_t first, std::uint32_t seconds, std::uint32_t fraction) {
     std::vector<std::uint8_t> reply(48, 0);
     reply[0] = first;
+    reply[1] = 2;  // the stratum of a synchronised server: stratum 0 is a Kiss-o'-Death, no time
     for (int i = 0; i < 4; ++i) {
         reply[40 + i] = static_cast<std::uint8_t>(seconds >> (24 - 8 * i));
         reply[44 + i] = static_cast<std::uint8_t>(fraction >> (24 - 8 * i));
