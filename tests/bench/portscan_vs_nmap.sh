@@ -63,8 +63,8 @@ def udp(port):
         while True:
             _, peer = u.recvfrom(512); u.sendto(b"answer\r\n", peer)
     threading.Thread(target=serve, daemon=True).start()
-for spec in sys.argv[2:]:
-    kind, port = spec.split(":")
+for listener in sys.argv[2:]:
+    kind, port = listener.split(":")
     if kind == "udp": udp(int(port))
     else: tcp(int(port), b"220 bench ready\r\n" if kind == "greet" else b"")
 print("ready", flush=True)
