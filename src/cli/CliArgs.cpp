@@ -8,10 +8,21 @@ namespace lp::cli {
 Args::Args(std::set<std::string> valueOptions, std::set<std::string> flags)
     : m_valueOptions(std::move(valueOptions)), m_flags(std::move(flags)) {}
 
+Args& Args::Short(char letter, std::string name) {
+    m_short[letter] = std::move(name);
+    return *this;
+}
+
 bool Args::Parse(const std::vector<std::string>& args) {
     bool operandsOnly = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        std::string arg = args[i];
+        if (!operandsOnly && arg.size() >= 2 && arg[0] == '-' && arg[1] != '-') {
+            if (const auto it = m_short.find(arg[1]); it != m_short.end()) {
+                // "-c5" as "--count=5"; "-c" alone takes the next argument as a value option does.
+                arg = "--" + it->second + (arg.size() > 2 ? "=" + arg.substr(2) : std::string());
+            }
+        }
         if (operandsOnly || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
             m_operands.push_back(arg);
             continue;

@@ -9,13 +9,15 @@
 
 namespace lp::cli {
 
-// A small option parser: "--name value", "--name=value", flags, and operands. Unknown options and
-// missing values are errors, reported as text.
+// A small option parser: "--name value", "--name=value", flags, short forms ("-c 5", "-c5"), and operands.
+// Unknown options and missing values are errors, reported as text.
 class Args final {
 public:
     Args(std::set<std::string> valueOptions, std::set<std::string> flags);
     // False with Error() set on bad input.
     bool Parse(const std::vector<std::string>& args);
+    // "-c" read as "--count" (before Parse): the short forms of the familiar tools.
+    Args& Short(char letter, std::string name);
     const std::string& Error() const { return m_error; }
 
     bool Has(const std::string& name) const;
@@ -28,6 +30,7 @@ public:
 private:
     std::set<std::string> m_valueOptions;
     std::set<std::string> m_flags;
+    std::map<char, std::string> m_short;
     std::map<std::string, std::string> m_values;
     std::set<std::string> m_seenFlags;
     std::vector<std::string> m_operands;

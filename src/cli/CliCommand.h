@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
+#include "cli/CliOutput.h"
 #include "core/CancelToken.h"
 
 namespace lp::cli {
@@ -16,7 +18,15 @@ inline constexpr int kExitBadInput = 2;   // the page's field warning on stderr
 struct Io {
     std::ostream& out;
     std::ostream& err;
+    Options options{};
+    // Set when the whole-run limit cancelled the run; null when there is none.
+    const std::atomic<bool>* timedOut = nullptr;
+
+    bool TimedOut() const { return timedOut != nullptr && timedOut->load(); }
 };
+
+// "No answer from HOST within N s" on stderr; the run's failure status to return.
+int ReportTimedOut(Io& io, const std::string& host);
 
 struct Command {
     const char* name;
