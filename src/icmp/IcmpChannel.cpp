@@ -2,11 +2,13 @@
 
 #include <arpa/inet.h>
 #include <linux/icmp.h>
+#include <netinet/icmp6.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "icmp/EchoIdentifiers.h"
 
@@ -18,11 +20,45 @@ constexpr std::size_t kReceiveBufferSize = 65536;
 // A flood of foreign packets must not keep one wake-up reading for ever; the caller rechecks its deadline.
 constexpr int kMaxReadsPerWake = 64;
 
-sockaddr_in MakeAddress(Ipv4 address) {
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(address);
+// A socket address of either family; the port stays zero, which raw sockets require and datagram ICMP
+// sockets ignore on send.
+struct SocketAddress {
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&storage); }
+};
+
+SocketAddress MakeAddress(const IpAddress& address) {
+    SocketAddress sa;
+    if (address.GetFamily() == IpAddress::Family::V4) {
+        auto* in = reinterpret_cast<sockaddr_in*>(&sa.storage);
+        in->sin_family = AF_INET;
+        in->sin_addr.s_addr = htonl(address.V4());
+        sa.length = sizeof(sockaddr_in);
+    } else {
+        auto* in6 = reinterpret_cast<sockaddr_in6*>(&sa.storage);
+        in6->sin6_family = AF_INET6;
+        std::memcpy(&in6->sin6_addr, address.Bytes().data(), sizeof in6->sin6_addr);
+        sa.length = sizeof(sockaddr_in6);
+    }
     return sa;
+}
+
+std::optional<IpAddress> AddressOf(const sockaddr_storage& storage, socklen_t length) {
+    if (storage.ss_family == AF_INET && length >= sizeof(sockaddr_in)) {
+        return IpAddress::FromV4(ntohl(reinterpret_cast<const sockaddr_in&>(storage).sin_addr.s_addr));
+    }
+    if (storage.ss_family == AF_INET6 && length >= sizeof(sockaddr_in6)) {
+        IpAddress::V6Bytes bytes{};
+        std::memcpy(bytes.data(), &reinterpret_cast<const sockaddr_in6&>(storage).sin6_addr, bytes.size());
+        return IpAddress::FromV6(bytes);
+    }
+    return std::nullopt;
+}
+
+bool IsV6(IpAddress::Family family) {
+    return family == IpAddress::Family::V6;
 }
 
 bool SetIntOption(int fd, int level, int name, int value) {
@@ -33,7 +69,7 @@ bool SetIntOption(int fd, int level, int name, int value) {
 // available here, so a raw socket is worth trying.
 bool DatagramRefused(int error) {
     switch (error) {
-        case EACCES:  // our group is outside net.ipv4.ping_group_range
+        case EACCES:  // our group is outside net.ipv4.ping_group_range (which rules ICMPv6 too)
         case EPERM:   // refused by a security module
         case EAFNOSUPPORT:
         case EPROTONOSUPPORT:
@@ -44,8 +80,9 @@ bool DatagramRefused(int error) {
     }
 }
 
-int OpenSocket(int type) {
-    return ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+int OpenSocket(IpAddress::Family family, int type) {
+    return IsV6(family) ? ::socket(AF_INET6, type | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMPV6)
+                        : ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
 }
 
 IcmpChannelOpen Failure(IcmpOpenStatus status, int error) {
@@ -56,23 +93,35 @@ IcmpChannelOpen Failure(IcmpOpenStatus status, int error) {
 }
 
 // The kernel picks a free identifier at bind and then delivers to this socket only the echo replies and
-// (with IP_RECVERR, on the error queue) the ICMP errors that carry it.
-bool SetUpDatagram(int fd, std::uint16_t& identifier) {
-    const sockaddr_in any = MakeAddress(INADDR_ANY);
-    sockaddr_in bound{};
+// (with IP_RECVERR or IPV6_RECVERR, on the error queue) the ICMP errors that carry it.
+bool SetUpDatagram(int fd, IpAddress::Family family, std::uint16_t& identifier) {
+    const bool v6 = IsV6(family);
+    const SocketAddress any = MakeAddress(v6 ? IpAddress::FromV6({}) : IpAddress::FromV4(INADDR_ANY));
+    sockaddr_storage bound{};
     socklen_t length = sizeof bound;
-    if (!SetIntOption(fd, IPPROTO_IP, IP_RECVERR, 1) ||
-        ::bind(fd, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0 ||
+    const bool recvErr =
+        v6 ? SetIntOption(fd, SOL_IPV6, IPV6_RECVERR, 1) : SetIntOption(fd, SOL_IP, IP_RECVERR, 1);
+    if (!recvErr || ::bind(fd, any.Get(), any.length) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
         return false;
     }
-    identifier = ntohs(bound.sin_port);
+    // The identifier is the bound "port", at the same place in both address structures.
+    identifier = ntohs(reinterpret_cast<const sockaddr_in&>(bound).sin_port);
     return true;
 }
 
 // A raw socket sees every ICMP packet the host receives; let through only the types that can answer an
 // echo request (the filter's bits block types).
-bool SetUpRaw(int fd) {
+bool SetUpRaw(int fd, IpAddress::Family family) {
+    if (IsV6(family)) {
+        icmp6_filter filter;
+        ICMP6_FILTER_SETBLOCKALL(&filter);
+        for (const std::uint8_t type : {kIcmp6EchoReply, kIcmp6DestUnreachable, kIcmp6PacketTooBig,
+                                        kIcmp6TimeExceeded, kIcmp6ParameterProblem}) {
+            ICMP6_FILTER_SETPASS(type, &filter);
+        }
+        return ::setsockopt(fd, IPPROTO_ICMPV6, ICMP6_FILTER, &filter, sizeof filter) == 0;
+    }
     icmp_filter filter{};
     filter.data = ~((1U << kIcmpEchoReply) | (1U << kIcmpDestUnreachable) | (1U << kIcmpTimeExceeded) |
                     (1U << kIcmpParameterProblem));
@@ -81,16 +130,16 @@ bool SetUpRaw(int fd) {
 
 }  // namespace
 
-IcmpChannelOpen IcmpChannel::Open() {
+IcmpChannelOpen IcmpChannel::Open(IpAddress::Family family) {
     const EchoStart start = NextEchoStart();
     IcmpSocketKind kind = IcmpSocketKind::Datagram;
-    int fd = OpenSocket(SOCK_DGRAM);
+    int fd = OpenSocket(family, SOCK_DGRAM);
     if (fd < 0) {
         if (!DatagramRefused(errno)) {
             return Failure(IcmpOpenStatus::Failed, errno);
         }
         kind = IcmpSocketKind::Raw;
-        fd = OpenSocket(SOCK_RAW);
+        fd = OpenSocket(family, SOCK_RAW);
         if (fd < 0) {
             // EPERM: no CAP_NET_RAW, the last way to send ICMP is closed.
             const bool refused = errno == EPERM || errno == EACCES;
@@ -98,20 +147,23 @@ IcmpChannelOpen IcmpChannel::Open() {
         }
     }
     std::uint16_t identifier = start.identifier;
-    const bool ready = kind == IcmpSocketKind::Datagram ? SetUpDatagram(fd, identifier) : SetUpRaw(fd);
+    const bool ready =
+        kind == IcmpSocketKind::Datagram ? SetUpDatagram(fd, family, identifier) : SetUpRaw(fd, family);
     if (!ready) {
         const int error = errno;
         ::close(fd);
         return Failure(IcmpOpenStatus::Failed, error);
     }
     IcmpChannelOpen result;
-    result.channel.reset(new IcmpChannel(fd, kind, identifier, start.firstSequence));
+    result.channel.reset(new IcmpChannel(fd, family, kind, identifier, start.firstSequence));
     result.status = IcmpOpenStatus::Ok;
     return result;
 }
 
-IcmpChannel::IcmpChannel(int fd, IcmpSocketKind kind, std::uint16_t identifier, std::uint16_t firstSequence)
+IcmpChannel::IcmpChannel(int fd, IpAddress::Family family, IcmpSocketKind kind, std::uint16_t identifier,
+                         std::uint16_t firstSequence)
     : m_fd(fd),
+      m_family(family),
       m_kind(kind),
       m_identifier(identifier),
       m_sequence(firstSequence),
@@ -128,10 +180,15 @@ void IcmpChannel::DropPending() {
     }
 }
 
-std::optional<EchoRequestKey> IcmpChannel::Send(Ipv4 destination, std::span<const std::uint8_t> payload,
+std::optional<EchoRequestKey> IcmpChannel::Send(const IpAddress& destination,
+                                                std::span<const std::uint8_t> payload,
                                                 const IcmpEchoOptions& options) {
+    if (destination.GetFamily() != m_family) {
+        return std::nullopt;
+    }
     ++m_sequence;
-    const auto message = BuildEchoRequest(m_identifier, m_sequence, payload);
+    const auto message = IsV6(m_family) ? BuildEcho6Request(m_identifier, m_sequence, payload)
+                                        : BuildEchoRequest(m_identifier, m_sequence, payload);
     if (!SetOptions(options) || !SendMessage(message, destination)) {
         return std::nullopt;
     }
@@ -139,18 +196,22 @@ std::optional<EchoRequestKey> IcmpChannel::Send(Ipv4 destination, std::span<cons
 }
 
 bool IcmpChannel::SetOptions(const IcmpEchoOptions& options) {
+    if (IsV6(m_family)) {
+        return SetIntOption(m_fd, IPPROTO_IPV6, IPV6_UNICAST_HOPS, options.ttl) &&
+               SetIntOption(m_fd, IPPROTO_IPV6, IPV6_TCLASS, options.tos);
+    }
     return SetIntOption(m_fd, IPPROTO_IP, IP_TTL, options.ttl) &&
            SetIntOption(m_fd, IPPROTO_IP, IP_TOS, options.tos);
 }
 
-bool IcmpChannel::SendMessage(const std::vector<std::uint8_t>& message, Ipv4 destination) {
-    const sockaddr_in to = MakeAddress(destination);
+bool IcmpChannel::SendMessage(const std::vector<std::uint8_t>& message, const IpAddress& destination) {
+    const SocketAddress to = MakeAddress(destination);
     // A datagram socket with IP_RECVERR reports an ICMP error that came in late as the error of the next
     // send (sk_err); that failure consumes it, so one more try tells whether the send itself fails.
     int tries = m_kind == IcmpSocketKind::Datagram ? 2 : 1;
     while (tries > 0) {
-        if (::sendto(m_fd, message.data(), message.size(), MSG_NOSIGNAL | MSG_DONTWAIT,
-                     reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0) {
+        if (::sendto(m_fd, message.data(), message.size(), MSG_NOSIGNAL | MSG_DONTWAIT, to.Get(),
+                     to.length) >= 0) {
             return true;
         }
         if (errno != EINTR) {
@@ -178,7 +239,7 @@ bool IcmpChannel::ReadOne(std::optional<IcmpAnswer>& answer) {
     if (m_kind == IcmpSocketKind::Datagram && ReadErrorQueue(answer)) {
         return true;
     }
-    sockaddr_in from{};
+    sockaddr_storage from{};
     socklen_t length = sizeof from;
     const ssize_t n = ::recvfrom(m_fd, m_buffer.data(), m_buffer.size(), MSG_DONTWAIT,
                                  reinterpret_cast<sockaddr*>(&from), &length);
@@ -187,13 +248,17 @@ bool IcmpChannel::ReadOne(std::optional<IcmpAnswer>& answer) {
         return errno != EAGAIN && errno != EWOULDBLOCK;
     }
     const std::span<const std::uint8_t> bytes(m_buffer.data(), static_cast<std::size_t>(n));
-    answer = m_kind == IcmpSocketKind::Raw ? ParseRawPacket(bytes)
-                                           : ParseDatagramPacket(bytes, ntohl(from.sin_addr.s_addr));
+    if (m_kind == IcmpSocketKind::Raw && !IsV6(m_family)) {
+        answer = ParseRawPacket(bytes);
+    } else if (const auto sender = AddressOf(from, length)) {
+        answer = m_kind == IcmpSocketKind::Raw ? ParseRaw6Message(bytes, *sender)
+                                               : ParseDatagramPacket(bytes, *sender);
+    }
     return true;
 }
 
 bool IcmpChannel::ReadErrorQueue(std::optional<IcmpAnswer>& answer) {
-    sockaddr_in destination{};
+    sockaddr_storage destination{};
     iovec data{m_buffer.data(), m_buffer.size()};
     msghdr message{};
     message.msg_name = &destination;
@@ -206,13 +271,13 @@ bool IcmpChannel::ReadErrorQueue(std::optional<IcmpAnswer>& answer) {
     if (n < 0) {
         return errno == EINTR;
     }
-    std::optional<Ipv4> requestDestination;
-    if (message.msg_namelen >= sizeof destination && destination.sin_family == AF_INET) {
-        requestDestination = ntohl(destination.sin_addr.s_addr);
-    }
+    // The entry's address is the destination of the request the error answers.
+    const std::optional<IpAddress> requestDestination = AddressOf(destination, message.msg_namelen);
     const std::span<const std::uint8_t> payload(m_buffer.data(), static_cast<std::size_t>(n));
+    const int level = IsV6(m_family) ? SOL_IPV6 : SOL_IP;
+    const int type = IsV6(m_family) ? IPV6_RECVERR : IP_RECVERR;
     for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
-        if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_RECVERR && c->cmsg_len >= CMSG_LEN(0)) {
+        if (c->cmsg_level == level && c->cmsg_type == type && c->cmsg_len >= CMSG_LEN(0)) {
             const std::span<const std::uint8_t> error(CMSG_DATA(c), c->cmsg_len - CMSG_LEN(0));
             answer = ParseErrorQueueEntry(error, payload, requestDestination);
         }

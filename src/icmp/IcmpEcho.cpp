@@ -9,18 +9,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-IcmpEchoStatus StatusOf(std::uint8_t type) {
-    switch (type) {
-        case kIcmpTimeExceeded:
+IcmpEchoStatus StatusOf(IcmpAnswerKind kind) {
+    switch (kind) {
+        case IcmpAnswerKind::TimeExceeded:
             return IcmpEchoStatus::TimeExceeded;
-        case kIcmpDestUnreachable:
+        case IcmpAnswerKind::Unreachable:
             return IcmpEchoStatus::Unreachable;
-        case kIcmpParameterProblem:
+        case IcmpAnswerKind::ParameterProblem:
             return IcmpEchoStatus::ParameterProblem;
-        default:
-            return IcmpEchoStatus::Success;
+        case IcmpAnswerKind::PacketTooBig:
+            return IcmpEchoStatus::PacketTooBig;
+        case IcmpAnswerKind::EchoReply:
+            break;
     }
+    return IcmpEchoStatus::Success;
 }
+
+// RFC 792: destination unreachable, code 4.
+constexpr std::uint8_t kFragmentationNeeded = 4;
 
 // Waits for the answer to `request` until the deadline or a cancel; answers to anything else are dropped.
 std::optional<IcmpAnswer> AwaitAnswer(IcmpChannel& channel, const EchoRequestKey& request, Deadline deadline,
@@ -41,11 +47,17 @@ std::optional<IcmpAnswer> AwaitAnswer(IcmpChannel& channel, const EchoRequestKey
 
 }  // namespace
 
+bool IcmpEchoReply::MustFragment() const noexcept {
+    return status == IcmpEchoStatus::PacketTooBig ||
+           (status == IcmpEchoStatus::Unreachable && address.GetFamily() == IpAddress::Family::V4 &&
+            icmpCode == kFragmentationNeeded);
+}
+
 CIcmpEcho::CIcmpEcho() = default;
 CIcmpEcho::~CIcmpEcho() = default;
 
-IcmpOpenStatus CIcmpEcho::Open() {
-    IcmpChannelOpen opened = IcmpChannel::Open();
+IcmpOpenStatus CIcmpEcho::Open(IpAddress::Family family) {
+    IcmpChannelOpen opened = IcmpChannel::Open(family);
     std::lock_guard lock(m_mutex);
     m_openError = opened.error;
     if (!m_busy) {
@@ -70,7 +82,8 @@ std::optional<IcmpSocketKind> CIcmpEcho::Kind() const {
     return m_channel ? std::optional(m_channel->Kind()) : std::nullopt;
 }
 
-std::optional<IcmpEchoReply> CIcmpEcho::SendEcho(Ipv4 destination, std::span<const std::uint8_t> data,
+std::optional<IcmpEchoReply> CIcmpEcho::SendEcho(const IpAddress& destination,
+                                                 std::span<const std::uint8_t> data,
                                                  const IcmpEchoOptions& options,
                                                  std::chrono::milliseconds timeout,
                                                  const CancelToken& cancel) {
@@ -91,7 +104,7 @@ std::optional<IcmpEchoReply> CIcmpEcho::SendEcho(Ipv4 destination, std::span<con
             reply->address = answer->from;
             reply->icmpType = answer->type;
             reply->icmpCode = answer->code;
-            reply->status = StatusOf(answer->type);
+            reply->status = StatusOf(answer->kind);
         }
     }
     EndRequest();

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "core/CancelToken.h"
-#include "core/Ipv4.h"
+#include "core/IpAddress.h"
 #include "icmp/IcmpChannel.h"
 
 namespace lp {
@@ -19,10 +19,11 @@ enum class IcmpEchoStatus {
     TimeExceeded,  // time-to-live ran out on the way (code 0) or fragments timed out (code 1)
     Unreachable,   // see the ICMP code: net, host, protocol, port, fragmentation needed, prohibited ...
     ParameterProblem,
+    PacketTooBig,  // ICMPv6: the next link is narrower than the request (see the reply's MTU)
 };
 
 struct IcmpEchoReply {
-    Ipv4 address = 0;  // the responding host, host byte order
+    IpAddress address;  // the responding host
     IcmpEchoStatus status = IcmpEchoStatus::Success;
     std::uint8_t icmpType = 0;
     std::uint8_t icmpCode = 0;
@@ -30,6 +31,9 @@ struct IcmpEchoReply {
     std::uint32_t RoundTripMs() const noexcept {
         return static_cast<std::uint32_t>(roundTrip.count() / 1000);
     }
+    // The answer asks for a smaller packet: IPv4's "fragmentation needed" (RFC 1191) or ICMPv6's packet
+    // too big (RFC 8201). The kernel has learnt the path's MTU from it and fits the next request.
+    bool MustFragment() const noexcept;
 };
 
 // A tool page's ICMP echo service. The page's worker opens it at the start of a run, sends one request at
@@ -43,8 +47,8 @@ public:
     CIcmpEcho(const CIcmpEcho&) = delete;
     CIcmpEcho& operator=(const CIcmpEcho&) = delete;
 
-    // Opens the echo channel (an open one is replaced). On failure OpenError() holds the errno.
-    [[nodiscard]] IcmpOpenStatus Open();
+    // Opens the echo channel of the family (an open one is replaced). On failure OpenError() holds the errno.
+    [[nodiscard]] IcmpOpenStatus Open(IpAddress::Family family = IpAddress::Family::V4);
     int OpenError() const;
     bool IsOpen() const;
     // The kind of the open socket; nullopt when none is open.
@@ -52,8 +56,10 @@ public:
 
     // Sends one echo request with `data` as its payload and waits for the answer that belongs to it.
     // Nothing when no answer came within the timeout, the send failed, the token was cancelled or no
-    // channel is open. An ICMP error caused by the request counts as an answer from the router that sent it.
-    [[nodiscard]] std::optional<IcmpEchoReply> SendEcho(Ipv4 destination, std::span<const std::uint8_t> data,
+    // channel of the destination's family is open. An ICMP error caused by the request counts as an answer
+    // from the router that sent it.
+    [[nodiscard]] std::optional<IcmpEchoReply> SendEcho(const IpAddress& destination,
+                                                        std::span<const std::uint8_t> data,
                                                         const IcmpEchoOptions& options,
                                                         std::chrono::milliseconds timeout,
                                                         const CancelToken& cancel);

@@ -17,7 +17,12 @@ static_assert(offsetof(sock_extended_err, ee_origin) == 4);
 static_assert(offsetof(sock_extended_err, ee_info) == 8);
 
 constexpr std::uint8_t kProtocolIcmp = 1;
+constexpr std::uint8_t kProtocolIcmp6 = 58;
 constexpr std::size_t kMinIpHeader = 20;
+constexpr std::size_t kIp6HeaderSize = 40;
+// Extension headers our own request can carry when it leaves in fragments; a walk through more is no
+// packet of ours.
+constexpr int kMaxExtensionHeaders = 8;
 
 struct IpHeader {
     std::size_t headerLength = 0;
@@ -47,19 +52,55 @@ std::optional<IpHeader> ReadIpHeader(WireReader& r) {
     return h;
 }
 
-bool IsErrorType(std::uint8_t type) {
-    return type == kIcmpDestUnreachable || type == kIcmpTimeExceeded || type == kIcmpParameterProblem;
+IpAddress ReadV6Address(WireReader& r) {
+    IpAddress::V6Bytes bytes{};
+    for (auto& b : bytes) {
+        b = r.U8();
+    }
+    return IpAddress::FromV6(bytes);
 }
 
-// The start of our echo request inside an error: RFC 792 guarantees the first 64 bits of its data,
-// which is the whole ICMP header.
-bool ReadQuotedEcho(WireReader& r, IcmpAnswer& answer) {
+std::optional<IcmpAnswerKind> KindOf(std::uint8_t type) {
+    switch (type) {
+        case kIcmpEchoReply:
+            return IcmpAnswerKind::EchoReply;
+        case kIcmpDestUnreachable:
+            return IcmpAnswerKind::Unreachable;
+        case kIcmpTimeExceeded:
+            return IcmpAnswerKind::TimeExceeded;
+        case kIcmpParameterProblem:
+            return IcmpAnswerKind::ParameterProblem;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<IcmpAnswerKind> KindOf6(std::uint8_t type) {
+    switch (type) {
+        case kIcmp6EchoReply:
+            return IcmpAnswerKind::EchoReply;
+        case kIcmp6DestUnreachable:
+            return IcmpAnswerKind::Unreachable;
+        case kIcmp6PacketTooBig:
+            return IcmpAnswerKind::PacketTooBig;
+        case kIcmp6TimeExceeded:
+            return IcmpAnswerKind::TimeExceeded;
+        case kIcmp6ParameterProblem:
+            return IcmpAnswerKind::ParameterProblem;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The start of our echo request inside an error: RFC 792 and RFC 4443 2.4 (c) guarantee at least its
+// first 64 bits, which is the whole ICMP header.
+bool ReadQuotedEcho(WireReader& r, IcmpAnswer& answer, std::uint8_t requestType) {
     const std::uint8_t type = r.U8();
     const std::uint8_t code = r.U8();
     r.Skip(2);  // checksum
     answer.identifier = r.Be16();
     answer.sequence = r.Be16();
-    return r.Ok() && type == kIcmpEchoRequest && code == 0;
+    return r.Ok() && type == requestType && code == 0;
 }
 
 // An error quotes the IP header of the offending datagram (with its options) and its first 8 bytes.
@@ -68,35 +109,105 @@ bool ReadQuotedDatagram(WireReader& r, IcmpAnswer& answer) {
     if (!quoted || quoted->protocol != kProtocolIcmp) {
         return false;
     }
-    answer.quotedDestination = quoted->destination;
-    return ReadQuotedEcho(r, answer);
+    answer.quotedDestination = IpAddress::FromV4(quoted->destination);
+    return ReadQuotedEcho(r, answer, kIcmpEchoRequest);
 }
 
-std::optional<IcmpAnswer> ReadIcmpMessage(std::span<const std::uint8_t> message, Ipv4 from,
+// RFC 8200 4: the extension headers between the IPv6 header and the ICMPv6 message. Those with a length
+// field (hop-by-hop, routing, destination options) are skipped whole; a fragment header leads on only in
+// the first fragment, the one that holds the ICMPv6 header.
+bool SkipToIcmp6(WireReader& r, std::uint8_t next) {
+    for (int i = 0; i < kMaxExtensionHeaders; ++i) {
+        switch (next) {
+            case kProtocolIcmp6:
+                return r.Ok();
+            case 0:     // hop-by-hop options
+            case 43:    // routing
+            case 60: {  // destination options
+                next = r.U8();
+                const std::size_t length = (static_cast<std::size_t>(r.U8()) + 1) * 8;
+                r.Skip(length - 2);
+                break;
+            }
+            case 44: {  // fragment
+                next = r.U8();
+                r.Skip(1);
+                const std::uint16_t offset = r.Be16() >> 3;
+                r.Skip(4);  // identification
+                if (offset != 0) {
+                    return false;
+                }
+                break;
+            }
+            default:
+                return false;
+        }
+        if (!r.Ok()) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// An ICMPv6 error quotes as much of the offending packet as fits in the minimum MTU: its IPv6 header,
+// any extension headers, then our echo request.
+bool ReadQuotedDatagram6(WireReader& r, IcmpAnswer& answer) {
+    const std::uint8_t version = r.U8() >> 4;
+    r.Skip(5);  // traffic class, flow label, payload length
+    const std::uint8_t next = r.U8();
+    r.Skip(1 + 16);  // hop limit, source
+    const IpAddress destination = ReadV6Address(r);
+    if (!r.Ok() || version != 6 || !SkipToIcmp6(r, next)) {
+        return false;
+    }
+    answer.quotedDestination = destination;
+    return ReadQuotedEcho(r, answer, kIcmp6EchoRequest);
+}
+
+std::optional<IcmpAnswer> ReadIcmpMessage(std::span<const std::uint8_t> message, const IpAddress& from,
                                           bool allowErrors) {
+    const bool v6 = from.GetFamily() == IpAddress::Family::V6;
     WireReader r(message);
     IcmpAnswer answer;
     answer.from = from;
     answer.type = r.U8();
     answer.code = r.U8();
-    r.Skip(2);  // checksum, verified over the whole message below
-    if (!r.Ok()) {
+    r.Skip(2);  // checksum: of IPv4 verified over the whole message below; of IPv6 by the kernel
+    const auto kind = v6 ? KindOf6(answer.type) : KindOf(answer.type);
+    if (!r.Ok() || !kind) {
         return std::nullopt;
     }
-    answer.checksumOk = InternetChecksum(message) == 0;
-    if (answer.type == kIcmpEchoReply) {
+    answer.kind = *kind;
+    answer.checksumOk = v6 || InternetChecksum(message) == 0;
+    if (answer.kind == IcmpAnswerKind::EchoReply) {
         answer.identifier = r.Be16();
         answer.sequence = r.Be16();
         return r.Ok() ? std::optional(answer) : std::nullopt;
     }
-    if (!allowErrors || !IsErrorType(answer.type)) {
+    if (!allowErrors) {
         return std::nullopt;
     }
     r.Skip(4);  // unused, pointer or next-hop MTU, and RFC 4884 length
-    if (!ReadQuotedDatagram(r, answer)) {
+    if (!(v6 ? ReadQuotedDatagram6(r, answer) : ReadQuotedDatagram(r, answer))) {
         return std::nullopt;
     }
     return answer;
+}
+
+// SO_EE_OFFENDER: the router that sent the error, as the sockaddr of its family after the structure.
+std::optional<IpAddress> ReadOffender(WireReader& r) {
+    const auto family = r.Native<sa_family_t>();
+    r.Skip(2);  // port
+    if (family == AF_INET) {
+        const Ipv4 address = r.Be32();
+        return r.Ok() ? std::optional(IpAddress::FromV4(address)) : std::nullopt;
+    }
+    if (family == AF_INET6) {
+        r.Skip(4);  // flow information
+        const IpAddress address = ReadV6Address(r);
+        return r.Ok() ? std::optional(address) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -131,6 +242,15 @@ std::vector<std::uint8_t> BuildEchoRequest(std::uint16_t identifier, std::uint16
     return message;
 }
 
+std::vector<std::uint8_t> BuildEcho6Request(std::uint16_t identifier, std::uint16_t sequence,
+                                            std::span<const std::uint8_t> payload) {
+    std::vector<std::uint8_t> message = BuildEchoRequest(identifier, sequence, payload);
+    message[0] = kIcmp6EchoRequest;
+    message[2] = 0;
+    message[3] = 0;
+    return message;
+}
+
 std::optional<IcmpAnswer> ParseRawPacket(std::span<const std::uint8_t> packet) {
     WireReader r(packet);
     const auto ip = ReadIpHeader(r);
@@ -139,18 +259,25 @@ std::optional<IcmpAnswer> ParseRawPacket(std::span<const std::uint8_t> packet) {
         ip->totalLength > packet.size()) {
         return std::nullopt;
     }
-    return ReadIcmpMessage(packet.subspan(ip->headerLength, ip->totalLength - ip->headerLength), ip->source,
-                           true);
+    return ReadIcmpMessage(packet.subspan(ip->headerLength, ip->totalLength - ip->headerLength),
+                           IpAddress::FromV4(ip->source), true);
 }
 
-std::optional<IcmpAnswer> ParseDatagramPacket(std::span<const std::uint8_t> message, Ipv4 from) {
+std::optional<IcmpAnswer> ParseRaw6Message(std::span<const std::uint8_t> message, const IpAddress& from) {
+    if (from.GetFamily() != IpAddress::Family::V6) {
+        return std::nullopt;
+    }
+    return ReadIcmpMessage(message, from, true);
+}
+
+std::optional<IcmpAnswer> ParseDatagramPacket(std::span<const std::uint8_t> message, const IpAddress& from) {
     // The kernel hands a datagram ICMP socket only echo replies; errors come through the error queue.
     return ReadIcmpMessage(message, from, false);
 }
 
 std::optional<IcmpAnswer> ParseErrorQueueEntry(std::span<const std::uint8_t> extendedError,
                                                std::span<const std::uint8_t> payload,
-                                               std::optional<Ipv4> requestDestination) {
+                                               std::optional<IpAddress> requestDestination) {
     WireReader r(extendedError);
     r.Skip(4);  // ee_errno: the errno the kernel derived from type and code
     const auto origin = r.U8();
@@ -158,17 +285,22 @@ std::optional<IcmpAnswer> ParseErrorQueueEntry(std::span<const std::uint8_t> ext
     answer.type = r.U8();
     answer.code = r.U8();
     r.Skip(9);  // ee_pad, ee_info, ee_data
-    // SO_EE_OFFENDER: the sockaddr_in of the router that sent the error follows the structure.
-    const auto family = r.Native<sa_family_t>();
-    r.Skip(2);  // port
-    answer.from = r.Be32();
+    const auto offender = ReadOffender(r);
     // Local errors (SO_EE_ORIGIN_LOCAL) have no sender and answer nothing.
-    if (!r.Ok() || origin != SO_EE_ORIGIN_ICMP || family != AF_INET || !IsErrorType(answer.type)) {
+    if (!offender) {
         return std::nullopt;
     }
+    const bool v6 = offender->GetFamily() == IpAddress::Family::V6;
+    const auto kind = v6 ? KindOf6(answer.type) : KindOf(answer.type);
+    if (origin != (v6 ? SO_EE_ORIGIN_ICMP6 : SO_EE_ORIGIN_ICMP) || !kind ||
+        *kind == IcmpAnswerKind::EchoReply) {
+        return std::nullopt;
+    }
+    answer.kind = *kind;
+    answer.from = *offender;
     answer.quotedDestination = requestDestination;
     WireReader quoted(payload);
-    if (!ReadQuotedEcho(quoted, answer)) {
+    if (!ReadQuotedEcho(quoted, answer, v6 ? kIcmp6EchoRequest : kIcmpEchoRequest)) {
         return std::nullopt;
     }
     return answer;
@@ -176,7 +308,7 @@ std::optional<IcmpAnswer> ParseErrorQueueEntry(std::span<const std::uint8_t> ext
 
 bool AnswersRequest(const IcmpAnswer& answer, const EchoRequestKey& request) noexcept {
     if (!answer.checksumOk || answer.identifier != request.identifier ||
-        answer.sequence != request.sequence) {
+        answer.sequence != request.sequence || answer.from.GetFamily() != request.destination.GetFamily()) {
         return false;
     }
     return !answer.IsError() || answer.quotedDestination == request.destination;

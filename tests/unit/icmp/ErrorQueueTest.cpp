@@ -20,6 +20,10 @@ constexpr Ipv4 kFar = 0xC6336402;     // 198.51.100.2
 constexpr std::uint16_t kId = 0x0777;
 constexpr std::uint16_t kSeq = 0x9001;
 
+IpAddress V4(Ipv4 address) {
+    return IpAddress::FromV4(address);
+}
+
 // The IP_RECVERR control data as the kernel lays it out: struct sock_extended_err, then the offender.
 Bytes ExtendedError(std::uint8_t origin, std::uint8_t type, std::uint8_t code, Ipv4 offender,
                     sa_family_t family = AF_INET) {
@@ -42,22 +46,22 @@ const Bytes kQuotedRequest = test::EchoRequest(kId, kSeq, Bytes(32, 0xFF));
 
 TEST(ErrorQueue, TimeExceededComesFromTheOffender) {
     const auto answer =
-        ParseErrorQueueEntry(ExtendedError(SO_EE_ORIGIN_ICMP, 11, 0, kRouter), kQuotedRequest, kFar);
+        ParseErrorQueueEntry(ExtendedError(SO_EE_ORIGIN_ICMP, 11, 0, kRouter), kQuotedRequest, V4(kFar));
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->type, 11);
-    EXPECT_EQ(answer->from, kRouter);
-    EXPECT_TRUE(AnswersRequest(*answer, {kFar, kId, kSeq}));
-    EXPECT_FALSE(AnswersRequest(*answer, {kFar, kId, kSeq + 1}));
-    EXPECT_FALSE(AnswersRequest(*answer, {kFar + 1, kId, kSeq}));
+    EXPECT_EQ(answer->from, V4(kRouter));
+    EXPECT_TRUE(AnswersRequest(*answer, {V4(kFar), kId, kSeq}));
+    EXPECT_FALSE(AnswersRequest(*answer, {V4(kFar), kId, kSeq + 1}));
+    EXPECT_FALSE(AnswersRequest(*answer, {V4(kFar + 1), kId, kSeq}));
 }
 
 TEST(ErrorQueue, UnreachableKeepsItsCode) {
     const auto answer =
-        ParseErrorQueueEntry(ExtendedError(SO_EE_ORIGIN_ICMP, 3, 0, kRouter), kQuotedRequest, 0xCB007105);
+        ParseErrorQueueEntry(ExtendedError(SO_EE_ORIGIN_ICMP, 3, 0, kRouter), kQuotedRequest, V4(0xCB007105));
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->type, 3);
     EXPECT_EQ(answer->code, 0);
-    EXPECT_TRUE(AnswersRequest(*answer, {0xCB007105, kId, kSeq}));
+    EXPECT_TRUE(AnswersRequest(*answer, {V4(0xCB007105), kId, kSeq}));
 }
 
 TEST(ErrorQueue, EntriesThatAnswerNothing) {
@@ -78,7 +82,7 @@ TEST(ErrorQueue, EntriesThatAnswerNothing) {
         {"nothing at all", {}, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_FALSE(ParseErrorQueueEntry(c.error, c.payload, kFar).has_value()) << c.name;
+        EXPECT_FALSE(ParseErrorQueueEntry(c.error, c.payload, V4(kFar)).has_value()) << c.name;
     }
 }
 
@@ -86,7 +90,7 @@ TEST(ErrorQueue, WithoutTheRequestDestinationNothingMatches) {
     const auto answer =
         ParseErrorQueueEntry(ExtendedError(SO_EE_ORIGIN_ICMP, 11, 0, kRouter), kQuotedRequest, std::nullopt);
     ASSERT_TRUE(answer.has_value());
-    EXPECT_FALSE(AnswersRequest(*answer, {kFar, kId, kSeq}));
+    EXPECT_FALSE(AnswersRequest(*answer, {V4(kFar), kId, kSeq}));
 }
 
 }  // namespace

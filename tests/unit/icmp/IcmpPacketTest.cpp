@@ -22,7 +22,11 @@ constexpr Ipv4 kRouter = 0xC0000201;  // 192.0.2.1
 constexpr Ipv4 kFar = 0xC6336402;     // 198.51.100.2
 constexpr std::uint16_t kId = 0x4C50;
 constexpr std::uint16_t kSeq = 0x0102;
-const EchoRequestKey kRequest{kFar, kId, kSeq};
+IpAddress V4(Ipv4 address) {
+    return IpAddress::FromV4(address);
+}
+
+const EchoRequestKey kRequest{V4(kFar), kId, kSeq};
 
 const Bytes kPayload(32, 0xFF);
 
@@ -57,7 +61,7 @@ TEST_P(RawAnswerTest, ParsedAndMatchedToTheRequest) {
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->type, c.type);
     EXPECT_EQ(answer->code, c.code);
-    EXPECT_EQ(answer->from, c.from);
+    EXPECT_EQ(answer->from, V4(c.from));
     EXPECT_EQ(answer->identifier, kId);
     EXPECT_EQ(answer->sequence, kSeq);
     EXPECT_TRUE(AnswersRequest(*answer, kRequest));
@@ -158,21 +162,21 @@ TEST(RawPacket, AnswersToOtherRequestsAreNotMatched) {
 }
 
 TEST(DatagramPacket, EchoReplyCarriesSenderAndKey) {
-    const auto answer = ParseDatagramPacket(EchoReply(kId, kSeq, kPayload), kFar);
+    const auto answer = ParseDatagramPacket(EchoReply(kId, kSeq, kPayload), V4(kFar));
     ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->from, kFar);
+    EXPECT_EQ(answer->from, V4(kFar));
     EXPECT_TRUE(AnswersRequest(*answer, kRequest));
-    EXPECT_FALSE(AnswersRequest(*answer, EchoRequestKey{kFar, kId, kSeq + 1}));
+    EXPECT_FALSE(AnswersRequest(*answer, EchoRequestKey{V4(kFar), kId, kSeq + 1}));
 }
 
 TEST(DatagramPacket, OnlyWholeEchoRepliesAreAnswers) {
     const Bytes reply = EchoReply(kId, kSeq, {});
     for (std::size_t size = 0; size < reply.size(); ++size) {
-        EXPECT_FALSE(ParseDatagramPacket(Bytes(reply.begin(), reply.begin() + size), kFar).has_value());
+        EXPECT_FALSE(ParseDatagramPacket(Bytes(reply.begin(), reply.begin() + size), V4(kFar)).has_value());
     }
     // Errors never come this way on a datagram socket; if bytes looked like one, they are not trusted.
     EXPECT_FALSE(ParseDatagramPacket(
-                     test::Icmp(11, 0, 0, IpPacket(kClient, kFar, EchoRequest(kId, kSeq, {}))), kRouter)
+                     test::Icmp(11, 0, 0, IpPacket(kClient, kFar, EchoRequest(kId, kSeq, {}))), V4(kRouter))
                      .has_value());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -91,6 +92,52 @@ inline Bytes IcmpError(std::uint8_t type, std::uint8_t code, const Bytes& quoted
 // Record route, 3 slots: an option a router copies into the header it quotes.
 inline Bytes RecordRouteOption() {
     return {7, 15, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+}
+
+// ICMPv6 messages: the checksum covers a pseudo-header the kernel checks before we see them, so it is left
+// zero here. Addresses are 16 bytes in network order.
+using Address6 = std::array<std::uint8_t, 16>;
+
+inline Bytes Icmp6(std::uint8_t type, std::uint8_t code, std::uint32_t rest, const Bytes& body) {
+    Bytes m{type, code, 0, 0};
+    Put32(m, rest);
+    m.insert(m.end(), body.begin(), body.end());
+    return m;
+}
+
+inline Bytes Echo6Request(std::uint16_t id, std::uint16_t seq, const Bytes& payload) {
+    return Icmp6(128, 0, std::uint32_t{id} << 16 | seq, payload);
+}
+
+inline Bytes Echo6Reply(std::uint16_t id, std::uint16_t seq, const Bytes& payload) {
+    return Icmp6(129, 0, std::uint32_t{id} << 16 | seq, payload);
+}
+
+// An IPv6 header (RFC 8200 3) for `payloadSize` bytes after it, the first of them of type `next`.
+inline Bytes Ip6Header(const Address6& src, const Address6& dst, std::size_t payloadSize,
+                       std::uint8_t next = 58) {
+    Bytes h{0x60, 0, 0, 0};
+    Put16(h, static_cast<std::uint16_t>(payloadSize));
+    h.push_back(next);
+    h.push_back(64);
+    h.insert(h.end(), src.begin(), src.end());
+    h.insert(h.end(), dst.begin(), dst.end());
+    return h;
+}
+
+// A fragment header (RFC 8200 4.5): the offset in 8-octet units, more fragments to follow.
+inline Bytes FragmentHeader(std::uint8_t next, std::uint16_t offset, bool more) {
+    Bytes h{next, 0};
+    Put16(h, static_cast<std::uint16_t>(offset << 3 | (more ? 1 : 0)));
+    Put32(h, 0xA1B2C3D4);
+    return h;
+}
+
+// Destination options (RFC 8200 4.6) of `units` 8-octet units after the first, filled with PadN.
+inline Bytes DestinationOptions(std::uint8_t next, std::uint8_t units) {
+    Bytes h{next, units, 1, static_cast<std::uint8_t>(4 + 8 * units)};
+    h.resize(8 + 8 * std::size_t{units}, 0);
+    return h;
 }
 
 }  // namespace lp::test
