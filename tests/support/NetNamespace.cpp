@@ -81,10 +81,13 @@ testing::AssertionResult NetNamespace::Create() {
     // unreachable answer draws on that same bucket (through route.error_cost, which only the root
     // namespace can set), and icmp_ratelimit=0 empties it whenever a clock tick falls between the two
     // checks, which silences the router's unreachable answers to that host for a second.
+    // ICMPv6 has a per-host limit of its own; without duplicate address detection an IPv6 address is
+    // usable as soon as it is added (the ping_group_range above rules ICMPv6 sockets too).
     return Run({"sysctl", "-q", "-w", "net.ipv4.ping_group_range=0 2147483647",
                 "net.ipv4.ip_unprivileged_port_start=0", "net.ipv4.icmp_ratelimit=0",
                 "net.ipv4.icmp_ratemask=0", "net.ipv4.icmp_msgs_per_sec=100000",
-                "net.ipv4.icmp_msgs_burst=10000"});
+                "net.ipv4.icmp_msgs_burst=10000", "net.ipv6.icmp.ratelimit=0",
+                "net.ipv6.conf.all.accept_dad=0", "net.ipv6.conf.default.accept_dad=0"});
 }
 
 bool NetNamespace::Exists() const {
@@ -138,6 +141,13 @@ testing::AssertionResult FirstFailure(const std::vector<testing::AssertionResult
 
 Ipv4 Address(const char* dotted) {
     return ParseDottedIpv4(dotted).value_or(0);
+}
+
+IpAddress IpOf(const char* text) {
+    if (auto v6 = IpAddress::ParseV6(text)) {
+        return *v6;
+    }
+    return IpAddress::FromV4(Address(text));
 }
 
 testing::AssertionResult ConnectVeth(const NetNamespace& a, const std::string& deviceA, const NetNamespace& b,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/IpAddress.h"
 #include "core/Ipv4.h"
 #include "support/Command.h"
 #include "support/Environment.h"
@@ -44,6 +45,9 @@ public:
     // destination "default" or a prefix; via a gateway address.
     testing::AssertionResult AddRoute(const std::string& destination, const std::string& via) const;
     testing::AssertionResult EnableForwarding() const { return SetSysctl("net.ipv4.ip_forward", "1"); }
+    testing::AssertionResult EnableIpv6Forwarding() const {
+        return SetSysctl("net.ipv6.conf.all.forwarding", "1");
+    }
 
 private:
     std::string m_name;
@@ -81,6 +85,8 @@ private:
 
 // A test address in dotted form as a number (0 for a typo).
 Ipv4 Address(const char* dotted);
+// A test address of either family (dotted or IPv6 text; the IPv4 0.0.0.0 for a typo).
+IpAddress IpOf(const char* text);
 
 // A veth pair from a to b, both ends up.
 testing::AssertionResult ConnectVeth(const NetNamespace& a, const std::string& deviceA, const NetNamespace& b,

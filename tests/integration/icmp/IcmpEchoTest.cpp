@@ -47,7 +47,7 @@ protected:
 
     std::optional<IcmpEchoReply> Send(const char* destination, std::uint8_t ttl = 255,
                                       milliseconds timeout = milliseconds(2000)) {
-        return m_echo.SendEcho(Address(destination), kPayload, IcmpEchoOptions{ttl, 0}, timeout, m_never);
+        return m_echo.SendEcho(IpOf(destination), kPayload, IcmpEchoOptions{ttl, 0}, timeout, m_never);
     }
 
     IcmpNetwork* m_net = nullptr;
@@ -74,7 +74,7 @@ TEST_P(IcmpEchoTest, EachAnswerComesFromTheRightHost) {
         SCOPED_TRACE(std::string(c.destination) + " ttl " + std::to_string(c.ttl));
         const std::optional<IcmpEchoReply> reply = Send(c.destination, c.ttl);
         ASSERT_TRUE(reply.has_value());
-        EXPECT_EQ(reply->address, Address(c.from));
+        EXPECT_EQ(reply->address, IpOf(c.from));
         EXPECT_EQ(reply->status, c.status);
         EXPECT_EQ(reply->icmpCode, c.code);
         EXPECT_LT(reply->RoundTripMs(), 2000U);
@@ -97,7 +97,7 @@ TEST_P(IcmpEchoTest, StopFromAnotherThreadEndsTheWaitAtOnce) {
     bool closed = false;
     const auto stopped = CancelWhenReady<std::optional<IcmpEchoReply>>(
         [&](const CancelToken& stop) {
-            return m_echo.SendEcho(Address(IcmpNetwork::kSilent), kPayload, IcmpEchoOptions{},
+            return m_echo.SendEcho(IpOf(IcmpNetwork::kSilent), kPayload, IcmpEchoOptions{},
                                    milliseconds(10000), stop);
         },
         [&] {
@@ -115,7 +115,7 @@ TEST_P(IcmpEchoTest, StopFromAnotherThreadEndsTheWaitAtOnce) {
     // The worker's own Close at the end of its run finds nothing left to close.
     EXPECT_FALSE(m_echo.IsOpen());
     EXPECT_FALSE(m_echo.Close());
-    EXPECT_FALSE(m_echo.SendEcho(Address("127.0.0.1"), kPayload, {}, milliseconds(100), m_never).has_value());
+    EXPECT_FALSE(m_echo.SendEcho(IpOf("127.0.0.1"), kPayload, {}, milliseconds(100), m_never).has_value());
 }
 
 // The answer to a request that timed out comes while the next request waits; it must not be taken
@@ -127,7 +127,7 @@ TEST_P(IcmpEchoTest, LateAnswerToAnEarlierRequestIsNotHandedOut) {
     EXPECT_FALSE(Send(IcmpNetwork::kSlow, 255, milliseconds(100)).has_value());
     const std::optional<IcmpEchoReply> reply = Send(IcmpNetwork::kSlow, 255, milliseconds(3000));
     ASSERT_TRUE(reply.has_value());
-    EXPECT_EQ(reply->address, Address(IcmpNetwork::kSlow));
+    EXPECT_EQ(reply->address, IpOf(IcmpNetwork::kSlow));
     // The earlier answer came about 300 ms into this request; this one's own takes the full delay.
     EXPECT_GE(reply->roundTrip, kDelay);
 }
@@ -143,19 +143,19 @@ TEST_P(IcmpEchoTest, TwoServicesOnTwoThreadsNeverSeeEachOthersAnswers) {
     std::thread ping([&] {
         for (int i = 0; i < kRequests; ++i) {
             const std::optional<IcmpEchoReply> reply = Send(IcmpNetwork::kFar, 255, milliseconds(1000));
-            pingWrong += !reply || reply->address != Address(IcmpNetwork::kFar) ||
+            pingWrong += !reply || reply->address != IpOf(IcmpNetwork::kFar) ||
                          reply->status != IcmpEchoStatus::Success;
         }
     });
     for (int i = 0; i < kRequests; ++i) {
         if (i % 2 == 0) {
             const std::optional<IcmpEchoReply> reply = other.SendEcho(
-                Address(IcmpNetwork::kFar), kPayload, IcmpEchoOptions{1, 0}, milliseconds(1000), m_never);
-            otherWrong += !reply || reply->address != Address(IcmpNetwork::kRouter) ||
+                IpOf(IcmpNetwork::kFar), kPayload, IcmpEchoOptions{1, 0}, milliseconds(1000), m_never);
+            otherWrong += !reply || reply->address != IpOf(IcmpNetwork::kRouter) ||
                           reply->status != IcmpEchoStatus::TimeExceeded;
         } else {
             otherWrong += other
-                              .SendEcho(Address(IcmpNetwork::kSilent), kPayload, IcmpEchoOptions{},
+                              .SendEcho(IpOf(IcmpNetwork::kSilent), kPayload, IcmpEchoOptions{},
                                         milliseconds(50), m_never)
                               .has_value();
         }
@@ -205,7 +205,7 @@ TEST_P(IcmpEchoTest, PayloadTimeToLiveAndTypeOfServiceGoOutAsGiven) {
             payload[i] = static_cast<std::uint8_t>(i * 7);
         }
         ASSERT_TRUE(m_echo
-                        .SendEcho(Address(IcmpNetwork::kFar), payload, IcmpEchoOptions{9, 0x28},
+                        .SendEcho(IpOf(IcmpNetwork::kFar), payload, IcmpEchoOptions{9, 0x28},
                                   milliseconds(2000), m_never)
                         .has_value());
         const auto request = capture.NextRequest();
@@ -220,6 +220,63 @@ TEST_P(IcmpEchoTest, PayloadTimeToLiveAndTypeOfServiceGoOutAsGiven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sockets, IcmpEchoTest,
+                         testing::Values(IcmpSocketKind::Datagram, IcmpSocketKind::Raw),
+                         [](const auto& p) { return p.param == IcmpSocketKind::Raw ? "Raw" : "Datagram"; });
+
+// The same service over ICMPv6, on the same hosts.
+class Icmp6EchoTest : public testing::TestWithParam<IcmpSocketKind> {
+protected:
+    void SetUp() override {
+        LP_SKIP_UNLESS_ROOT();
+        m_net = Network();
+        ASSERT_NE(m_net, nullptr);
+        ASSERT_TRUE(m_net->OpenInClient(m_echo, GetParam(), IpAddress::Family::V6));
+    }
+
+    std::optional<IcmpEchoReply> Send(const char* destination, std::uint8_t hopLimit = 255,
+                                      milliseconds timeout = milliseconds(2000)) {
+        return m_echo.SendEcho(IpOf(destination), kPayload, IcmpEchoOptions{hopLimit, 0}, timeout, m_never);
+    }
+
+    IcmpNetwork* m_net = nullptr;
+    CIcmpEcho m_echo;
+    CancelToken m_never;
+};
+
+TEST_P(Icmp6EchoTest, EachAnswerComesFromTheRightHost) {
+    const struct {
+        const char* destination;
+        std::uint8_t hopLimit;
+        const char* from;
+        IcmpEchoStatus status;
+        std::uint8_t type;
+        std::uint8_t code;
+    } cases[] = {
+        {"::1", 255, "::1", IcmpEchoStatus::Success, 129, 0},
+        {IcmpNetwork::kFar6, 255, IcmpNetwork::kFar6, IcmpEchoStatus::Success, 129, 0},
+        {IcmpNetwork::kFar6, 2, IcmpNetwork::kFar6, IcmpEchoStatus::Success, 129, 0},
+        {IcmpNetwork::kFar6, 1, IcmpNetwork::kRouter6, IcmpEchoStatus::TimeExceeded, 3, 0},  // hop limit
+        {IcmpNetwork::kUnroutable6, 255, IcmpNetwork::kRouter6, IcmpEchoStatus::Unreachable, 1,
+         0},  // no route
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.destination) + " hop limit " + std::to_string(c.hopLimit));
+        const std::optional<IcmpEchoReply> reply = Send(c.destination, c.hopLimit);
+        ASSERT_TRUE(reply.has_value());
+        EXPECT_EQ(reply->address, IpOf(c.from));
+        EXPECT_EQ(reply->status, c.status);
+        EXPECT_EQ(reply->icmpType, c.type);
+        EXPECT_EQ(reply->icmpCode, c.code);
+    }
+}
+
+TEST_P(Icmp6EchoTest, SilentHostTimesOutAndAnIpv4DestinationIsNotSent) {
+    EXPECT_FALSE(Send(IcmpNetwork::kSilent6, 255, milliseconds(300)).has_value());
+    EXPECT_FALSE(Send(IcmpNetwork::kFar).has_value());
+    EXPECT_TRUE(Send(IcmpNetwork::kFar6).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sockets, Icmp6EchoTest,
                          testing::Values(IcmpSocketKind::Datagram, IcmpSocketKind::Raw),
                          [](const auto& p) { return p.param == IcmpSocketKind::Raw ? "Raw" : "Datagram"; });
 
@@ -255,6 +312,10 @@ TEST_F(UnprivilegedEchoTest, DatagramSocketWhereThePingGroupRangeAllows) {
               "open=ok kind=datagram\nreplies=1 from=127.0.0.1 type=0\n");
     EXPECT_EQ(RunAsNobody("0 2147483647", IcmpNetwork::kUnroutable),
               "open=ok kind=datagram\nreplies=1 from=192.0.2.1 type=3\n");
+    EXPECT_EQ(RunAsNobody("0 2147483647", IcmpNetwork::kFar6),
+              "open=ok kind=datagram\nreplies=1 from=2001:db8:100::2 type=129\n");
+    EXPECT_EQ(RunAsNobody("0 2147483647", IcmpNetwork::kUnroutable6),
+              "open=ok kind=datagram\nreplies=1 from=2001:db8:2::1 type=1\n");
 }
 
 TEST_F(UnprivilegedEchoTest, NotPermittedWhenNeitherSocketKindIsAllowed) {
@@ -262,6 +323,7 @@ TEST_F(UnprivilegedEchoTest, NotPermittedWhenNeitherSocketKindIsAllowed) {
     EXPECT_EQ(output.rfind("open=not-permitted errno=1\nICMP is not permitted for this user", 0), 0U)
         << output;
     EXPECT_NE(output.find("setcap cap_net_raw+ep " + m_probe + "\n"), std::string::npos) << output;
+    EXPECT_EQ(RunAsNobody("1 0", IcmpNetwork::kFar6).rfind("open=not-permitted errno=1\n", 0), 0U);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ testing::AssertionResult IcmpNetwork::Build() {
     if (auto made = CreateAll({&client, &router, &far, &slow}); !made) {
         return made;
     }
-    return FirstFailure({
+    const auto ipv4 = FirstFailure({
         ConnectVeth(client, "c0", router, "r0"),
         ConnectVeth(router, "r1", far, "f0"),
         ConnectVeth(router, "r2", slow, "s0"),
@@ -43,9 +43,28 @@ testing::AssertionResult IcmpNetwork::Build() {
         router.Run({"ip", "route", "add", "blackhole", "198.51.100.9/32"}),
         slow.SetSysctl("net.ipv4.icmp_echo_ignore_all", "1"),
     });
+    return ipv4 ? BuildIpv6() : ipv4;
 }
 
-testing::AssertionResult IcmpNetwork::OpenInClient(CIcmpEcho& echo, IcmpSocketKind kind) {
+testing::AssertionResult IcmpNetwork::BuildIpv6() {
+    return FirstFailure({
+        client.AddAddress("c0", "2001:db8:2::2/64"),
+        router.AddAddress("r0", "2001:db8:2::1/64"),
+        router.AddAddress("r1", "2001:db8:100::1/64"),
+        router.AddAddress("r2", "2001:db8:113:1::65/64"),
+        far.AddAddress("f0", "2001:db8:100::2/64"),
+        slow.AddAddress("s0", "2001:db8:113:1::66/64"),
+        client.AddRoute("default", kRouter6),
+        far.AddRoute("default", "2001:db8:100::1"),
+        slow.AddRoute("default", "2001:db8:113:1::65"),
+        router.EnableIpv6Forwarding(),
+        router.Run({"ip", "-6", "route", "add", "blackhole", "2001:db8:100::9/128"}),
+        slow.SetSysctl("net.ipv6.icmp.echo_ignore_all", "1"),
+    });
+}
+
+testing::AssertionResult IcmpNetwork::OpenInClient(CIcmpEcho& echo, IcmpSocketKind kind,
+                                                   IpAddress::Family family) {
     const bool datagram = kind == IcmpSocketKind::Datagram;
     if (auto set = client.SetSysctl("net.ipv4.ping_group_range", datagram ? "0 2147483647" : "1 0"); !set) {
         return set;
@@ -54,7 +73,7 @@ testing::AssertionResult IcmpNetwork::OpenInClient(CIcmpEcho& echo, IcmpSocketKi
     if (!scope.Entered()) {
         return testing::AssertionFailure() << "cannot enter " << client.Name();
     }
-    const IcmpOpenStatus status = echo.Open();
+    const IcmpOpenStatus status = echo.Open(family);
     if (status != IcmpOpenStatus::Ok) {
         return testing::AssertionFailure() << "Open failed, errno " << echo.OpenError();
     }

@@ -43,7 +43,7 @@ testing::AssertionResult HopNetwork::Build() {
     if (!links) {
         return links;
     }
-    return FirstFailure({
+    const auto routes = FirstFailure({
         client.AddRoute("default", kRouter1),
         client.Run({"ip", "route", "add", "203.0.113.128/25", "via", kRouter1, "src", "192.0.2.3"}),
         r1.AddRoute("default", "198.51.100.2"),
@@ -63,6 +63,40 @@ testing::AssertionResult HopNetwork::Build() {
         r2.EnableForwarding(),
         r3.EnableForwarding(),
         r4.EnableForwarding(),
+    });
+    return routes ? BuildIpv6() : routes;
+}
+
+testing::AssertionResult HopNetwork::BuildIpv6() {
+    const std::string narrow = std::to_string(kNarrowLinkMtu6);
+    return FirstFailure({
+        ConnectVeth(r2, "b2", r3, "c2"),
+        r2.Run({"ip", "link", "set", "b2", "mtu", narrow}),
+        r3.Run({"ip", "link", "set", "c2", "mtu", narrow}),
+        client.AddAddress("c0", "2001:db8:1::2/64"),
+        r1.AddAddress("a0", "2001:db8:1::1/64"),
+        r1.AddAddress("a1", "2001:db8:10::1/64"),
+        r2.AddAddress("b0", "2001:db8:10::2/64"),
+        r2.AddAddress("b2", "2001:db8:20::1/64"),
+        r3.AddAddress("c2", "2001:db8:20::2/64"),
+        r3.AddAddress("c1", "2001:db8:30::1/64"),
+        r4.AddAddress("d0", "2001:db8:30::2/64"),
+        r4.AddAddress("d1", "2001:db8:40::1/64"),
+        destination.AddAddress("e0", "2001:db8:40::2/64"),
+        client.AddRoute("default", kRouter1_6),
+        r1.AddRoute("default", "2001:db8:10::2"),
+        r2.AddRoute("2001:db8:1::/64", "2001:db8:10::1"),
+        r2.AddRoute("2001:db8:40::/64", "2001:db8:20::2"),
+        r3.AddRoute("2001:db8:40::/64", "2001:db8:30::2"),
+        r3.Run({"ip", "-6", "route", "add", "default", "via", "2001:db8:20::1", "table", "100"}),
+        r3.Run({"ip", "-6", "rule", "add", "iif", "c1", "lookup", "100"}),
+        r4.AddRoute("default", "2001:db8:30::1"),
+        r4.Run({"ip", "-6", "route", "add", "blackhole", "2001:db8:40::3/128"}),
+        destination.AddRoute("default", "2001:db8:40::1"),
+        r1.EnableIpv6Forwarding(),
+        r2.EnableIpv6Forwarding(),
+        r3.EnableIpv6Forwarding(),
+        r4.EnableIpv6Forwarding(),
     });
 }
 

@@ -18,6 +18,11 @@ namespace lp::test {
 // answers to one address at once and one a second after: route.error_burst and error_cost). r4 drops what is
 // sent to 203.0.113.3 without an answer. The link from r2 to r3 carries kNarrowLinkMtu octets, less than
 // the others: r2 answers a larger request that may not be fragmented with "fragmentation needed".
+//
+// IPv6 takes the same path (the *6 names), each link under a 2001:db8:: prefix of its own, with the same
+// silent r3, r4 dropping what is sent to 2001:db8:40::3 and r2 knowing no route to 2001:db8:50::/64. No
+// IPv6 link may carry fewer than 1280 octets (RFC 8200 5), so between r2 and r3 IPv6 has a link of its
+// own of kNarrowLinkMtu6 octets, where r2 answers a larger request with "packet too big".
 struct HopNetwork {
     static constexpr const char* kClient = "192.0.2.2";
     static constexpr const char* kRouter1 = "192.0.2.1";
@@ -29,6 +34,15 @@ struct HopNetwork {
     static constexpr const char* kSilent = "203.0.113.3";
     static constexpr const char* kUnreachable = "203.0.113.200";
     static constexpr int kNarrowLinkMtu = 1000;
+    static constexpr const char* kClient6 = "2001:db8:1::2";
+    static constexpr const char* kRouter1_6 = "2001:db8:1::1";
+    static constexpr const char* kRouter2_6 = "2001:db8:10::2";
+    static constexpr const char* kRouter3_6 = "2001:db8:20::2";  // silent
+    static constexpr const char* kRouter4_6 = "2001:db8:30::2";
+    static constexpr const char* kDestination6 = "2001:db8:40::2";
+    static constexpr const char* kSilent6 = "2001:db8:40::3";
+    static constexpr const char* kUnreachable6 = "2001:db8:50::200";
+    static constexpr int kNarrowLinkMtu6 = 1280;
 
     NetNamespace client{"client"};
     NetNamespace r1{"r1"};
@@ -38,6 +52,7 @@ struct HopNetwork {
     NetNamespace destination{"dest"};
 
     testing::AssertionResult Build();
+    testing::AssertionResult BuildIpv6();
     // Whether the client's ordinary users may open datagram ICMP sockets (root always may open raw ones).
     testing::AssertionResult AllowDatagramSockets(bool allow);
 };

@@ -27,7 +27,7 @@ struct Trace {
 std::vector<std::string> Path(const std::vector<tr::Hop>& hops) {
     std::vector<std::string> path;
     for (const tr::Hop& hop : hops) {
-        path.push_back(hop.replied ? ToDotted(hop.address) : "");
+        path.push_back(hop.replied ? hop.address.ToString() : "");
     }
     return path;
 }
@@ -92,7 +92,7 @@ TEST_P(TraceRouteEngine, MaximumHopsEndsTheTraceShort) {
         EXPECT_FALSE(trace.result.reached);
         ASSERT_EQ(trace.hops.size(), c.rows);
         if (c.rows > 0) {
-            EXPECT_EQ(ToDotted(trace.hops[0].address), HopNetwork::kRouter1);
+            EXPECT_EQ(trace.hops[0].address.ToString(), HopNetwork::kRouter1);
         }
     }
 }

@@ -98,7 +98,7 @@ TEST_P(PingEngineTest, FarHostAnswersEveryRequestWithAnyPacketSize) {
         for (std::size_t i = 0; i < run.rows.size(); ++i) {
             EXPECT_EQ(run.rows[i].number, i + 1);
             EXPECT_TRUE(run.rows[i].replied);
-            EXPECT_EQ(run.rows[i].address, Address(IcmpNetwork::kFar));
+            EXPECT_EQ(run.rows[i].address, IpOf(IcmpNetwork::kFar));
             EXPECT_EQ(run.rows[i].hostName, "") << "Name Lookup is off";
             sum += run.rows[i].timeMs;
         }
@@ -168,7 +168,7 @@ TEST_P(PingEngineTest, RespondersAndTheirNames) {
         ASSERT_EQ(run.rows.size(), 2U);
         for (const PingRow& row : run.rows) {
             EXPECT_TRUE(row.replied);
-            EXPECT_EQ(ToDotted(row.address), c.from);
+            EXPECT_EQ(row.address.ToString(), c.from);
             EXPECT_EQ(row.hostName, c.name);
         }
     }
@@ -250,12 +250,12 @@ TEST_P(PingEngineTest, AnotherPingProcessDoesNotMixIn) {
     iputils.join();
     for (const PingRow& row : silent.rows) {
         EXPECT_FALSE(row.replied) << "answer " << row.number << " to the silent address came from "
-                                  << ToDotted(row.address);
+                                  << row.address.ToString();
     }
     ASSERT_EQ(far.rows.size(), 20U);
     for (const PingRow& row : far.rows) {
         EXPECT_TRUE(row.replied);
-        EXPECT_EQ(ToDotted(row.address), IcmpNetwork::kFar);
+        EXPECT_EQ(row.address.ToString(), IcmpNetwork::kFar);
     }
     EXPECT_TRUE(peer.Succeeded()) << peer.output;
     EXPECT_NE(peer.output.find("150 packets transmitted, 150 received, 0% packet loss"), std::string::npos)

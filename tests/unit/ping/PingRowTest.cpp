@@ -13,7 +13,7 @@ PingRow Row(std::uint64_t number, std::optional<std::uint32_t> timeMs, const std
     PingRow row;
     row.number = number;
     row.replied = timeMs.has_value();
-    row.address = timeMs ? kFar : 0;
+    row.address = IpAddress::FromV4(timeMs ? kFar : 0);
     row.timeMs = timeMs.value_or(0);
     row.hostName = name;
     return row;

@@ -26,12 +26,12 @@ class NameCache {
 public:
     explicit NameCache(bool enabled) : m_enabled(enabled) {}
 
-    std::string NameOf(Ipv4 address, const CancelToken& cancel) {
+    std::string NameOf(const IpAddress& address, const CancelToken& cancel) {
         if (!m_enabled) {
             return {};
         }
         if (!m_name) {
-            const NameLookup found = LookupHostName(address, cancel);
+            const NameLookup found = LookupHostName(address.V4(), cancel);
             if (found.status == LookupStatus::Cancelled) {
                 return {};  // not a failed lookup: the run is ending
             }
@@ -45,8 +45,8 @@ private:
     std::optional<std::string> m_name;
 };
 
-RunEnd SendAll(const Options& options, Ipv4 destination, CIcmpEcho& echo, const CancelToken& cancel,
-               const RowSink& sink) {
+RunEnd SendAll(const Options& options, const IpAddress& destination, CIcmpEcho& echo,
+               const CancelToken& cancel, const RowSink& sink) {
     const std::vector<std::uint8_t> payload(options.packetSize, kPayloadByte);
     EchoStatistics statistics;
     NameCache names(options.nameLookup);
@@ -84,12 +84,12 @@ RunEnd Run(const Options& options, const CancelToken& cancel, const RowSink& sin
     if (!exclusive.Owned()) {
         return {Outcome::AlreadyRunning};
     }
-    const AddressLookup lookup = LookupIPv4(options.target, cancel);
+    const EchoTargetLookup lookup = LookupEchoTarget(options.target, options.family, cancel);
     if (lookup.status != LookupStatus::Ok) {
         return {lookup.status == LookupStatus::Cancelled ? Outcome::Stopped : Outcome::Unresolved};
     }
     CIcmpEcho echo;
-    switch (echo.Open()) {
+    switch (echo.Open(lookup.address.GetFamily())) {
         case IcmpOpenStatus::Ok:
             break;
         case IcmpOpenStatus::NotPermitted:

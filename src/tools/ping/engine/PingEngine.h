@@ -7,6 +7,7 @@
 #include "core/CancelToken.h"
 #include "core/IpAddress.h"
 #include "tools/icmpcommon/EchoStatistics.h"
+#include "tools/icmpcommon/EchoTarget.h"
 #include "tools/ping/engine/PingRow.h"
 
 namespace lp::ping {
@@ -29,6 +30,7 @@ inline constexpr std::uint32_t kDefaultTimeoutMs = 1000;
 
 struct Options {
     Target target;  // an address, or a host name looked up by the run
+    EchoFamily family = EchoFamily::Any;
     bool nameLookup = kDefaultNameLookup;
     std::uint32_t numPings = kDefaultNumPings;
     bool endless = kDefaultEndless;  // numPings is ignored

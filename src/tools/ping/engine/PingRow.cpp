@@ -2,7 +2,6 @@
 
 #include <cinttypes>
 
-#include "core/Ipv4.h"
 #include "core/MessageFormat.h"
 
 namespace lp::ping {
@@ -12,7 +11,7 @@ ListRow CellsOf(const PingRow& row) {
     if (!row.replied) {
         return {number, "No Reply", "", ""};
     }
-    return {number, ToDotted(row.address), row.hostName, Printf(" %3u ms", row.timeMs)};
+    return {number, row.address.ToString(), row.hostName, Printf(" %3u ms", row.timeMs)};
 }
 
 }  // namespace lp::ping

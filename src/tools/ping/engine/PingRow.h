@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/IpAddress.h"
 #include "core/ListToText.h"
 
 namespace lp::ping {
@@ -11,7 +12,7 @@ namespace lp::ping {
 struct PingRow {
     std::uint64_t number = 0;  // 1-based, lost requests included
     bool replied = false;
-    std::uint32_t address = 0;  // the responding host, host byte order
+    IpAddress address;  // the responding host
     std::uint32_t timeMs = 0;
     std::string hostName;  // what Name Lookup found; empty when it is off
 };

@@ -166,7 +166,7 @@ private:
         probe.address = settled.address;
         probe.replied = settled.answer.has_value();
         probe.number = ++m_count;
-        probe.from = settled.answer ? settled.answer->from : 0;
+        probe.from = settled.answer ? settled.answer->from.V4() : 0;
         probe.roundTripMs = static_cast<std::uint32_t>(settled.roundTrip.count() / 1000);
         m_statistics.Add(probe.replied ? std::optional(probe.roundTripMs) : std::nullopt);
         if (m_options.lookup) {

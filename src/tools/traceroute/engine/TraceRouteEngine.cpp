@@ -14,15 +14,12 @@ namespace {
 
 struct TraceRouteRun;
 
-// RFC 792: destination unreachable, code 4.
-constexpr std::uint8_t kFragmentationNeeded = 4;
-
-std::string NameOf(Ipv4 address, const CancelToken& cancel) {
-    NameLookup found = LookupHostName(address, cancel);
+std::string NameOf(const IpAddress& address, const CancelToken& cancel) {
+    NameLookup found = LookupHostName(address.V4(), cancel);
     return found.status == LookupStatus::Ok ? std::move(found.name) : std::string("Unknown");
 }
 
-Hop SendHop(CIcmpEcho& echo, const Options& options, Ipv4 destination, int number,
+Hop SendHop(CIcmpEcho& echo, const Options& options, const IpAddress& destination, int number,
             const std::vector<std::uint8_t>& payload, const CancelToken& cancel) {
     Hop hop;
     hop.number = number;
@@ -34,7 +31,8 @@ Hop SendHop(CIcmpEcho& echo, const Options& options, Ipv4 destination, int numbe
         hop.address = reply->address;
         hop.roundTripMs = reply->RoundTripMs();
         hop.unreachable = reply->status == IcmpEchoStatus::Unreachable;
-        hop.mustFragment = hop.unreachable && reply->icmpCode == kFragmentationNeeded;
+        hop.mustFragment = reply->MustFragment();
+        hop.unreachable = hop.unreachable || hop.mustFragment;
         if (options.lookup) {
             hop.name = NameOf(reply->address, cancel);
         }
@@ -51,14 +49,14 @@ Result Trace(const Options& options, const HopSink& sink, const CancelToken& can
         result.outcome = Outcome::Busy;
         return result;
     }
-    const AddressLookup lookup = LookupIPv4(options.target, cancel);
+    const EchoTargetLookup lookup = LookupEchoTarget(options.target, options.family, cancel);
     if (lookup.status != LookupStatus::Ok || cancel.IsCancelled()) {
         result.outcome = lookup.status == LookupStatus::NotFound ? Outcome::NotResolved : Outcome::Cancelled;
         return result;
     }
     result.destination = lookup.address;
     CIcmpEcho echo;
-    result.openStatus = echo.Open();
+    result.openStatus = echo.Open(result.destination.GetFamily());
     if (result.openStatus != IcmpOpenStatus::Ok) {
         result.outcome = Outcome::OpenFailed;
         result.openError = echo.OpenError();
@@ -80,7 +78,7 @@ Result Trace(const Options& options, const HopSink& sink, const CancelToken& can
         // only show that router again, each time under a hop number it does not have. A request too
         // large for a link gets past once the kernel fragments it.
         result.unreachable = hop.unreachable && !hop.mustFragment && !result.reached;
-        result.unreachableFrom = result.unreachable ? hop.address : 0;
+        result.unreachableFrom = result.unreachable ? hop.address : IpAddress();
         if (result.reached || result.unreachable || cancel.IsCancelled()) {
             break;
         }

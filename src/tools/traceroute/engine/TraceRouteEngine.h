@@ -8,6 +8,7 @@
 #include "core/IpAddress.h"
 #include "core/Ipv4.h"
 #include "icmp/IcmpChannel.h"
+#include "tools/icmpcommon/EchoTarget.h"
 
 namespace lp::traceroute {
 
@@ -24,6 +25,7 @@ inline constexpr int kDefaultDelayMs = 1000;
 
 struct Options {
     Target target;  // an address, or a host name looked up by the trace
+    EchoFamily family = EchoFamily::Any;
     std::uint32_t timeoutMs = kDefaultTimeoutMs;
     std::uint16_t packetSize = kDefaultPacketSize;
     int maxHops = kDefaultMaxHops;  // 0 to kMaxHopsLimit
@@ -34,10 +36,10 @@ struct Options {
 struct Hop {
     int number = 0;
     bool replied = false;
-    Ipv4 address = 0;
+    IpAddress address;
     std::uint32_t roundTripMs = 0;
     bool unreachable = false;   // the answer says the destination cannot be reached from there
-    bool mustFragment = false;  // that answer is "fragmentation needed" (type 3, code 4)
+    bool mustFragment = false;  // that answer asks for a smaller packet (fragmentation needed, too big)
     std::string name;           // with lookup on: the address's official name, or "Unknown"
 };
 
@@ -45,17 +47,17 @@ enum class Outcome {
     Finished,     // the destination answered, a router said it cannot be reached, or the hops ran out
     Cancelled,    // Stop
     Busy,         // another Trace Route run of this process is going on
-    NotResolved,  // the host has no IPv4 address
+    NotResolved,  // the host has no address (of the family asked for)
     OpenFailed,   // no echo channel: see openStatus and openError
 };
 
 struct Result {
     Outcome outcome = Outcome::Finished;
-    Ipv4 destination = 0;
-    bool reached = false;      // the destination itself answered
-    bool unreachable = false;  // a router answered that the destination cannot be reached
-    Ipv4 unreachableFrom = 0;  // that router
-    int hops = 0;              // rows written
+    IpAddress destination;
+    bool reached = false;       // the destination itself answered
+    bool unreachable = false;   // a router answered that the destination cannot be reached
+    IpAddress unreachableFrom;  // that router
+    int hops = 0;               // rows written
     IcmpOpenStatus openStatus = IcmpOpenStatus::Ok;
     int openError = 0;
 };

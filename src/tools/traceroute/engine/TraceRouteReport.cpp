@@ -15,7 +15,7 @@ ListRow HopCells(const Hop& hop) {
         cells[2] = kNoReply;
         return cells;
     }
-    cells[1] = ToDotted(hop.address);
+    cells[1] = hop.address.ToString();
     cells[2] = hop.name;
     cells[3] = Printf(" %3u ms", hop.roundTripMs);
     return cells;
@@ -41,7 +41,7 @@ std::string UnreachableNote(const Result& result, const std::string& target) {
     if (!result.unreachable || result.reached) {
         return {};
     }
-    return ToDotted(result.unreachableFrom) + " reports that " + target + " cannot be reached";
+    return result.unreachableFrom.ToString() + " reports that " + target + " cannot be reached";
 }
 
 }  // namespace lp::traceroute

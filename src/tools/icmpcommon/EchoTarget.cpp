@@ -1,0 +1,18 @@
+#include "tools/icmpcommon/EchoTarget.h"
+
+namespace lp {
+
+EchoTargetLookup LookupEchoTarget(const Target& target, EchoFamily family, const CancelToken& cancel) {
+    if (target.address) {
+        const bool v6 = target.address->GetFamily() == IpAddress::Family::V6;
+        const bool ruledOut = (v6 && family == EchoFamily::V4Only) || (!v6 && family == EchoFamily::V6Only);
+        return ruledOut ? EchoTargetLookup{} : EchoTargetLookup{LookupStatus::Ok, *target.address};
+    }
+    if (family == EchoFamily::V6Only) {
+        return {};
+    }
+    const AddressLookup found = LookupIPv4(target, cancel);
+    return {found.status, IpAddress::FromV4(found.address)};
+}
+
+}  // namespace lp
