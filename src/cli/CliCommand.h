@@ -25,7 +25,9 @@ struct Io {
     bool TimedOut() const { return timedOut != nullptr && timedOut->load(); }
 };
 
-// "No answer from HOST within N s" on stderr; the run's failure status to return.
+// "No answer from HOST within N s": what a run the whole-run limit ended says.
+std::string TimedOutText(const Io& io, const std::string& host);
+// TimedOutText on stderr; the run's failure status to return.
 int ReportTimedOut(Io& io, const std::string& host);
 
 struct Command {

@@ -152,7 +152,9 @@ std::string CsvLine(const std::vector<std::string>& header, const Fields& row) {
             line += CsvValue(it->value);
         }
     }
-    return line + "\r\n";
+    // A row of one empty cell would be an empty line, which CSV readers skip: the cell is quoted, as
+    // Python's csv module writes it.
+    return (line.empty() && !header.empty() ? "\"\"" : line) + "\r\n";
 }
 
 std::string CsvHeader(const std::vector<std::string>& header) {
@@ -276,8 +278,12 @@ void WriteResult(Io& io, const Result& result) {
     }
 }
 
+std::string TimedOutText(const Io& io, const std::string& host) {
+    return "No answer from " + host + " within " + std::to_string(io.options.timeLimitSeconds) + " s";
+}
+
 int ReportTimedOut(Io& io, const std::string& host) {
-    io.err << "No answer from " << host << " within " << io.options.timeLimitSeconds << " s\n";
+    io.err << TimedOutText(io, host) << "\n";
     return kExitRunFailed;
 }
 

@@ -6,6 +6,7 @@
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
 #include "core/Text.h"
+#include "tools/common/CommandRun.h"
 #include "tools/daytime/engine/DaytimeEngine.h"
 
 namespace lp::daytime {
@@ -23,28 +24,41 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         return cli::kExitBadInput;
     }
     const Transport transport = args.Has("udp") ? Transport::Udp : Transport::Tcp;
-    const Result result = AskDaytime({Target::From(host), transport}, cancel);
-    switch (result.outcome) {
+    cli::Result result =
+        NewResult("daytime",
+                  {{"server", host}, {"protocol", std::string(transport == Transport::Udp ? "udp" : "tcp")}});
+    const Result reply = AskDaytime({Target::From(host), transport}, cancel);
+    const bool replied = reply.outcome == Outcome::Replied;
+    if (replied) {
+        result.rows.push_back({{"text", reply.text}});
+    }
+    const std::string report = replied ? Report(host, reply.text) : std::string();
+    if (io.TimedOut()) {
+        return EndRun(io, result, report, cli::TimedOutText(io, host));  // a line cut short is what arrived
+    }
+    switch (reply.outcome) {
         case Outcome::Replied:
-            io.out << Report(host, result.text);
-            return cli::kExitOk;
+            return EndRun(io, result, report, "");
         case Outcome::NotConnected:
-            io.err << FormatMessage(msg::kUnableToConnect, {host}) << "\n";
-            return cli::kExitRunFailed;
+            return EndRun(io, result, "", FormatMessage(msg::kUnableToConnect, {host}));
         case Outcome::NoReply:
         case Outcome::TimedOut:
         case Outcome::Cancelled:
             break;
     }
-    io.err << FormatMessage(kNoReply, {host}) << "\n";
-    return cli::kExitRunFailed;
+    return EndRun(io, result, "", FormatMessage(kNoReply, {host}));
 }
 
 }  // namespace
 
 const cli::Command& CliCommand() {
     static const cli::Command command{
-        "daytime", "Daytime: the date and time text of a daytime server (RFC 867)", "[--udp] HOST", &Run};
+        "daytime", "Daytime: the date and time text of a daytime server (RFC 867)",
+        "[--udp] HOST\n"
+        "  --udp           ask with a datagram and wait 5 s for the answer (default: TCP)\n"
+        "  --timeout S     the whole run, in seconds (default 60)\n"
+        "Rows: one, the server's text.",
+        &Run};
     return command;
 }
 

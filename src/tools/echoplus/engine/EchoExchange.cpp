@@ -70,6 +70,7 @@ ExchangeResult Exchange(const ExchangeOptions& options, const CancelToken& cance
     const Deadline deadline = Deadline::In(std::chrono::milliseconds(options.mostMs));
     BoundedText received(kMaxReceivedBytes);
     ChannelStatus status = SendLine(channel, options, cancel, deadline);
+    const auto sent = std::chrono::steady_clock::now();
     while (status == ChannelStatus::Ok) {
         const Deadline quiet = Deadline::In(std::chrono::milliseconds(options.quietMs));
         const IoStatus waited = WaitFor(channel.Fd(), POLLIN, cancel, quiet.Sooner(deadline));
@@ -81,6 +82,10 @@ ExchangeResult Exchange(const ExchangeOptions& options, const CancelToken& cance
         }
         std::string data;
         status = channel.Read(data);
+        if (options.onRead && !data.empty()) {
+            options.onRead(data, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - sent));
+        }
         received.Append(FormatRead(data, options.hex));
     }
     if (status != ChannelStatus::Ok) {

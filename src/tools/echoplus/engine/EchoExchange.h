@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/CancelToken.h"
 #include "tools/echoplus/engine/EchoChannel.h"
@@ -15,6 +18,8 @@ struct ExchangeOptions {
     bool hex = false;
     int quietMs = 500;  // the reply is over when nothing more comes for this long
     int mostMs = 5000;  // and the wait never lasts longer than this
+    // Each read as it comes: its octets, and the time since the line was sent.
+    std::function<void(std::string_view data, std::chrono::milliseconds after)> onRead;
 };
 
 enum class ExchangeEnd { Quiet, Cancelled, ClosedByServer, Refused, Error };

@@ -7,6 +7,7 @@
 #include "core/MessageFormat.h"
 #include "core/Text.h"
 #include "dns/DnsConfig.h"
+#include "tools/common/CommandRun.h"
 #include "tools/emailverify/engine/EmailVerifyEngine.h"
 #include "tools/emailverify/engine/EmailVerifyText.h"
 
@@ -75,27 +76,36 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     if (!TakeFields(args, options, io.err)) {
         return cli::kExitBadInput;
     }
+    cli::Result result = NewResult(
+        "emailverify",
+        {{"address", options.typed}, {"server", options.nameServer.text}, {"vrfy", options.useVrfy}});
     LookupCaches caches;
     std::string text;
     const Outcome outcome = Verify(
         options, caches, [&text](const std::string& piece) { text += piece; }, cancel);
-    io.out << Report(options.nameServer.text, text);
-    if (outcome == Outcome::Verified) {
-        return cli::kExitOk;
-    }
-    if (const std::string message = FailureMessage(outcome, options); !message.empty()) {
-        io.err << message << "\n";
-    }
-    return cli::kExitRunFailed;
+    AddLineRows(result, text);
+    result.statistics = {{"verified", outcome == Outcome::Verified}};
+    const std::string failure =
+        io.TimedOut() ? cli::TimedOutText(io, options.address.domain) : FailureMessage(outcome, options);
+    const int status = EndRun(io, result, Report(options.nameServer.text, text), failure);
+    // Ctrl+C leaves the address unverified, though it names no failure of the servers.
+    return outcome == Outcome::Verified ? status : cli::kExitRunFailed;
 }
 
 }  // namespace
 
 const cli::Command& CliCommand() {
-    static const cli::Command command{"emailverify",
-                                      "Email Verify: asks the mail servers of an address's domain whether "
-                                      "they accept it (SMTP VRFY, RCPT TO)",
-                                      "[--server NS] [--verbose] [--vrfy] ADDRESS", &Run};
+    static const cli::Command command{
+        "emailverify",
+        "Email Verify: asks the mail servers of an address's domain whether "
+        "they accept it (SMTP VRFY, RCPT TO)",
+        "[--server NS] [--verbose] [--vrfy] ADDRESS\n"
+        "  --server NS     the name server asked for the mail exchangers (default: the first configured)\n"
+        "  --verbose       the SMTP dialogue too\n"
+        "  --vrfy          ask with VRFY before RCPT TO (default: RCPT TO only)\n"
+        "  --timeout S     the whole run, in seconds (default 60)\n"
+        "Rows: the lines of the result text.",
+        &Run};
     return command;
 }
 

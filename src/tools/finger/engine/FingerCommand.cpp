@@ -6,6 +6,7 @@
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
 #include "core/Text.h"
+#include "tools/common/CommandRun.h"
 #include "tools/finger/engine/FingerEngine.h"
 
 namespace lp::finger {
@@ -23,13 +24,9 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << kFieldRequired << "\n";
         return cli::kExitBadInput;
     }
+    cli::Result result = NewResult("finger", {{"query", field}, {"server", ConnectHost(*query)}});
     const StreamReply reply = Finger({*query}, cancel);
-    if (!reply.connected) {
-        io.err << FormatMessage(msg::kUnableToConnect, {ConnectHost(*query)}) << "\n";
-        return cli::kExitRunFailed;
-    }
-    io.out << Report(field, StreamReplyText(reply));
-    return cli::kExitOk;
+    return EndStreamRun(io, result, reply, ConnectHost(*query), Report(field, StreamReplyText(reply)));
 }
 
 }  // namespace
@@ -37,7 +34,10 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
 const cli::Command& CliCommand() {
     static const cli::Command command{"finger",
                                       "Finger: what a finger server tells about a user or its users",
-                                      "USER@HOST | HOST | USER@", &Run};
+                                      "USER@HOST | HOST | USER@\n"
+                                      "  --timeout S     the whole run, in seconds (default 60)\n"
+                                      "Rows: the lines of the answer.",
+                                      &Run};
     return command;
 }
 

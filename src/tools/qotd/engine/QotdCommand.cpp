@@ -6,6 +6,7 @@
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
 #include "core/Text.h"
+#include "tools/common/CommandRun.h"
 #include "tools/qotd/engine/QotdEngine.h"
 
 namespace lp::qotd {
@@ -23,20 +24,19 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << msg::kAddressRequired << "\n";
         return cli::kExitBadInput;
     }
-    const Result result = FetchQuote({Target::From(target)}, cancel);
-    if (!result.connected) {
-        io.err << FormatMessage(msg::kUnableToConnect, {target}) << "\n";
-        return cli::kExitRunFailed;
-    }
-    io.out << Report(target, ResultText(result));
-    return cli::kExitOk;
+    cli::Result result = NewResult("qotd", {{"server", target}});
+    const Result reply = FetchQuote({Target::From(target)}, cancel);
+    return EndStreamRun(io, result, reply, target, Report(target, ResultText(reply)));
 }
 
 }  // namespace
 
 const cli::Command& CliCommand() {
     static const cli::Command command{"qotd", "Quote of the Day: the quotation a host's quote service sends",
-                                      "HOST", &Run};
+                                      "HOST\n"
+                                      "  --timeout S     the whole run, in seconds (default 60)\n"
+                                      "Rows: the lines of the quotation.",
+                                      &Run};
     return command;
 }
 

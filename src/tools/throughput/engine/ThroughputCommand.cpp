@@ -1,11 +1,14 @@
 #include "tools/throughput/engine/ThroughputCommand.h"
 
+#include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/CliArgs.h"
+#include "tools/common/CommandRun.h"
 #include "tools/throughput/engine/ThroughputEngine.h"
 #include "tools/throughput/engine/ThroughputReport.h"
 
@@ -23,6 +26,49 @@ std::optional<std::string> ReadPassword(const std::string& path) {
         line.pop_back();
     }
     return line;
+}
+
+double Ms(std::chrono::microseconds time) {
+    return static_cast<double>(time.count()) / 1000.0;
+}
+
+// A row under --live as the report's list has it: each cell followed by a tab.
+std::string LiveLine(const ListRow& cells) {
+    std::string line;
+    for (const std::string& cell : cells) {
+        line += std::string(ListCell(cell)) + "\t";
+    }
+    return line;
+}
+
+cli::Fields RowFields(const Row& row) {
+    if (row.errorStatus != 0) {
+        return {{"number", static_cast<std::int64_t>(row.number)},
+                {"name", row.name},
+                {"time_ms", cli::Value()},
+                {"bytes", cli::Value()},
+                {"error_status", static_cast<std::int64_t>(row.errorStatus)}};
+    }
+    return {{"number", static_cast<std::int64_t>(row.number)},
+            {"name", row.name},
+            {"time_ms", Ms(row.time)},
+            {"bytes", static_cast<std::int64_t>(row.bytes)},
+            {"error_status", cli::Value()}};
+}
+
+cli::Fields StatisticsFields(const Statistics& statistics, const Result& run) {
+    const auto count = static_cast<std::int64_t>(statistics.Count());
+    const auto totalUs = statistics.Total().count();
+    return {
+        {"items", count},
+        {"max_ms", Ms(statistics.Max())},
+        {"min_ms", Ms(statistics.Min())},
+        {"avg_ms", count == 0 ? 0.0 : Ms(statistics.Total()) / static_cast<double>(count)},
+        {"bytes_per_second",
+         totalUs == 0 ? 0.0 : static_cast<double>(statistics.Bytes()) * 1e6 / static_cast<double>(totalUs)},
+        {"total_transfer_ms", Ms(statistics.Total())},
+        {"total_bytes", static_cast<std::int64_t>(statistics.Bytes())},
+        {"connection_ms", static_cast<std::int64_t>(run.elapsed.count())}};
 }
 
 int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& cancel) {
@@ -45,20 +91,28 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         }
         options.password = *password;
     }
+    cli::Result result = NewResult("throughput", {{"url", args.Operands().front()}, {"user", options.user}});
+    cli::RowWriter writer(io, result);
     std::vector<ListRow> rows;
-    FigureTexts figures = Statistics::ClearedTexts();
+    Statistics last;
     const Events events{{}, [&](const Row& row, const Statistics& statistics) {
                             rows.push_back(RowCells(row));
-                            figures = statistics.Texts();
+                            writer.Add(RowFields(row), LiveLine(rows.back()));
+                            last = statistics;
                         }};
-    const Result result = lp::throughput::Run(options, events, cancel);
-    io.out << Report(args.Operands().front(), figures, rows);
-    if (result.outcome == Outcome::Failed) {
-        io.err << result.failure << "\n";
-        return cli::kExitRunFailed;
+    const Result run = lp::throughput::Run(options, events, cancel);
+    result.statistics = StatisticsFields(last, run);
+    const std::string report =
+        Report(args.Operands().front(), last.Count() == 0 ? Statistics::ClearedTexts() : last.Texts(), rows);
+    std::string failure;
+    if (io.TimedOut()) {
+        failure = cli::TimedOutText(io, url->host);
+    } else if (run.outcome == Outcome::Failed) {
+        failure = run.failure;
+    } else {
+        io.err << FinalStatus(run) << "\n";
     }
-    io.err << FinalStatus(result) << "\n";
-    return cli::kExitOk;
+    return EndRowsRun(io, result, writer, report, failure);
 }
 
 }  // namespace
@@ -66,7 +120,15 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
 const cli::Command& CliCommand() {
     static const cli::Command command{
         "throughput", "Throughput: the time to download a web page and its objects, or a file over FTP",
-        "[--user USER] [--password-file FILE] [--cacert FILE] URL", &Run};
+        "[--user USER] [--password-file FILE] [--cacert FILE] URL\n"
+        "  --user USER          the login (default: none)\n"
+        "  --password-file F    the password, the first line of F (never on the command line)\n"
+        "  --cacert FILE        certificates to trust for https (default: the system's)\n"
+        "  --timeout S          the whole run, in seconds (default: none; a transfer that stalls 60 s\n"
+        "                       ends by itself)\n"
+        "  --live               print each object as it is timed\n"
+        "Rows: the document and each object it refers to, with its time and size.",
+        &Run};
     return command;
 }
 

@@ -22,6 +22,11 @@ class Statistics final {
 public:
     void Add(std::chrono::microseconds time, std::uint64_t bytes);
     std::uint64_t Count() const { return m_count; }
+    std::uint64_t Bytes() const { return m_bytes; }
+    std::chrono::microseconds Total() const { return m_total; }
+    // The longest and the shortest transfer; 0 while there is none.
+    std::chrono::microseconds Max() const { return m_max; }
+    std::chrono::microseconds Min() const { return m_count == 0 ? std::chrono::microseconds(0) : m_min; }
     FigureTexts Texts() const;
     static FigureTexts ClearedTexts();
 

@@ -1,5 +1,7 @@
 #include "tools/time/engine/TimeCommand.h"
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -8,6 +10,7 @@
 #include "cli/CliArgs.h"
 #include "core/Messages.h"
 #include "core/Text.h"
+#include "tools/common/CommandRun.h"
 #include "tools/time/engine/SystemClock.h"
 #include "tools/time/engine/TimeClient.h"
 #include "tools/time/engine/TimeText.h"
@@ -46,26 +49,46 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << msg::kTargetRequired << "\n";
         return cli::kExitBadInput;
     }
-    const Result result = GetTime({Target::From(std::move(host)), *protocol}, cancel);
-    if (result.outcome != Outcome::Ok) {
-        io.err << kUnableToObtainTime << "\n";
-        if (result.refusal) {
-            io.err << FailureText(result, {}) << "\n";  // the server answered, but not with a time
+    cli::Result result = NewResult("time", {{"server", field}, {"protocol", protocolName}});
+    const Result reply = GetTime({Target::From(std::move(host)), *protocol}, cancel);
+    result.statistics = {{"requests_sent", std::int64_t{reply.requestsSent}}};
+    if (reply.outcome != Outcome::Ok) {
+        if (io.TimedOut()) {
+            return EndRun(io, result, "", cli::TimedOutText(io, field));
         }
-        return cli::kExitRunFailed;
+        std::string failure = kUnableToObtainTime;
+        if (reply.refusal) {
+            failure += "\n" + FailureText(reply, {});  // the server answered, but not with a time
+        }
+        return EndRun(io, result, "", failure);
     }
     const TimePoint now = SystemClock().now();
-    io.out << Report({field, FormatLocalTime(now), FormatLocalTime(result.time.unixSeconds),
-                      FormatDifference(DifferenceSeconds(now, result.time))});
-    return cli::kExitOk;
+    const std::int64_t difference = DifferenceSeconds(now, reply.time);
+    result.rows.push_back({
+        {"server_time", FormatLocalTime(reply.time.unixSeconds)},
+        {"system_time", FormatLocalTime(now)},
+        {"server_unix_seconds",
+         static_cast<double>(reply.time.unixSeconds) + reply.time.milliseconds / 1000.0},
+        {"system_unix_seconds", std::chrono::duration<double>(now.time_since_epoch()).count()},
+        {"difference_seconds", difference},
+    });
+    return EndRun(io, result,
+                  Report({field, FormatLocalTime(now), FormatLocalTime(reply.time.unixSeconds),
+                          FormatDifference(difference)}),
+                  "");
 }
 
 }  // namespace
 
 const cli::Command& CliCommand() {
-    static const cli::Command command{"time",
-                                      "Time: a time server's clock beside this computer's (SNTP or RFC 868)",
-                                      "[--protocol sntp|udp|tcp] HOST", &Run};
+    static const cli::Command command{
+        "time", "Time: a time server's clock beside this computer's (SNTP or RFC 868)",
+        "[--protocol sntp|udp|tcp] HOST\n"
+        "  --protocol P    sntp (RFC 4330, port 123; the default), or udp or tcp (RFC 868, port 37); an\n"
+        "                  answer is awaited 10 s\n"
+        "  --timeout S     the whole run, in seconds (default 60)\n"
+        "Rows: one, the server's time beside this computer's.",
+        &Run};
     return command;
 }
 

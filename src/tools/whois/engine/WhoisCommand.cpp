@@ -6,6 +6,7 @@
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
 #include "core/Text.h"
+#include "tools/common/CommandRun.h"
 #include "tools/whois/engine/WhoisEngine.h"
 
 namespace lp::whois {
@@ -23,17 +24,12 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << msg::kAddressInvalid << "\n";
         return cli::kExitBadInput;
     }
+    cli::Result result = NewResult("whois", {{"query", Trim(query)}, {"server", server}});
     const StreamReply reply = Lookup({Target::From(server), QueryText(query)}, cancel);
-    if (!reply.connected) {
-        io.err << FormatMessage(msg::kUnableToConnect, {server}) << "\n";
-        return cli::kExitRunFailed;
+    if (reply.connected && !reply.sent && !reply.cancelled) {
+        return EndRun(io, result, "", "Unable to send the query to: " + server);
     }
-    if (!reply.sent && !reply.cancelled) {
-        io.err << "Unable to send the query to: " << server << "\n";
-        return cli::kExitRunFailed;
-    }
-    io.out << Report(Trim(query), server, StreamReplyText(reply));
-    return cli::kExitOk;
+    return EndStreamRun(io, result, reply, server, Report(Trim(query), server, StreamReplyText(reply)));
 }
 
 }  // namespace
@@ -41,7 +37,11 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
 const cli::Command& CliCommand() {
     static const cli::Command command{"whois",
                                       "Whois: what a whois server knows about a domain, network or person",
-                                      "[--server HOST] QUERY", &Run};
+                                      "[--server HOST] QUERY\n"
+                                      "  --server HOST   the whois server (default whois.internic.net)\n"
+                                      "  --timeout S     the whole run, in seconds (default 60)\n"
+                                      "Rows: the lines of the answer.",
+                                      &Run};
     return command;
 }
 
