@@ -5,6 +5,7 @@
 #include "MailServers.h"
 #include "support/CliRunner.h"
 #include "support/Environment.h"
+#include "support/ParsedOutput.h"
 #include "support/ScriptedServer.h"
 
 namespace lp {
@@ -72,6 +73,37 @@ TEST_F(EmailVerifyCli, BadFieldsAreRefusedBeforeAnythingIsSent) {
         EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(mailHost.Accepted(), 0U);
+}
+
+TEST_F(EmailVerifyCli, JsonAndCsvHoldTheResultLinesAndTheOutcome) {
+    const std::string server = MailServers::kNameServer;
+    const test::CliRun verified =
+        RunCli({"emailverify", "--format", "json", "--server", server, "ann@two.mail.test"});
+    EXPECT_EQ(verified.exitCode, 0) << verified.err;
+    EXPECT_EQ(test::JsonQuery(verified.out, "d['tool'], d['inputs'], d['statistics'], d['error']"),
+              "('emailverify', {'address': 'ann@two.mail.test', 'server': '" + server +
+                  "', 'vrfy': False}, {'verified': True}, None)");
+    EXPECT_EQ(test::JsonQuery(verified.out, "[r['line'] for r in d['rows']][:3]"),
+              "['Verifying email address: ann@two.mail.test', '', "
+              "'Found 2 mail exchange servers for the domain: two.mail.test:']")
+        << verified.out;
+
+    const test::CliRun refused =
+        RunCli({"emailverify", "--format", "csv", "--server", server, "bob@two.mail.test"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "Email address not verified: bob@two.mail.test\n");
+    EXPECT_EQ(test::CsvQuery(refused.out, "header, rows[0]['line']"),
+              "(['line'], 'Verifying email address: bob@two.mail.test')");
+}
+
+TEST_F(EmailVerifyCli, ASilentMailServerEndsAtTheWholeRunLimitWithWhatWasFound) {
+    test::ScriptedServer silent(MailServers::ScriptedHost("silent"), {{test::Step::Silent()}}, 25);
+    ASSERT_TRUE(silent.Start());
+    const test::CliRun run = RunCli(
+        {"emailverify", "--timeout", "2", "--server", MailServers::kNameServer, "ann@silent.mail.test"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "No answer from silent.mail.test within 2 s\n");
+    EXPECT_NE(run.out.find("Connecting to Mail Server mxsilent.mail.test"), std::string::npos) << run.out;
 }
 
 }  // namespace
