@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Installs everything a fresh Debian 12 needs to build, run and test Linkprober.
+# Installs everything a fresh Debian 12 needs to build, run and test Linkprober (--build-only: to build
+# and run it).
 # Fast and silent when every package is already there.
 set -euo pipefail
 
-packages=(
+# What building and starting the program needs (scripts/run.sh installs only these: --build-only).
+build_packages=(
     # toolchain
     build-essential cmake ninja-build ccache clang clang-format libclang-rt-14-dev lld
     # libraries
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libcurl4-openssl-dev qtkeychain-qt6-dev
-    # tests and benchmarks (poppler-utils reads printed PDFs back)
-    libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
+    # the test frameworks, which the build's configuration looks for
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # installed files made at build time: the icon's PNG sizes, the man pages and the completion
+    librsvg2-bin python3
+)
+# What the tests need besides.
+test_packages=(
+    # printed PDFs are read back
+    poppler-utils
     # desktop tools: screenshots, mail hand-off
     xvfb imagemagick x11-utils xdg-utils
     # namespaces and sysctls for the ICMP, route and ARP tests
@@ -17,7 +26,7 @@ packages=(
     # peers that the ICMP tools are compared with in the same namespaces
     iputils-ping iputils-tracepath traceroute fping
     # servers the integration tests start on loopback (in.fingerd answers through the finger client)
-    xinetd fingerd finger nsd chrony nginx python3 python3-pyftpdlib python3-aiosmtpd opensmtpd
+    xinetd fingerd finger nsd chrony nginx python3-pyftpdlib python3-aiosmtpd opensmtpd
     # certificates for the TLS web server of the Throughput tests
     openssl
     # dig, which NS Lookup's answers are compared with
@@ -26,7 +35,13 @@ packages=(
     socat
     # Port Scan: a firewall that drops inside a test's namespace, and the scanner it is timed beside
     nftables nmap
+    # the installed tree and the Debian package are checked with what a distribution checks them with
+    desktop-file-utils appstream man-db dpkg-dev bash-completion
 )
+packages=("${build_packages[@]}")
+if [[ "${1:-}" != --build-only ]]; then
+    packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

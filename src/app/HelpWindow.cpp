@@ -72,7 +72,8 @@ QString CHelpWindow::GuideHtml() {
         sections += Resource(QStringLiteral(":/help/tools/%1.html").arg(SectionName(tool)));
     }
     return QStringLiteral(
-               "<html><head><title>Linkprober User Guide</title></head><body>\n"
+               "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+               "<title>Linkprober User Guide</title></head><body>\n"
                "<h1>Linkprober User Guide</h1>\n"
                "<ul>\n<li><a href=\"#common\">Working with the tool pages</a></li>\n%1</ul>\n"
                "<h2><a name=\"common\"></a>Working with the tool pages</h2>\n%2%3"

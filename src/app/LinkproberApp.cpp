@@ -3,6 +3,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QIcon>
 #include <QSocketNotifier>
 #include <csignal>
 
@@ -41,6 +42,9 @@ bool CLinkproberApp::Start() {
     std::signal(SIGPIPE, SIG_IGN);
     QApplication::setApplicationName(QStringLiteral("Linkprober"));
     QApplication::setApplicationVersion(QStringLiteral("2.1.0.1005"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/linkprober.svg")));
+    // The desktop entry's name: Wayland compositors and task bars match the window to its entry by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.marrowcove.Linkprober"));
     m_frame = std::make_unique<CMainFrame>(*m_appSettings);
     m_frame->show();
     CloseOnTerminateSignal();

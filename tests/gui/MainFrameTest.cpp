@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QImage>
 #include <QMenuBar>
 #include <QTest>
 #include <algorithm>
@@ -169,6 +171,22 @@ TEST(MainFrame, ClosingDuringABlockedRunEndsPromptly) {
     app.reset();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_LT(elapsed, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+}
+
+// The icon is drawn from the SVG the installed hicolor icons come from (a missing resource or SVG plugin
+// gives an empty or stand-in icon), and the desktop entry a compositor matches the window with exists.
+TEST(MainFrame, ShowsTheProgramsIconAndNamesItsDesktopEntry) {
+    CLinkproberApp app;
+    ASSERT_TRUE(app.Start());
+    const QImage image = app.MainFrame()->windowIcon().pixmap(256, 256).toImage();
+    ASSERT_EQ(image.width(), 256);
+    EXPECT_EQ(image.pixelColor(64, 128), QColor(Qt::white));  // the probe
+    EXPECT_GT(image.pixelColor(128, 30).blue(), 150);         // the tile
+    EXPECT_GT(image.pixelColor(201, 128).green(), 180);       // the host that answers
+    EXPECT_EQ(image.pixelColor(2, 2).alpha(), 0);             // the rounded corner
+    const QString entry = QStringLiteral("%1/resources/desktop/%2.desktop")
+                              .arg(qEnvironmentVariable("LP_SOURCE_DIR"), QGuiApplication::desktopFileName());
+    EXPECT_TRUE(QFile::exists(entry)) << entry.toStdString();
 }
 
 TEST(AboutBox, ShowsTheProductVersion) {
