@@ -50,11 +50,34 @@ class Help:
         found = {}
         for option in self.of("option"):
             found.setdefault(option.names[-1], option)
-        for usage in self.of("usage"):
-            for option in usage_options(usage):
-                if not any(name in o.names for o in found.values() for name in option.names):
-                    found[option.names[-1]] = option
+        mentioned = [o for usage in self.of("usage") for o in usage_options(usage)]
+        # An option named in prose: "(also --timeout SECONDS where the tool has none)".
+        for kind, value in self.blocks:
+            text = value.text if kind == "option" else value if kind in ("para", "usage") else ""
+            for name, metavar in re.findall(r"(?<![\w-])(--[a-z][\w-]*)(?: ([A-Z][A-Z0-9_]*)\b)?", text):
+                mentioned.append(Option([name], metavar))
+        for option in mentioned:
+            if not any(name in o.names for o in found.values() for name in option.names):
+                found[option.names[-1]] = option
         return list(found.values())
+
+    def without(self, common):
+        """This help less the options it shares with `common` (and a heading left with none of its own)."""
+        shared = {name for o in common.of("option") for name in o.names}
+        kept = Help()
+        dropped_since_heading = False
+        for kind, value in self.blocks:
+            if kind == "option" and set(value.names) <= shared:
+                dropped_since_heading = True
+                continue
+            if kind == "heading":
+                dropped_since_heading = False
+            elif kept.blocks and kept.blocks[-1][0] == "heading" and dropped_since_heading:
+                kept.blocks.pop()
+            kept.blocks.append((kind, value))
+        if kept.blocks and kept.blocks[-1][0] == "heading" and dropped_since_heading:
+            kept.blocks.pop()
+        return kept
 
 
 def usage_options(usage):
@@ -226,9 +249,9 @@ def cli_page(top, tools, version):
     out.append(roff_blocks(top))
     out.append(".SH TOOLS")
     out.append(f"Each tool is a subcommand; \\fB{PROGRAM} \\fITOOL\\fB \\-\\-help\\fR prints what follows "
-               "for that tool.")
+               "for that tool, and the options every tool takes.")
     for name, summary in top.of("item"):
-        help_ = tools[name]
+        help_ = tools[name].without(top)
         out.append(".SS " + roff_arg(name))
         for usage in help_.of("usage"):
             out.append(".PP\n" + roff_usage(usage))
@@ -288,7 +311,7 @@ def completion_script(top, tools):
         "    done",
         "    local options=''",
         "    case $tool in",
-        f"        '') options='{words(n for o in common for n in o.names)} --help'",
+        f"        '') options='{words([n for o in common for n in o.names] + ['--help'])}'",
         "            if [[ $cur != -* ]]; then",
         f"                mapfile -t COMPREPLY < <(compgen -W '{words(n for n, _ in top.of('item'))}' -- \"$cur\")",
         "                return",
