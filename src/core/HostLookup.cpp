@@ -113,10 +113,8 @@ AddressLookup ResolveName(const std::string& name) {
     return lookup;
 }
 
-NameLookup ResolveAddress(Ipv4 address) {
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(address);
+template <typename SocketAddress>
+NameLookup NameOf(const SocketAddress& sa) {
     char host[NI_MAXHOST] = {};
     NameLookup lookup;
     if (::getnameinfo(reinterpret_cast<const sockaddr*>(&sa), sizeof sa, host, sizeof host, nullptr, 0,
@@ -125,6 +123,20 @@ NameLookup ResolveAddress(Ipv4 address) {
         lookup.name = host;
     }
     return lookup;
+}
+
+NameLookup ResolveAddress(Ipv4 address) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(address);
+    return NameOf(sa);
+}
+
+NameLookup ResolveAddress6(const IpAddress::V6Bytes& bytes) {
+    sockaddr_in6 sa{};
+    sa.sin6_family = AF_INET6;
+    std::memcpy(&sa.sin6_addr, bytes.data(), bytes.size());
+    return NameOf(sa);
 }
 
 HostEntryLookup FromHostent(const hostent& entry) {
@@ -209,6 +221,13 @@ HostEntryLookup LookupHostEntry(const Target& target, const CancelToken& cancel)
 
 NameLookup LookupHostName(Ipv4 address, const CancelToken& cancel) {
     return RunCancellable<NameLookup>([address] { return ResolveAddress(address); }, cancel);
+}
+
+NameLookup LookupHostName(const IpAddress& address, const CancelToken& cancel) {
+    if (address.GetFamily() == IpAddress::Family::V4) {
+        return LookupHostName(address.V4(), cancel);
+    }
+    return RunCancellable<NameLookup>([bytes = address.Bytes()] { return ResolveAddress6(bytes); }, cancel);
 }
 
 struct PendingNameLookup::Shared final {

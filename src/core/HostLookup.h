@@ -32,6 +32,8 @@ struct NameLookup {
 };
 // The official name of an address (reverse lookup); NotFound when it has none.
 NameLookup LookupHostName(Ipv4 address, const CancelToken& cancel);
+// The same for an address of either family.
+NameLookup LookupHostName(const IpAddress& address, const CancelToken& cancel);
 
 // A reverse lookup started on the lookup pool, for a caller that waits on many at once with one poll: Fd()
 // turns readable once the answer is in. Without a pool the lookup has run in Start, and Ready() holds at

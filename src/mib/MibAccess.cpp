@@ -28,7 +28,14 @@ TableSources::Read ProcFile(const char* name) {
 }
 
 TableSources::Read Dump(std::uint16_t type, std::uint8_t family) {
-    return [type, family](int& error) { return NetlinkExchange(DumpRequest(type, family), error); };
+    return [type, family](int& error) -> std::optional<std::string> {
+        std::optional<std::string> bytes = NetlinkExchange(DumpRequest(type, family), error);
+        // A kernel without IPv6 has no such table: an empty dump, not a failure.
+        if (!bytes && family == AF_INET6 && error == EAFNOSUPPORT) {
+            return std::string();
+        }
+        return bytes;
+    };
 }
 
 }  // namespace
@@ -39,7 +46,11 @@ TableSources TableSources::System() {
                         ProcFile("udp"),
                         Dump(RTM_GETLINK, AF_UNSPEC),
                         Dump(RTM_GETROUTE, AF_INET),
-                        Dump(RTM_GETNEIGH, AF_INET)};
+                        Dump(RTM_GETNEIGH, AF_INET),
+                        ProcFile("tcp6"),
+                        ProcFile("udp6"),
+                        ProcFile("snmp6"),
+                        Dump(RTM_GETROUTE, AF_INET6)};
 }
 
 }  // namespace lp::mib
@@ -56,6 +67,7 @@ CMibAccess::CMibAccess(lp::mib::TableSources sources) : m_sources(std::move(sour
 bool CMibAccess::InitAgent() {
     m_snapshot = {};
     m_cursor.reset();
+    m_ipv6 = {};
     // The protocol counters are small and read at once: a kernel without them has no tables to give.
     // The other sources are read when a request first reaches them.
     return Load(kSnmp) != nullptr;
@@ -181,4 +193,40 @@ bool CMibAccess::GetNext(VarBind& binding, ErrorStatus& status) {
     }
     status = {lp::mib::kNoSuchName, 1};
     return false;
+}
+
+template <typename Table>
+const Table* CMibAccess::Load6(std::optional<Table>& slot, const lp::mib::TableSources::Read& read,
+                               Table (*parse)(std::string_view)) {
+    if (slot) {
+        return &*slot;
+    }
+    int error = 0;
+    std::optional<std::string> bytes = read ? read(error) : std::string();
+    // /proc/net/tcp6 and its kin exist only where the kernel has IPv6.
+    if (!bytes && error == ENOENT) {
+        bytes = std::string();
+    }
+    if (!bytes) {
+        m_lastError = error;
+        return nullptr;
+    }
+    slot = parse(*bytes);
+    return &*slot;
+}
+
+const std::vector<lp::mib::Socket6Entry>* CMibAccess::Tcp6() {
+    return Load6(m_ipv6.tcp, m_sources.tcp6, &lp::mib::ParseProcSockets6);
+}
+
+const std::vector<lp::mib::Socket6Entry>* CMibAccess::Udp6() {
+    return Load6(m_ipv6.udp, m_sources.udp6, &lp::mib::ParseProcSockets6);
+}
+
+const lp::mib::SnmpCounters* CMibAccess::Snmp6() {
+    return Load6(m_ipv6.snmp, m_sources.snmp6, &lp::mib::ParseProcSnmp6);
+}
+
+const std::vector<lp::mib::Route6>* CMibAccess::Routes6() {
+    return Load6(m_ipv6.routes, m_sources.routes6, &lp::mib::ParseRoutes6);
 }

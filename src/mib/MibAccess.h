@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mib/MibTables.h"
@@ -22,6 +23,12 @@ struct TableSources {
     Read links;       // RTM_GETLINK dump
     Read routes;      // RTM_GETROUTE dump
     Read neighbours;  // RTM_GETNEIGH dump
+    // The IPv6 tables, which MIB-II does not describe. A source left empty, or a file the kernel does not
+    // have (one without IPv6), is an empty table.
+    Read tcp6;     // /proc/net/tcp6
+    Read udp6;     // /proc/net/udp6
+    Read snmp6;    // /proc/net/snmp6
+    Read routes6;  // RTM_GETROUTE dump of AF_INET6
     static TableSources System();
 };
 
@@ -47,6 +54,12 @@ public:
     // end of the tree: false with noSuchName, the binding unchanged.
     [[nodiscard]] bool GetNext(lp::mib::VarBind& binding, lp::mib::ErrorStatus& status);
 
+    // The IPv6 tables of the same snapshot, read when first asked for; nullptr when a source failed.
+    const std::vector<lp::mib::Socket6Entry>* Tcp6();
+    const std::vector<lp::mib::Socket6Entry>* Udp6();
+    const lp::mib::SnmpCounters* Snmp6();
+    const std::vector<lp::mib::Route6>* Routes6();
+
     // The system error of the last source that could not be read.
     int LastError() const { return m_lastError; }
 
@@ -66,9 +79,20 @@ private:
     static const std::vector<Region>& Regions();
     const lp::mib::Objects* Load(Source source);
     bool StepOn(lp::mib::VarBind& binding);
+    template <typename Table>
+    const Table* Load6(std::optional<Table>& slot, const lp::mib::TableSources::Read& read,
+                       Table (*parse)(std::string_view));
+
+    struct Ipv6Snapshot {
+        std::optional<std::vector<lp::mib::Socket6Entry>> tcp;
+        std::optional<std::vector<lp::mib::Socket6Entry>> udp;
+        std::optional<lp::mib::SnmpCounters> snmp;
+        std::optional<std::vector<lp::mib::Route6>> routes;
+    };
 
     lp::mib::TableSources m_sources;
     std::array<std::optional<lp::mib::Objects>, kSourceCount> m_snapshot;
     std::optional<Cursor> m_cursor;
+    Ipv6Snapshot m_ipv6;
     int m_lastError = 0;
 };

@@ -64,6 +64,35 @@ Ipv4 Address(std::string_view data) {
     return data.size() == 4 ? ntohl(U32(data)) : 0;
 }
 
+// What the parsers need of each family: its number, its widest prefix and its address attributes.
+template <typename Address>
+struct FamilyOf;
+
+template <>
+struct FamilyOf<Ipv4> {
+    static constexpr std::uint8_t kFamily = AF_INET;
+    static constexpr std::uint8_t kBits = 32;
+    static Ipv4 Zero() { return 0; }
+    static std::optional<Ipv4> From(std::string_view data) {
+        return data.size() == 4 ? std::optional<Ipv4>(Address(data)) : std::nullopt;
+    }
+};
+
+template <>
+struct FamilyOf<IpAddress> {
+    static constexpr std::uint8_t kFamily = AF_INET6;
+    static constexpr std::uint8_t kBits = 128;
+    static IpAddress Zero() { return IpAddress::FromV6({}); }
+    static std::optional<IpAddress> From(std::string_view data) {
+        if (data.size() != 16) {
+            return std::nullopt;
+        }
+        IpAddress::V6Bytes bytes{};
+        std::memcpy(bytes.data(), data.data(), bytes.size());
+        return IpAddress::FromV6(bytes);
+    }
+};
+
 LinkStats Stats(std::string_view data) {
     rtnl_link_stats64 raw{};
     std::memcpy(&raw, data.data(), std::min(data.size(), sizeof(raw)));
@@ -82,7 +111,8 @@ LinkStats Stats(std::string_view data) {
 }
 
 // The first hop of RTA_MULTIPATH: its interface and gateway.
-void FirstHop(std::string_view data, Route& route) {
+template <typename Address>
+void FirstHop(std::string_view data, BasicRoute<Address>& route) {
     rtnexthop hop{};
     if (!ReadStruct(data, hop) || hop.rtnh_len < sizeof(rtnexthop) || hop.rtnh_len > data.size()) {
         return;
@@ -91,7 +121,7 @@ void FirstHop(std::string_view data, Route& route) {
     for (const Attribute& attribute :
          Attributes(data.substr(sizeof(rtnexthop), hop.rtnh_len - sizeof(rtnexthop)))) {
         if (attribute.type == RTA_GATEWAY) {
-            route.gateway = Address(attribute.data);
+            route.gateway = FamilyOf<Address>::From(attribute.data).value_or(FamilyOf<Address>::Zero());
         }
     }
 }
@@ -178,12 +208,19 @@ std::optional<Link> ParseLink(std::string_view payload) {
     return link;
 }
 
-std::optional<Route> ParseRoute(std::string_view payload) {
+namespace {
+
+template <typename Address>
+std::optional<BasicRoute<Address>> ParseRouteOf(std::string_view payload) {
+    using Family = FamilyOf<Address>;
     rtmsg header{};
-    if (!ReadStruct(payload, header) || header.rtm_family != AF_INET || header.rtm_dst_len > 32) {
+    if (!ReadStruct(payload, header) || header.rtm_family != Family::kFamily ||
+        header.rtm_dst_len > Family::kBits) {
         return std::nullopt;
     }
-    Route route;
+    BasicRoute<Address> route;
+    route.destination = Family::Zero();
+    route.gateway = Family::Zero();
     route.prefixLength = header.rtm_dst_len;
     route.table = header.rtm_table;
     route.type = header.rtm_type;
@@ -192,10 +229,10 @@ std::optional<Route> ParseRoute(std::string_view payload) {
     for (const Attribute& attribute : Attributes(payload.substr(Align(sizeof(rtmsg))))) {
         switch (attribute.type) {
             case RTA_DST:
-                route.destination = Address(attribute.data);
+                route.destination = Family::From(attribute.data).value_or(Family::Zero());
                 break;
             case RTA_GATEWAY:
-                route.gateway = Address(attribute.data);
+                route.gateway = Family::From(attribute.data).value_or(Family::Zero());
                 break;
             case RTA_OIF:
                 route.ifIndex = U32(attribute.data);
@@ -216,19 +253,23 @@ std::optional<Route> ParseRoute(std::string_view payload) {
     return route;
 }
 
-std::optional<Neighbour> ParseNeighbour(std::string_view payload) {
+template <typename Address>
+std::optional<BasicNeighbour<Address>> ParseNeighbourOf(std::string_view payload) {
+    using Family = FamilyOf<Address>;
     ndmsg header{};
-    if (!ReadStruct(payload, header) || header.ndm_family != AF_INET) {
+    if (!ReadStruct(payload, header) || header.ndm_family != Family::kFamily) {
         return std::nullopt;
     }
-    Neighbour neighbour;
+    BasicNeighbour<Address> neighbour;
     neighbour.ifIndex = static_cast<std::uint32_t>(header.ndm_ifindex);
     neighbour.state = header.ndm_state;
     bool hasAddress = false;
     for (const Attribute& attribute : Attributes(payload.substr(Align(sizeof(ndmsg))))) {
-        if (attribute.type == NDA_DST && attribute.data.size() == 4) {
-            neighbour.address = Address(attribute.data);
-            hasAddress = true;
+        if (attribute.type == NDA_DST) {
+            if (const auto address = Family::From(attribute.data)) {
+                neighbour.address = *address;
+                hasAddress = true;
+            }
         } else if (attribute.type == NDA_LLADDR) {
             neighbour.hardwareAddress = std::string(attribute.data);
         }
@@ -239,21 +280,26 @@ std::optional<Neighbour> ParseNeighbour(std::string_view payload) {
     return neighbour;
 }
 
-std::optional<InterfaceAddress> ParseInterfaceAddress(std::string_view payload) {
+template <typename Address>
+std::optional<BasicInterfaceAddress<Address>> ParseInterfaceAddressOf(std::string_view payload) {
+    using Family = FamilyOf<Address>;
     ifaddrmsg header{};
-    if (!ReadStruct(payload, header) || header.ifa_family != AF_INET || header.ifa_prefixlen > 32) {
+    if (!ReadStruct(payload, header) || header.ifa_family != Family::kFamily ||
+        header.ifa_prefixlen > Family::kBits) {
         return std::nullopt;
     }
-    InterfaceAddress address;
+    BasicInterfaceAddress<Address> address;
     address.ifIndex = header.ifa_index;
     address.prefixLength = header.ifa_prefixlen;
+    address.scope = header.ifa_scope;
     std::uint32_t flags = header.ifa_flags;
     bool hasAddress = false;
     for (const Attribute& attribute : Attributes(payload.substr(Align(sizeof(ifaddrmsg))))) {
         // IFA_LOCAL is the interface's own address; IFA_ADDRESS is the peer's on a point-to-point link.
         if (attribute.type == IFA_LOCAL || (attribute.type == IFA_ADDRESS && !hasAddress)) {
-            address.address = Address(attribute.data);
-            hasAddress = attribute.data.size() == 4;
+            const auto parsed = Family::From(attribute.data);
+            address.address = parsed.value_or(Family::Zero());
+            hasAddress = parsed.has_value();
         } else if (attribute.type == IFA_FLAGS) {
             flags = U32(attribute.data);
         }
@@ -261,8 +307,35 @@ std::optional<InterfaceAddress> ParseInterfaceAddress(std::string_view payload) 
     if (!hasAddress) {
         return std::nullopt;
     }
+    address.flags = flags;
     address.permanent = (flags & IFA_F_PERMANENT) != 0;
     return address;
+}
+
+}  // namespace
+
+std::optional<Route> ParseRoute(std::string_view payload) {
+    return ParseRouteOf<Ipv4>(payload);
+}
+
+std::optional<Route6> ParseRoute6(std::string_view payload) {
+    return ParseRouteOf<IpAddress>(payload);
+}
+
+std::optional<Neighbour> ParseNeighbour(std::string_view payload) {
+    return ParseNeighbourOf<Ipv4>(payload);
+}
+
+std::optional<Neighbour6> ParseNeighbour6(std::string_view payload) {
+    return ParseNeighbourOf<IpAddress>(payload);
+}
+
+std::optional<InterfaceAddress> ParseInterfaceAddress(std::string_view payload) {
+    return ParseInterfaceAddressOf<Ipv4>(payload);
+}
+
+std::optional<InterfaceAddress6> ParseInterfaceAddress6(std::string_view payload) {
+    return ParseInterfaceAddressOf<IpAddress>(payload);
 }
 
 std::vector<Link> ParseLinks(std::string_view bytes) {
@@ -281,22 +354,52 @@ std::vector<InterfaceAddress> ParseInterfaceAddresses(std::string_view bytes) {
     return ParseAll<InterfaceAddress>(bytes, RTM_NEWADDR, &ParseInterfaceAddress);
 }
 
-std::string RouteRequest(Ipv4 destination) {
+std::vector<Route6> ParseRoutes6(std::string_view bytes) {
+    return ParseAll<Route6>(bytes, RTM_NEWROUTE, &ParseRoute6);
+}
+
+std::vector<Neighbour6> ParseNeighbours6(std::string_view bytes) {
+    return ParseAll<Neighbour6>(bytes, RTM_NEWNEIGH, &ParseNeighbour6);
+}
+
+std::vector<InterfaceAddress6> ParseInterfaceAddresses6(std::string_view bytes) {
+    return ParseAll<InterfaceAddress6>(bytes, RTM_NEWADDR, &ParseInterfaceAddress6);
+}
+
+namespace {
+
+std::string HostRouteRequest(std::uint8_t family, std::string_view address) {
     struct {
         nlmsghdr header;
         rtmsg route;
         rtattr attribute;
-        std::uint32_t address;
+        std::uint8_t address[16];
     } request{};
-    request.header.nlmsg_len = sizeof(request);
+    const auto length = static_cast<std::uint32_t>(NLMSG_LENGTH(sizeof(rtmsg)) + RTA_LENGTH(address.size()));
+    request.header.nlmsg_len = length;
     request.header.nlmsg_type = RTM_GETROUTE;
     request.header.nlmsg_flags = NLM_F_REQUEST;
-    request.route.rtm_family = AF_INET;
-    request.route.rtm_dst_len = 32;
-    request.attribute.rta_len = RTA_LENGTH(sizeof(std::uint32_t));
+    request.route.rtm_family = family;
+    request.route.rtm_dst_len = static_cast<std::uint8_t>(address.size() * 8);
+    request.attribute.rta_len = static_cast<std::uint16_t>(RTA_LENGTH(address.size()));
     request.attribute.rta_type = RTA_DST;
-    request.address = htonl(destination);
-    return std::string(reinterpret_cast<const char*>(&request), sizeof(request));
+    std::memcpy(request.address, address.data(), address.size());
+    return std::string(reinterpret_cast<const char*>(&request), length);
+}
+
+}  // namespace
+
+std::string RouteRequest(Ipv4 destination) {
+    const std::uint32_t raw = htonl(destination);
+    return HostRouteRequest(AF_INET, std::string_view(reinterpret_cast<const char*>(&raw), sizeof raw));
+}
+
+std::string RouteRequest(const IpAddress& destination) {
+    if (destination.GetFamily() == IpAddress::Family::V4) {
+        return RouteRequest(destination.V4());
+    }
+    const auto& bytes = destination.Bytes();
+    return HostRouteRequest(AF_INET6, std::string_view(reinterpret_cast<const char*>(bytes.data()), 16));
 }
 
 std::string DumpRequest(std::uint16_t type, std::uint8_t family) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/IpAddress.h"
 #include "core/Ipv4.h"
 
 namespace lp::mib {
@@ -45,11 +46,13 @@ struct Link {
     LinkStats stats;
 };
 
-// An IPv4 route as RTM_NEWROUTE describes it (the first hop of a multipath route).
-struct Route {
-    Ipv4 destination = 0;  // host order
+// A route as RTM_NEWROUTE describes it (the first hop of a multipath route); Address is Ipv4 (host order)
+// or an IPv6 IpAddress.
+template <typename Address>
+struct BasicRoute {
+    Address destination{};
     std::uint8_t prefixLength = 0;
-    Ipv4 gateway = 0;  // 0 for a route on the link
+    Address gateway{};  // 0.0.0.0 or :: for a route on the link
     std::uint32_t ifIndex = 0;
     std::uint32_t metric = 0;
     std::uint32_t table = 0;
@@ -57,34 +60,50 @@ struct Route {
     std::uint8_t protocol = 0;
     std::uint8_t scope = 0;
 };
+using Route = BasicRoute<Ipv4>;
+using Route6 = BasicRoute<IpAddress>;
 
-// An IPv4 neighbour (ARP) entry as RTM_NEWNEIGH describes it.
-struct Neighbour {
+// A neighbour entry as RTM_NEWNEIGH describes it: ARP for IPv4, neighbour discovery for IPv6.
+template <typename Address>
+struct BasicNeighbour {
     std::uint32_t ifIndex = 0;
-    Ipv4 address = 0;  // host order
+    Address address{};
     std::string hardwareAddress;
     std::uint16_t state = 0;  // NUD_*
 };
+using Neighbour = BasicNeighbour<Ipv4>;
+using Neighbour6 = BasicNeighbour<IpAddress>;
 
-// An IPv4 address of an interface as RTM_NEWADDR describes it.
-struct InterfaceAddress {
+// An address of an interface as RTM_NEWADDR describes it.
+template <typename Address>
+struct BasicInterfaceAddress {
     std::uint32_t ifIndex = 0;
-    Ipv4 address = 0;  // host order
+    Address address{};
     std::uint8_t prefixLength = 0;
-    bool permanent = false;  // IFA_F_PERMANENT: set by hand, not leased (DHCP addresses have a lifetime)
+    std::uint8_t scope = 0;   // RT_SCOPE_*: universe (global), link, host
+    std::uint32_t flags = 0;  // IFA_F_*
+    bool permanent = false;   // IFA_F_PERMANENT: set by hand, not leased (DHCP addresses have a lifetime)
 };
+using InterfaceAddress = BasicInterfaceAddress<Ipv4>;
+using InterfaceAddress6 = BasicInterfaceAddress<IpAddress>;
 
-// Parsers of one message's payload; nullopt when it is too short or not IPv4 where that matters.
+// Parsers of one message's payload; nullopt when it is too short or of the other family.
 std::optional<Link> ParseLink(std::string_view payload);
 std::optional<Route> ParseRoute(std::string_view payload);
 std::optional<Neighbour> ParseNeighbour(std::string_view payload);
 std::optional<InterfaceAddress> ParseInterfaceAddress(std::string_view payload);
+std::optional<Route6> ParseRoute6(std::string_view payload);
+std::optional<Neighbour6> ParseNeighbour6(std::string_view payload);
+std::optional<InterfaceAddress6> ParseInterfaceAddress6(std::string_view payload);
 
 // Every message of its kind in bytes (RTM_NEWLINK, RTM_NEWROUTE, RTM_NEWNEIGH).
 std::vector<Link> ParseLinks(std::string_view bytes);
 std::vector<Route> ParseRoutes(std::string_view bytes);
 std::vector<Neighbour> ParseNeighbours(std::string_view bytes);
 std::vector<InterfaceAddress> ParseInterfaceAddresses(std::string_view bytes);
+std::vector<Route6> ParseRoutes6(std::string_view bytes);
+std::vector<Neighbour6> ParseNeighbours6(std::string_view bytes);
+std::vector<InterfaceAddress6> ParseInterfaceAddresses6(std::string_view bytes);
 
 // Sends one request on a fresh NETLINK_ROUTE socket and gathers the answer: every datagram up to
 // NLMSG_DONE for a dump, else the one reply. nullopt with errno's value in error when the socket fails,
@@ -94,5 +113,6 @@ std::optional<std::string> NetlinkExchange(std::string request, int& error);
 std::string DumpRequest(std::uint16_t type, std::uint8_t family);
 // The kernel's choice of route to destination (RTM_GETROUTE with RTA_DST, as `ip route get`).
 std::string RouteRequest(Ipv4 destination);
+std::string RouteRequest(const IpAddress& destination);
 
 }  // namespace lp::mib

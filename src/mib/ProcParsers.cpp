@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <charconv>
+#include <cstring>
 
 namespace lp::mib {
 namespace {
@@ -82,6 +83,47 @@ bool ParseEndPoint(std::string_view word, Ipv4& address, std::uint16_t& port) {
     return true;
 }
 
+// An IPv6 end point is printed as four such 32-bit words (net/ipv6/tcp_ipv6.c, "%08X%08X%08X%08X"), each
+// the host's reading of four address octets.
+bool ParseEndPoint(std::string_view word, IpAddress& address, std::uint16_t& port) {
+    const std::size_t colon = word.find(':');
+    if (colon != 32 || !ParseHex(word.substr(colon + 1), port)) {
+        return false;
+    }
+    IpAddress::V6Bytes bytes{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::uint32_t raw = 0;
+        if (!ParseHex(word.substr(i * 8, 8), raw)) {
+            return false;
+        }
+        std::memcpy(bytes.data() + i * 4, &raw, sizeof raw);
+    }
+    address = IpAddress::FromV6(bytes);
+    return true;
+}
+
+template <typename Entry>
+std::vector<Entry> ParseSocketLines(std::string_view bytes) {
+    const std::vector<std::string_view> lines = Lines(bytes);
+    std::vector<Entry> entries;
+    entries.reserve(lines.size());
+    std::vector<std::string_view> words;
+    for (const std::string_view line : lines) {
+        Split(line, words);
+        if (words.size() < 4 || words[0].empty() || words[0].back() != ':') {
+            continue;
+        }
+        Entry entry;
+        if (!ParseEndPoint(words[1], entry.localAddress, entry.localPort) ||
+            !ParseEndPoint(words[2], entry.remoteAddress, entry.remotePort) ||
+            !ParseHex(words[3], entry.kernelState)) {
+            continue;
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
 }  // namespace
 
 SnmpCounters ParseProcSnmp(std::string_view bytes) {
@@ -108,24 +150,29 @@ SnmpCounters ParseProcSnmp(std::string_view bytes) {
 }
 
 std::vector<SocketEntry> ParseProcSockets(std::string_view bytes) {
-    const std::vector<std::string_view> lines = Lines(bytes);
-    std::vector<SocketEntry> entries;
-    entries.reserve(lines.size());
+    return ParseSocketLines<SocketEntry>(bytes);
+}
+
+std::vector<Socket6Entry> ParseProcSockets6(std::string_view bytes) {
+    return ParseSocketLines<Socket6Entry>(bytes);
+}
+
+SnmpCounters ParseProcSnmp6(std::string_view bytes) {
+    SnmpCounters counters;
     std::vector<std::string_view> words;
-    for (const std::string_view line : lines) {
+    for (const std::string_view line : Lines(bytes)) {
         Split(line, words);
-        if (words.size() < 4 || words[0].empty() || words[0].back() != ':') {
+        std::uint64_t value = 0;
+        if (words.size() != 2 || !ParseCounter(words[1], value)) {
             continue;
         }
-        SocketEntry entry;
-        if (!ParseEndPoint(words[1], entry.localAddress, entry.localPort) ||
-            !ParseEndPoint(words[2], entry.remoteAddress, entry.remotePort) ||
-            !ParseHex(words[3], entry.kernelState)) {
+        const std::size_t six = words[0].find('6');
+        if (six == std::string_view::npos || six == 0 || six + 1 == words[0].size()) {
             continue;
         }
-        entries.push_back(entry);
+        counters[std::string(words[0].substr(0, six + 1))][std::string(words[0].substr(six + 1))] = value;
     }
-    return entries;
+    return counters;
 }
 
 }  // namespace lp::mib

@@ -16,9 +16,28 @@ std::optional<std::vector<T>> Dump(std::uint16_t type, std::uint8_t family, int&
                                    std::vector<T> (*parse)(std::string_view)) {
     const std::optional<std::string> bytes = NetlinkExchange(DumpRequest(type, family), error);
     if (!bytes) {
+        // A kernel built or booted without IPv6 refuses the family: it has no such table, not a broken one.
+        if (family == AF_INET6 && error == EAFNOSUPPORT) {
+            return std::vector<T>();
+        }
         return std::nullopt;
     }
     return parse(*bytes);
+}
+
+template <typename Route, typename Address>
+std::optional<Route> Lookup(const Address& destination, int& error,
+                            std::vector<Route> (*parse)(std::string_view)) {
+    const std::optional<std::string> bytes = NetlinkExchange(RouteRequest(destination), error);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    std::vector<Route> routes = parse(*bytes);
+    if (routes.empty()) {
+        error = ENETUNREACH;
+        return std::nullopt;
+    }
+    return routes.front();
 }
 
 }  // namespace
@@ -73,16 +92,23 @@ std::optional<std::vector<InterfaceAddress>> ReadInterfaceAddresses(int& error) 
 }
 
 std::optional<Route> LookupRoute(Ipv4 destination, int& error) {
-    const std::optional<std::string> bytes = NetlinkExchange(RouteRequest(destination), error);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    std::vector<Route> routes = ParseRoutes(*bytes);
-    if (routes.empty()) {
-        error = ENETUNREACH;
-        return std::nullopt;
-    }
-    return routes.front();
+    return Lookup<Route>(destination, error, &ParseRoutes);
+}
+
+std::optional<std::vector<Route6>> ReadRoutes6(int& error) {
+    return Dump<Route6>(RTM_GETROUTE, AF_INET6, error, &ParseRoutes6);
+}
+
+std::optional<std::vector<Neighbour6>> ReadNeighbours6(int& error) {
+    return Dump<Neighbour6>(RTM_GETNEIGH, AF_INET6, error, &ParseNeighbours6);
+}
+
+std::optional<std::vector<InterfaceAddress6>> ReadInterfaceAddresses6(int& error) {
+    return Dump<InterfaceAddress6>(RTM_GETADDR, AF_INET6, error, &ParseInterfaceAddresses6);
+}
+
+std::optional<Route6> LookupRoute6(const IpAddress& destination, int& error) {
+    return Lookup<Route6>(destination, error, &ParseRoutes6);
 }
 
 std::optional<SourceFailure> CheckTableSources() {

@@ -18,6 +18,13 @@ std::optional<std::vector<InterfaceAddress>> ReadInterfaceAddresses(int& error);
 // The route the kernel would take to destination: its interface, its gateway (0 on the link) and type.
 std::optional<Route> LookupRoute(Ipv4 destination, int& error);
 
+// The same tables of IPv6. A kernel without IPv6 gives empty ones.
+std::optional<std::vector<Route6>> ReadRoutes6(int& error);
+std::optional<std::vector<Neighbour6>> ReadNeighbours6(int& error);
+std::optional<std::vector<InterfaceAddress6>> ReadInterfaceAddresses6(int& error);
+// The kernel's route to an IPv6 destination, its gateway :: on the link.
+std::optional<Route6> LookupRoute6(const IpAddress& destination, int& error);
+
 // A source the start-up check could not read: its name for the message and the system error.
 struct SourceFailure {
     std::string source;

@@ -1,7 +1,8 @@
 // Feeds bytes to the parsers of the kernel's tables and builds the MIB objects from what they find. The
 // first byte picks the source: 0 /proc/net/snmp, 1 /proc/net/tcp or udp, 2 a link dump, 3 a route dump,
-// 4 a neighbour dump, 5 an address dump. Whatever the bytes, the objects must come out in strictly increasing
-// order, or GetNext would loop or skip.
+// 4 a neighbour dump, 5 an address dump; 6 to 9 the IPv6 tables: /proc/net/tcp6, /proc/net/snmp6, a route
+// dump, an address or neighbour dump. Whatever the bytes, the objects must come out in strictly increasing
+// order, or GetNext would loop or skip, and no prefix may be longer than its family's addresses.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -18,6 +19,15 @@ void CheckOrder(const lp::mib::Entries& entries) {
     }
 }
 
+template <typename Items>
+void CheckPrefixes(const Items& items, unsigned widest) {
+    for (const auto& item : items) {
+        if (item.prefixLength > widest) {
+            __builtin_trap();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -26,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
     using namespace lp::mib;
-    switch (data[0] % 6) {
+    switch (data[0] % 10) {
         case 0:
             CheckOrder(SnmpEntries(ParseProcSnmp(input)));
             break;
@@ -45,10 +55,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 4:
             CheckOrder(ArpEntries(ParseNeighbours(input)));
             break;
-        default:
+        case 5:
             // An address is one of an interface's: its prefix fits IPv4.
-            for (const InterfaceAddress& address : ParseInterfaceAddresses(input)) {
-                if (address.prefixLength > 32) {
+            CheckPrefixes(ParseInterfaceAddresses(input), 32);
+            break;
+        case 6:
+            for (const Socket6Entry& socket : ParseProcSockets6(input)) {
+                if (socket.localAddress.GetFamily() != lp::IpAddress::Family::V6) {
+                    __builtin_trap();
+                }
+            }
+            break;
+        case 7:
+            for (const auto& [group, counters] : ParseProcSnmp6(input)) {
+                if (group.empty() || group.back() != '6' || counters.empty()) {
+                    __builtin_trap();
+                }
+            }
+            break;
+        case 8:
+            CheckPrefixes(ParseRoutes6(input), 128);
+            break;
+        default:
+            CheckPrefixes(ParseInterfaceAddresses6(input), 128);
+            for (const Neighbour6& neighbour : ParseNeighbours6(input)) {
+                if (neighbour.address.GetFamily() != lp::IpAddress::Family::V6) {
                     __builtin_trap();
                 }
             }

@@ -83,6 +83,37 @@ TEST(ConnectionsRows, NameEndPointsByTheLocalAndRemoteRules) {
               (ListRow{"UDP", self + ":" + ServiceName(53, "udp"), "*:*", ""}));
 }
 
+TEST(ConnectionsIpv6, ReadsTheIpv6TablesAndNamesTheirEndPointsByTheSameRules) {
+    CMibAccess mib(test::SampleSources6());
+    ASSERT_TRUE(mib.InitAgent());
+    const auto tcp = Tcp6Connections(mib);
+    ASSERT_TRUE(tcp);
+    ASSERT_EQ(tcp->size(), 5U);
+    EXPECT_EQ((*tcp)[0].state, mib::kTcpListen);
+    EXPECT_EQ((*tcp)[2].state, mib::kTcpEstablished);
+    EXPECT_EQ((*tcp)[4].localAddress->ToString(), "::ffff:127.0.0.1");
+    const auto udp = Udp6Connections(mib);
+    ASSERT_TRUE(udp);
+    ASSERT_EQ(udp->size(), 2U);
+    EXPECT_FALSE((*udp)[0].state || (*udp)[0].remoteAddress);
+
+    CancelToken cancel;
+    EndPointNames hosts(cancel);
+    const ServiceNames services("tcp");
+    const std::string self = LocalHostName();
+    const IpAddress any = IpAddress::FromV6({});
+    const IpAddress loopback = *IpAddress::ParseV6("::1");
+    const IpAddress mapped = *IpAddress::ParseV6("::ffff:127.0.0.1");
+    EXPECT_EQ(TcpRow(Connection6{mib::kTcpListen, any, 22, any, 0}, hosts, services),
+              (ListRow{"TCP", self + ":" + ServiceName(22, "tcp"), "[::]:0", "LISTENING"}));
+    EXPECT_EQ(TcpRow(Connection6{mib::kTcpEstablished, mapped, 22, loopback, 40000}, hosts, services),
+              (ListRow{"TCP", self + ":" + ServiceName(22, "tcp"), "localhost:" + ServiceName(40000, "tcp"),
+                       "ESTABLISHED"}));
+    EXPECT_EQ(UdpRow(Connection6{std::nullopt, loopback, 53, std::nullopt, std::nullopt}, hosts,
+                     ServiceNames("udp")),
+              (ListRow{"UDP", self + ":" + ServiceName(53, "udp"), "*:*", ""}));
+}
+
 TEST(ConnectionsReport, IsTheTitleThenTheList) {
     EXPECT_EQ(Report({{"TCP", "a:1", "b:2", "LISTENING"}}),
               "Active Connections\r\n\r\nProtocol\tLocal Address\tRemote Address\tCurrent State\t\r\n"

@@ -71,6 +71,35 @@ TEST(NetStatBlocks, InterfacesComeByTheirOwnIndexesHighestFirst) {
     EXPECT_EQ(Text(none, kInterface), "Interface Statistics:\r\n");
 }
 
+TEST(NetStatBlocks, Ipv6GroupsFollowTheOthersLaidOutAsTheirIpv4Kin) {
+    const std::string text = Text(test::SampleSources6(), kAll);
+    const std::size_t ip6 = text.find("\r\nIPv6 Statistics:\r\nPackets Received \t\t6000000001\r\n");
+    const std::size_t icmp6 =
+        text.find("\r\nICMPv6 Statistics:\r\n\t\t\t\tSend\tRecv\r\nMSGS \t\t\t\t7014\t7001\r\n");
+    const std::size_t udp6 = text.find(
+        "\r\nUDPv6 Statistics:\r\nDatagrams Received \t8001\r\nNo Ports \t\t8002\r\n"
+        "Receive Errors \t\t8003\r\nDatagrams Sent \t\t8004\r\n\r\n");
+    ASSERT_NE(ip6, std::string::npos) << text;
+    EXPECT_GT(ip6, text.find("Interface Statistics:"));
+    EXPECT_TRUE(ip6 < icmp6 && icmp6 < udp6 && udp6 != std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("Datagrams Sent \t\t8004\r\n\r\n"));
+    EXPECT_NE(text.find("Neighbor Solicitations \t\t7136\t7135\r\n", icmp6), std::string::npos);
+    EXPECT_NE(text.find("Received Packets Delivered \t6009\r\nOutput Requests \t\t6011\r\n", ip6),
+              std::string::npos);
+
+    // Each follows its group's box; the IPv4 blocks' text is what it was without IPv6.
+    EXPECT_EQ(Text(test::SampleSources6(), kUdp), Text(test::SampleSources(), kUdp) + text.substr(udp6 + 2));
+    EXPECT_EQ(Text(test::SampleSources6(), kTcp), Text(test::SampleSources(), kTcp));
+
+    // A counter the kernel does not keep has no line; a kernel without IPv6 has no block.
+    mib::TableSources sparse = test::SampleSources6();
+    sparse.snmp6 = test::FromBytes("Udp6InDatagrams 5\nUdp6OutDatagrams 6\n");
+    EXPECT_EQ(Text(sparse, kUdp | kIcmp).substr(Text(test::SampleSources(), kUdp | kIcmp).size()),
+              "UDPv6 Statistics:\r\nDatagrams Received \t5\r\nDatagrams Sent \t\t6\r\n\r\n");
+    sparse.snmp6 = test::Failing(EACCES);
+    EXPECT_TRUE(Text(sparse, kUdp).ends_with("\r\n\r\nSNMP Error Status = 5 Index = 1\r\n"));
+}
+
 TEST(NetStatReport, IsTheTitleAnEmptyLineAndTheText) {
     EXPECT_EQ(Report("UDP Statistics:\r\n"), "Network Statistics\r\n\r\nUDP Statistics:\r\n");
 }

@@ -12,12 +12,12 @@ struct Lists {
     std::vector<ListRow> routes;
 };
 
-Lists RunOn(mib::TableSources sources) {
+Lists RunOn(mib::TableSources sources, mib::Families families = {}) {
     CMibAccess mib(std::move(sources));
     Lists lists;
     const Events events{[&lists](ListRow&& row) { lists.interfaces.push_back(std::move(row)); },
                         [&lists](ListRow&& row) { lists.routes.push_back(std::move(row)); }};
-    lists.outcome = Run(mib, events, CancelToken());
+    lists.outcome = Run(mib, events, CancelToken(), families);
     return lists;
 }
 
@@ -44,6 +44,32 @@ TEST(RouteTable, AnEmptyRouteTableEndsTheWalkWhateverFollowsIt) {
     EXPECT_EQ(lists.outcome, Outcome::Finished);
     EXPECT_TRUE(lists.routes.empty());
     EXPECT_EQ(lists.interfaces.size(), 2U);
+}
+
+TEST(RouteTable, Ipv6RoutesFollowInTheSameColumnsWithTheirPrefixLength) {
+    const std::string v0 = "02-00-00-00-00-01";
+    const std::vector<ListRow> ipv6{{"::", "/0", "2001:db8:1::ff", v0, "1024"},
+                                    {"2001:db8:1::", "/64", "::", v0, "256"},
+                                    {"2001:db8:2::", "/48", "2001:db8:1::fe", v0, "50"},
+                                    {"fe80::", "/64", "::", "66-53-98-56-32-4E", "256"},
+                                    {"fe80::", "/64", "::", v0, "256"}};
+    const Lists only6 = RunOn(test::SampleSources6(), {false, true});
+    EXPECT_EQ(only6.outcome, Outcome::Finished);
+    EXPECT_EQ(only6.routes, ipv6);
+    EXPECT_EQ(only6.interfaces.size(), 3U);
+
+    const Lists both = RunOn(test::SampleSources6());
+    ASSERT_EQ(both.routes.size(), 4 + ipv6.size());
+    EXPECT_EQ(std::vector<ListRow>(both.routes.begin() + 4, both.routes.end()), ipv6);
+    const Lists only4 = RunOn(test::SampleSources6(), {true, false});
+    EXPECT_EQ(only4.routes, std::vector<ListRow>(both.routes.begin(), both.routes.begin() + 4));
+
+    // A table that cannot be read ends the run after the IPv4 routes, as a failed walk does.
+    mib::TableSources failing = test::SampleSources6();
+    failing.routes6 = test::Failing(13);
+    const Lists failed = RunOn(failing);
+    EXPECT_EQ(failed.outcome, Outcome::Failed);
+    EXPECT_EQ(failed.routes.size(), 4U);
 }
 
 TEST(RouteTable, AFailedInterfaceListEndsTheRunWithoutRoutes) {

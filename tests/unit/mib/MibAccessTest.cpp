@@ -20,8 +20,11 @@ TableSources::Read Failing() {
 }
 
 TableSources SampleSources() {
-    return {FromSample("proc_net_snmp.txt"), FromSample("proc_net_tcp.txt"), FromSample("proc_net_udp.txt"),
-            FromSample("links.bin"),         FromSample("routes.bin"),       FromSample("neighbours.bin")};
+    return {FromSample("proc_net_snmp.txt"),  FromSample("proc_net_tcp.txt"),
+            FromSample("proc_net_udp.txt"),   FromSample("links.bin"),
+            FromSample("routes.bin"),         FromSample("neighbours.bin"),
+            FromSample("proc_net_tcp6.txt"),  FromSample("proc_net_udp6.txt"),
+            FromSample("proc_net_snmp6.txt"), FromSample("routes6.bin")};
 }
 
 std::vector<VarBind> Bindings(std::initializer_list<Oid> names) {
@@ -89,6 +92,36 @@ TEST(MibAccess, AFailedSourceFailsItsRequestsOnlyAndInitAgentNeedsTheCounters) {
     sources.snmp = Failing();
     CMibAccess noCounters(sources);
     EXPECT_FALSE(noCounters.InitAgent());
+}
+
+// The IPv6 tables come from the same snapshot: read once until the next InitAgent; a kernel without IPv6
+// (no such file) has empty ones, while a table that cannot be read is a failure.
+TEST(MibAccess, Ipv6TablesAreReadOncePerSnapshotAndAbsentMeansEmpty) {
+    TableSources sources = SampleSources();
+    int reads = 0;
+    sources.tcp6 = [&reads](int&) {
+        ++reads;
+        return std::optional<std::string>(test::Sample("proc_net_tcp6.txt"));
+    };
+    sources.udp6 = [](int& error) {
+        error = ENOENT;
+        return std::optional<std::string>();
+    };
+    sources.routes6 = Failing();
+    CMibAccess mib(sources);
+    ASSERT_TRUE(mib.InitAgent());
+    ASSERT_NE(mib.Tcp6(), nullptr);
+    EXPECT_EQ(mib.Tcp6()->size(), 5U);
+    EXPECT_EQ(reads, 1);
+    ASSERT_NE(mib.Udp6(), nullptr);
+    EXPECT_TRUE(mib.Udp6()->empty());
+    EXPECT_EQ(mib.Routes6(), nullptr);
+    EXPECT_EQ(mib.LastError(), EACCES);
+    ASSERT_NE(mib.Snmp6(), nullptr);
+    EXPECT_EQ(mib.Snmp6()->at("Udp6").at("NoPorts"), 8002U);
+    ASSERT_TRUE(mib.InitAgent());
+    ASSERT_NE(mib.Tcp6(), nullptr);
+    EXPECT_EQ(reads, 2);
 }
 
 TEST(MibAccess, TcpConnTableWalksColumnByColumnInIndexOrderKeepingSharedIndexesApart) {

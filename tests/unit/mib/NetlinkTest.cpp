@@ -3,6 +3,8 @@
 #include <linux/neighbour.h>
 #include <linux/rtnetlink.h>
 
+#include <algorithm>
+
 #include "Samples.h"
 #include "mib/Netlink.h"
 
@@ -52,6 +54,53 @@ TEST(NetlinkNeighbours, ReadsAddressHardwareAddressAndState) {
     EXPECT_EQ(neighbours[0].hardwareAddress, std::string("\x02\0\0\0\0\x0a", 6));
     EXPECT_EQ(neighbours[0].ifIndex, 2U);
     EXPECT_EQ(neighbours[0].state, NUD_PERMANENT);
+}
+
+// The IPv6 samples: a namespace with lo, v1 (index 2) and v0 (index 3, 02:00:00:00:00:01) holding
+// 2001:db8:1::1/64, 2001:db8:2::/48 via 2001:db8:1::fe metric 50, a default route via 2001:db8:1::ff, and
+// a permanent neighbour 2001:db8:1::a at 02:00:00:00:00:0a.
+TEST(NetlinkRoutes6, ReadsTheMainTableAsIpListsIt) {
+    std::vector<std::string> main;
+    for (const Route6& route : ParseRoutes6(test::Sample("routes6.bin"))) {
+        if (route.table == RT_TABLE_MAIN) {
+            main.push_back(route.destination.ToString() + "/" + std::to_string(route.prefixLength) + " via " +
+                           route.gateway.ToString() + " if " + std::to_string(route.ifIndex) + " metric " +
+                           std::to_string(route.metric));
+        }
+    }
+    EXPECT_EQ(main,
+              (std::vector<std::string>{
+                  "2001:db8:1::/64 via :: if 3 metric 256",
+                  "2001:db8:2::/48 via 2001:db8:1::fe if 3 metric 50", "fe80::/64 via :: if 2 metric 256",
+                  "fe80::/64 via :: if 3 metric 256", "::/0 via 2001:db8:1::ff if 3 metric 1024"}));
+    // Each family's parser takes its own messages only.
+    EXPECT_TRUE(ParseRoutes(test::Sample("routes6.bin")).empty());
+    EXPECT_TRUE(ParseRoutes6(test::Sample("routes.bin")).empty());
+}
+
+TEST(NetlinkNeighbours6, ReadsAddressHardwareAddressAndState) {
+    const std::vector<Neighbour6> neighbours = ParseNeighbours6(test::Sample("neighbours6.bin"));
+    const auto found = std::find_if(neighbours.begin(), neighbours.end(), [](const Neighbour6& neighbour) {
+        return neighbour.address.ToString() == "2001:db8:1::a";
+    });
+    ASSERT_NE(found, neighbours.end());
+    EXPECT_EQ(found->hardwareAddress, std::string("\x02\0\0\0\0\x0a", 6));
+    EXPECT_EQ(found->ifIndex, 3U);
+    EXPECT_EQ(found->state, NUD_PERMANENT);
+    EXPECT_TRUE(ParseNeighbours(test::Sample("neighbours6.bin")).empty());
+}
+
+TEST(NetlinkAddresses6, ReadsAddressPrefixAndScope) {
+    std::vector<std::string> addresses;
+    for (const InterfaceAddress6& address : ParseInterfaceAddresses6(test::Sample("addresses6.bin"))) {
+        addresses.push_back(std::to_string(address.ifIndex) + " " + address.address.ToString() + "/" +
+                            std::to_string(address.prefixLength) + " scope " + std::to_string(address.scope) +
+                            (address.permanent ? " permanent" : ""));
+    }
+    EXPECT_EQ(addresses,
+              (std::vector<std::string>{
+                  "1 ::1/128 scope 254 permanent", "2 fe80::6453:98ff:fe56:324e/64 scope 253 permanent",
+                  "3 2001:db8:1::1/64 scope 0 permanent", "3 fe80::ff:fe00:1/64 scope 253 permanent"}));
 }
 
 // A datagram cut anywhere, or with a length field that overstates it, gives fewer items, never a read

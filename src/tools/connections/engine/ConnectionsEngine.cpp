@@ -94,47 +94,48 @@ bool Wanted(Protocol protocol, Protocol table) {
     return protocol == Protocol::Both || protocol == table;
 }
 
-// One poll's walks and rows; Finished when it went through.
-Outcome Poll(const Options& options, const Events& events, const CancelToken& cancel) {
-    CMibAccess mib;
-    if (!mib.InitAgent()) {
-        return Outcome::InitFailed;
+Connection6 FromSocket(const mib::Socket6Entry& socket, bool tcp) {
+    Connection6 row;
+    row.localAddress = socket.localAddress;
+    row.localPort = socket.localPort;
+    if (tcp) {
+        row.state = mib::TcpConnState(socket.kernelState);
+        row.remoteAddress = socket.remoteAddress;
+        row.remotePort = socket.remotePort;
     }
-    if (cancel.IsCancelled()) {
-        return Outcome::Cancelled;
-    }
-    EndPointNames hosts(cancel);
-    const auto failed = [&cancel] { return cancel.IsCancelled() ? Outcome::Cancelled : Outcome::WalkFailed; };
-    if (Wanted(options.protocol, Protocol::Tcp)) {
-        const auto rows = WalkTcp(mib, cancel);
-        if (!rows) {
-            return failed();
-        }
-        const ServiceNames services("tcp");
-        for (const Connection& row : *rows) {
-            ListRow cells = TcpRow(row, hosts, services);
-            if (cancel.IsCancelled()) {
-                return Outcome::Cancelled;
-            }
-            events.row(std::move(cells));
-        }
-    }
-    if (Wanted(options.protocol, Protocol::Udp)) {
-        const auto rows = WalkUdp(mib, cancel);
-        if (!rows) {
-            return failed();
-        }
-        const ServiceNames services("udp");
-        for (const Connection& row : *rows) {
-            ListRow cells = UdpRow(row, hosts, services);
-            if (cancel.IsCancelled()) {
-                return Outcome::Cancelled;
-            }
-            events.row(std::move(cells));
-        }
-    }
-    return Outcome::Finished;
+    return row;
 }
+
+std::optional<std::vector<Connection6>> Connections6(const std::vector<mib::Socket6Entry>* sockets,
+                                                     bool tcp) {
+    if (sockets == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<Connection6> rows;
+    rows.reserve(sockets->size());
+    for (const mib::Socket6Entry& socket : *sockets) {
+        rows.push_back(FromSocket(socket, tcp));
+    }
+    return rows;
+}
+
+// Names and shows one table's rows; false when Stop came first.
+template <typename Row, typename MakeRow>
+bool Show(const std::vector<Row>& rows, const char* protocol, EndPointNames& hosts, MakeRow makeRow,
+          const Events& events, const CancelToken& cancel) {
+    const ServiceNames services(protocol);
+    for (const Row& row : rows) {
+        ListRow cells = makeRow(row, hosts, services);
+        if (cancel.IsCancelled()) {
+            return false;
+        }
+        events.row(std::move(cells));
+    }
+    return true;
+}
+
+using RowOf = ListRow (*)(const Connection&, EndPointNames&, const ServiceNames&);
+using Row6Of = ListRow (*)(const Connection6&, EndPointNames&, const ServiceNames&);
 
 }  // namespace
 
@@ -147,12 +148,54 @@ std::optional<std::vector<Connection>> WalkUdp(CMibAccess& mib, const CancelToke
     return Walk(mib, mib::oid::kUdpEntry, {&FillLocalAddress, &FillLocalPort}, cancel);
 }
 
+Outcome Poll(CMibAccess& mib, const Options& options, const Events& events, const CancelToken& cancel) {
+    if (!mib.InitAgent()) {
+        return Outcome::InitFailed;
+    }
+    if (cancel.IsCancelled()) {
+        return Outcome::Cancelled;
+    }
+    EndPointNames hosts(cancel);
+    const auto failed = [&cancel] { return cancel.IsCancelled() ? Outcome::Cancelled : Outcome::WalkFailed; };
+    // A table's rows (nullopt when they could not be read), each named and shown; an outcome ends the poll.
+    const auto table = [&](const auto& rows, const char* protocol, auto makeRow) -> std::optional<Outcome> {
+        if (!rows) {
+            return failed();
+        }
+        if (!Show(*rows, protocol, hosts, makeRow, events, cancel)) {
+            return Outcome::Cancelled;
+        }
+        return std::nullopt;
+    };
+    const bool tcp = Wanted(options.protocol, Protocol::Tcp);
+    const bool udp = Wanted(options.protocol, Protocol::Udp);
+    const bool v4 = options.families.v4;
+    const bool v6 = options.families.v6;
+    std::optional<Outcome> end;
+    if ((v4 && tcp && (end = table(WalkTcp(mib, cancel), "tcp", RowOf(&TcpRow)))) ||
+        (v4 && udp && (end = table(WalkUdp(mib, cancel), "udp", RowOf(&UdpRow)))) ||
+        (v6 && tcp && (end = table(Tcp6Connections(mib), "tcp", Row6Of(&TcpRow)))) ||
+        (v6 && udp && (end = table(Udp6Connections(mib), "udp", Row6Of(&UdpRow))))) {
+        return *end;
+    }
+    return Outcome::Finished;
+}
+
+std::optional<std::vector<Connection6>> Tcp6Connections(CMibAccess& mib) {
+    return Connections6(mib.Tcp6(), true);
+}
+
+std::optional<std::vector<Connection6>> Udp6Connections(CMibAccess& mib) {
+    return Connections6(mib.Udp6(), false);
+}
+
 Outcome Run(const Options& options, const Events& events, const CancelToken& cancel) {
     for (;;) {
         if (options.repeat) {
             events.row(StartRow());
         }
-        const Outcome outcome = Poll(options, events, cancel);
+        CMibAccess mib;
+        const Outcome outcome = Poll(mib, options, events, cancel);
         if (outcome != Outcome::Finished || !options.repeat) {
             return outcome;
         }

@@ -23,6 +23,74 @@ std::string EndPoint(const std::string& host, const std::string& port) {
     return host + ":" + port;
 }
 
+bool IsUnspecified(Ipv4 address) {
+    return address == 0;
+}
+
+bool IsUnspecified(const IpAddress& address) {
+    return address == IpAddress::FromV6({});
+}
+
+// ::1, and 127.0.0.1 seen through a dual-stack socket (::ffff:127.0.0.1).
+bool IsLoopback(const IpAddress& address) {
+    IpAddress::V6Bytes loopback{};
+    loopback[15] = 1;
+    IpAddress::V6Bytes mapped{};
+    mapped[10] = mapped[11] = 0xFF;
+    mapped[12] = 127;
+    mapped[15] = 1;
+    return address == IpAddress::FromV6(loopback) || address == IpAddress::FromV6(mapped);
+}
+
+bool IsLoopback(Ipv4 address) {
+    return address == kLoopback;
+}
+
+template <typename Address>
+ListRow TcpRowOf(const BasicConnection<Address>& connection, EndPointNames& hosts,
+                 const ServiceNames& services) {
+    std::string local;
+    if (connection.localAddress && connection.localPort) {
+        local = EndPoint(hosts.LocalHost(*connection.localAddress), services.Name(*connection.localPort));
+    }
+    std::string remote;
+    if (connection.remoteAddress && connection.remotePort) {
+        const std::string port =
+            IsUnspecified(*connection.remoteAddress) ? "0" : services.Name(*connection.remotePort);
+        remote = EndPoint(hosts.RemoteHost(*connection.remoteAddress), port);
+    }
+    return {"TCP", std::move(local), std::move(remote), connection.state ? StateName(*connection.state) : ""};
+}
+
+template <typename Address>
+ListRow UdpRowOf(const BasicConnection<Address>& connection, EndPointNames& hosts,
+                 const ServiceNames& services) {
+    std::string local;
+    if (connection.localAddress && connection.localPort) {
+        local = EndPoint(hosts.LocalHost(*connection.localAddress), services.Name(*connection.localPort));
+    }
+    return {"UDP", std::move(local), "*:*", ""};
+}
+
+// The name a reverse lookup finds, else the literal; each address asked once per poll.
+template <typename Key, typename Address>
+std::string Named(std::map<Key, std::string>& names, const Key& key, const Address& address,
+                  const std::string& literal, const CancelToken& cancel) {
+    const auto known = names.find(key);
+    if (known != names.end()) {
+        return known->second;
+    }
+    const NameLookup lookup = LookupHostName(address, cancel);
+    // A stopped lookup is not remembered: the run ends before its row is shown.
+    if (lookup.status == LookupStatus::Cancelled) {
+        return literal;
+    }
+    std::string name = lookup.status == LookupStatus::Ok && !lookup.name.empty()
+                           ? SafeText(lookup.name, LineEnds::Escape)
+                           : literal;
+    return names.emplace(key, std::move(name)).first->second;
+}
+
 }  // namespace
 
 const ListRow& Columns() {
@@ -64,51 +132,49 @@ EndPointNames::EndPointNames(const CancelToken& cancel)
     : m_cancel(cancel), m_hostName(SafeText(LocalHostName(), LineEnds::Escape)) {}
 
 std::string EndPointNames::LocalHost(Ipv4 address) {
-    return address == 0 || address == kLoopback ? m_hostName : Lookup(address);
+    return IsUnspecified(address) || IsLoopback(address) ? m_hostName : Lookup(address);
 }
 
 std::string EndPointNames::RemoteHost(Ipv4 address) {
-    if (address == 0) {
+    if (IsUnspecified(address)) {
         return "0.0.0.0";
     }
-    return address == kLoopback ? "localhost" : Lookup(address);
+    return IsLoopback(address) ? "localhost" : Lookup(address);
+}
+
+std::string EndPointNames::LocalHost(const IpAddress& address) {
+    return IsUnspecified(address) || IsLoopback(address) ? m_hostName : Lookup(address);
+}
+
+std::string EndPointNames::RemoteHost(const IpAddress& address) {
+    if (IsUnspecified(address)) {
+        return "[::]";
+    }
+    return IsLoopback(address) ? "localhost" : Lookup(address);
 }
 
 std::string EndPointNames::Lookup(Ipv4 address) {
-    const auto known = m_names.find(address);
-    if (known != m_names.end()) {
-        return known->second;
-    }
-    const NameLookup lookup = LookupHostName(address, m_cancel);
-    // A stopped lookup is not remembered: the run ends before its row is shown.
-    if (lookup.status == LookupStatus::Cancelled) {
-        return ToDotted(address);
-    }
-    std::string name = lookup.status == LookupStatus::Ok && !lookup.name.empty()
-                           ? SafeText(lookup.name, LineEnds::Escape)
-                           : ToDotted(address);
-    return m_names.emplace(address, std::move(name)).first->second;
+    return Named(m_names, address, address, ToDotted(address), m_cancel);
+}
+
+std::string EndPointNames::Lookup(const IpAddress& address) {
+    return Named(m_names6, address.Bytes(), address, "[" + address.ToString() + "]", m_cancel);
 }
 
 ListRow TcpRow(const Connection& connection, EndPointNames& hosts, const ServiceNames& services) {
-    std::string local;
-    if (connection.localAddress && connection.localPort) {
-        local = EndPoint(hosts.LocalHost(*connection.localAddress), services.Name(*connection.localPort));
-    }
-    std::string remote;
-    if (connection.remoteAddress && connection.remotePort) {
-        const std::string port = *connection.remoteAddress == 0 ? "0" : services.Name(*connection.remotePort);
-        remote = EndPoint(hosts.RemoteHost(*connection.remoteAddress), port);
-    }
-    return {"TCP", std::move(local), std::move(remote), connection.state ? StateName(*connection.state) : ""};
+    return TcpRowOf(connection, hosts, services);
 }
 
 ListRow UdpRow(const Connection& connection, EndPointNames& hosts, const ServiceNames& services) {
-    std::string local;
-    if (connection.localAddress && connection.localPort) {
-        local = EndPoint(hosts.LocalHost(*connection.localAddress), services.Name(*connection.localPort));
-    }
-    return {"UDP", std::move(local), "*:*", ""};
+    return UdpRowOf(connection, hosts, services);
+}
+
+ListRow TcpRow(const Connection6& connection, EndPointNames& hosts, const ServiceNames& services) {
+    return TcpRowOf(connection, hosts, services);
+}
+
+ListRow UdpRow(const Connection6& connection, EndPointNames& hosts, const ServiceNames& services) {
+    return UdpRowOf(connection, hosts, services);
 }
 
 ListRow StartRow() {

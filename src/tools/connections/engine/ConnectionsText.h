@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -41,19 +42,27 @@ public:
     std::string LocalHost(Ipv4 address);
     // Remote rule: 0.0.0.0 stays 0.0.0.0, 127.0.0.1 is "localhost".
     std::string RemoteHost(Ipv4 address);
+    // The same rules for IPv6, :: and ::1 standing for 0.0.0.0 and 127.0.0.1; an address without a name
+    // is shown in brackets (RFC 5952 section 6), so that the port after it cannot be read as part of it.
+    std::string LocalHost(const IpAddress& address);
+    std::string RemoteHost(const IpAddress& address);
 
 private:
     std::string Lookup(Ipv4 address);
+    std::string Lookup(const IpAddress& address);
 
     const CancelToken& m_cancel;
     std::string m_hostName;
-    std::unordered_map<Ipv4, std::string> m_names;
+    std::map<Ipv4, std::string> m_names;
+    std::map<IpAddress::V6Bytes, std::string> m_names6;
 };
 
 // The list row of a connection: "TCP" or "UDP", "host:service" for each end point ("*:*" for UDP's
 // remote end, "0" for the port of a remote 0.0.0.0), the state name (empty for UDP).
 ListRow TcpRow(const Connection& connection, EndPointNames& hosts, const ServiceNames& services);
 ListRow UdpRow(const Connection& connection, EndPointNames& hosts, const ServiceNames& services);
+ListRow TcpRow(const Connection6& connection, EndPointNames& hosts, const ServiceNames& services);
+ListRow UdpRow(const Connection6& connection, EndPointNames& hosts, const ServiceNames& services);
 // The row that opens each poll of a repeating run: "Start:" and "*** HH:MM:SS ***" (local time).
 ListRow StartRow();
 

@@ -1,6 +1,7 @@
 #include "tools/netstat/engine/NetStatEngine.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/MessageFormat.h"
@@ -49,7 +50,109 @@ void SingleColumn(const std::vector<VarBind>& values, std::initializer_list<cons
     }
 }
 
+// label, a blank, then tabs up to column (tab stops every eight), as the IPv4 blocks lay out their lines.
+std::string Padded(const char* label, std::size_t column) {
+    std::string text = std::string(label) + " ";
+    std::size_t at = text.size();
+    do {
+        text += '\t';
+        at = (at / 8 + 1) * 8;
+    } while (at < column);
+    return text;
+}
+
+struct Counter6 {
+    const char* label;
+    const char* name;  // in the group of /proc/net/snmp6; a two-column line adds "Out" and "In" in front
+};
+
+// A group of /proc/net/snmp6 as a block: the heading, one line a counter (a counter the kernel does not
+// keep has no line), an empty line. A group the kernel does not have (no IPv6) prints nothing.
+void Snmp6Block(const mib::SnmpCounters* counters, const char* group, const char* heading, bool sendRecv,
+                std::size_t column, std::initializer_list<Counter6> lines, const LineSink& line) {
+    if (counters == nullptr) {
+        line(ErrorLine({mib::kGenErr, 1}));
+        return;
+    }
+    const auto found = counters->find(group);
+    if (found == counters->end()) {
+        return;
+    }
+    const auto value = [&found](const std::string& name) -> std::optional<std::string> {
+        const auto counter = found->second.find(name);
+        return counter == found->second.end() ? std::nullopt : std::optional(std::to_string(counter->second));
+    };
+    line(heading);
+    if (sendRecv) {
+        line("\t\t\t\tSend\tRecv");
+    }
+    for (const Counter6& counter : lines) {
+        const auto sent = value(sendRecv ? std::string("Out") + counter.name : counter.name);
+        const auto received = value(std::string("In") + counter.name);
+        if (sent && (!sendRecv || received)) {
+            line(Padded(counter.label, column) + *sent + (sendRecv ? "\t" + *received : ""));
+        }
+    }
+    line("");
+}
+
 }  // namespace
+
+void Ip6Block(CMibAccess& mib, const LineSink& line) {
+    Snmp6Block(mib.Snmp6(), "Ip6", "IPv6 Statistics:", false, 32,
+               {{"Packets Received", "InReceives"},
+                {"Received HDR Errors", "InHdrErrors"},
+                {"Received ADDR Errors", "InAddrErrors"},
+                {"Received Too Big Errors", "InTooBigErrors"},
+                {"Received No Route", "InNoRoutes"},
+                {"Datagrams Forwarded", "OutForwDatagrams"},
+                {"Unknown Protos Received", "InUnknownProtos"},
+                {"Received Packets Discarded", "InDiscards"},
+                {"Received Packets Delivered", "InDelivers"},
+                {"Output Requests", "OutRequests"},
+                {"Discarded Output Packets", "OutDiscards"},
+                {"Output Packet No Route", "OutNoRoutes"},
+                {"Reassembly Required", "ReasmReqds"},
+                {"Reassembly Successful", "ReasmOKs"},
+                {"Reassembly Failures", "ReasmFails"},
+                {"Successfully Fragmented", "FragOKs"},
+                {"Failing Fragmentation", "FragFails"},
+                {"Fragments Created", "FragCreates"},
+                {"Multicast Received", "InMcastPkts"},
+                {"Multicast Sent", "OutMcastPkts"}},
+               line);
+}
+
+void Icmp6Block(CMibAccess& mib, const LineSink& line) {
+    Snmp6Block(mib.Snmp6(), "Icmp6", "ICMPv6 Statistics:", true, 32,
+               {{"MSGS", "Msgs"},
+                {"Errors", "Errors"},
+                {"Destination Unreachable", "DestUnreachs"},
+                {"Packet Too Big", "PktTooBigs"},
+                {"Time Exceeded", "TimeExcds"},
+                {"Parameter Problems", "ParmProblems"},
+                {"Echos", "Echos"},
+                {"Echo Replies", "EchoReplies"},
+                {"Router Solicitations", "RouterSolicits"},
+                {"Router Advertisements", "RouterAdvertisements"},
+                {"Neighbor Solicitations", "NeighborSolicits"},
+                {"Neighbor Advertisements", "NeighborAdvertisements"},
+                {"Redirects", "Redirects"},
+                {"Group Memb. Queries", "GroupMembQueries"},
+                {"Group Memb. Responses", "GroupMembResponses"},
+                {"Group Memb. Reductions", "GroupMembReductions"},
+                {"MLDv2 Reports", "MLDv2Reports"}},
+               line);
+}
+
+void Udp6Block(CMibAccess& mib, const LineSink& line) {
+    Snmp6Block(mib.Snmp6(), "Udp6", "UDPv6 Statistics:", false, 24,
+               {{"Datagrams Received", "InDatagrams"},
+                {"No Ports", "NoPorts"},
+                {"Receive Errors", "InErrors"},
+                {"Datagrams Sent", "OutDatagrams"}},
+               line);
+}
 
 void TcpBlock(CMibAccess& mib, const LineSink& line) {
     const auto values = GetScalars(mib, mib::oid::kTcp, {5, 6, 7, 8, 9, 10, 11, 12}, line);
@@ -165,7 +268,10 @@ Outcome Run(CMibAccess& mib, unsigned mask, const LineSink& line, const CancelTo
         {kUdp, &UdpBlock},
         {kIcmp, &IcmpBlock},
         {kIp, &IpBlock},
-        {kInterface, &InterfaceBlock}};
+        {kInterface, &InterfaceBlock},
+        {kIp, &Ip6Block},
+        {kIcmp, &Icmp6Block},
+        {kUdp, &Udp6Block}};
     for (const auto& [bit, block] : blocks) {
         if (cancel.IsCancelled()) {
             return Outcome::Cancelled;

@@ -32,9 +32,14 @@ void IpBlock(CMibAccess& mib, const LineSink& line);
 // The interfaces by their own indexes, highest first.
 void InterfaceBlock(CMibAccess& mib, const LineSink& line);
 
+// The IPv6 groups of /proc/net/snmp6, laid out as their IPv4 kin; shown with the IP, ICMP and UDP groups.
+void Ip6Block(CMibAccess& mib, const LineSink& line);
+void Icmp6Block(CMibAccess& mib, const LineSink& line);
+void Udp6Block(CMibAccess& mib, const LineSink& line);
+
 enum class Outcome { Finished, InitFailed, Cancelled };
 
-// The chosen blocks, always in the order TCP, UDP, ICMP, IP, Network Interface.
+// The chosen blocks, always in the order TCP, UDP, ICMP, IP, Network Interface, then IPv6, ICMPv6, UDPv6.
 Outcome Run(unsigned mask, const LineSink& line, const CancelToken& cancel);
 Outcome Run(CMibAccess& mib, unsigned mask, const LineSink& line, const CancelToken& cancel);
 

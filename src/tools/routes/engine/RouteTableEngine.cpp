@@ -1,6 +1,11 @@
 #include "tools/routes/engine/RouteTableEngine.h"
 
+#include <linux/rtnetlink.h>
+
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <tuple>
 
 #include "core/Ipv4.h"
 #include "core/MessageFormat.h"
@@ -44,6 +49,9 @@ bool InterfaceList(CMibAccess& mib, const Events& events) {
     return true;
 }
 
+std::optional<std::string> InterfaceText(CMibAccess& mib, std::uint32_t ifIndex, const std::string& nextHop,
+                                         bool onLink);
+
 // The row of the route whose destination object is name; nullopt when one of its requests fails.
 std::optional<ListRow> RouteRow(CMibAccess& mib, const Oid& name) {
     const std::size_t columnAt = mib::oid::kIpRouteEntry.size();
@@ -58,19 +66,12 @@ std::optional<ListRow> RouteRow(CMibAccess& mib, const Oid& name) {
         return std::nullopt;
     }
     const auto ifIndex = static_cast<std::uint32_t>(route[1].value.number);
-    std::vector<VarBind> physical{{mib::Join(mib::oid::kIfEntry, {kIfPhysAddressColumn, ifIndex}), {}}};
-    if (!mib.Get(physical, status)) {
+    std::optional<std::string> interfaceText =
+        InterfaceText(mib, ifIndex, Dotted(route[3]), mib::AddressOf(route[3].value) == 0);
+    if (!interfaceText) {
         return std::nullopt;
     }
-    std::string interfaceText;
-    if (!physical[0].value.octets.empty()) {
-        interfaceText = PhysicalAddressText(physical[0].value.octets);
-    } else if (mib::AddressOf(route[3].value) == 0) {
-        interfaceText = PhysicalAddressText(std::string(6, '\0'));
-    } else {
-        interfaceText = Dotted(route[3]);
-    }
-    return ListRow{Dotted(route[0]), Dotted(route[4]), Dotted(route[3]), std::move(interfaceText),
+    return ListRow{Dotted(route[0]), Dotted(route[4]), Dotted(route[3]), std::move(*interfaceText),
                    std::to_string(route[2].value.number)};
 }
 
@@ -95,13 +96,24 @@ std::string PhysicalAddressText(std::string_view octets) {
     return text;
 }
 
-Outcome Run(CMibAccess& mib, const Events& events, const CancelToken& cancel) {
-    if (!mib.InitAgent()) {
-        return Outcome::InitFailed;
+namespace {
+
+// The Interface column: the interface's physical address, else the next hop, else six zero octets for a
+// route on a link without one. nullopt when the interface cannot be asked for.
+std::optional<std::string> InterfaceText(CMibAccess& mib, std::uint32_t ifIndex, const std::string& nextHop,
+                                         bool onLink) {
+    std::vector<VarBind> physical{{mib::Join(mib::oid::kIfEntry, {kIfPhysAddressColumn, ifIndex}), {}}};
+    mib::ErrorStatus status;
+    if (!mib.Get(physical, status)) {
+        return std::nullopt;
     }
-    if (!InterfaceList(mib, events)) {
-        return Outcome::Failed;
+    if (!physical[0].value.octets.empty()) {
+        return PhysicalAddressText(physical[0].value.octets);
     }
+    return onLink ? PhysicalAddressText(std::string(6, '\0')) : nextHop;
+}
+
+Outcome Ipv4Routes(CMibAccess& mib, const Events& events, const CancelToken& cancel) {
     // The walk stays in the destination column: past it lie the other columns and other tables, whose
     // names need not have a column component at all.
     const Oid destinations = mib::Join(mib::oid::kIpRouteEntry, {1});
@@ -125,9 +137,54 @@ Outcome Run(CMibAccess& mib, const Events& events, const CancelToken& cancel) {
     }
 }
 
-Outcome Run(const Events& events, const CancelToken& cancel) {
+// The IPv6 unicast routes of the main table, as `ip -6 route` lists them, by destination and prefix.
+Outcome Ipv6Routes(CMibAccess& mib, const Events& events, const CancelToken& cancel) {
+    const std::vector<mib::Route6>* table = mib.Routes6();
+    if (table == nullptr) {
+        return Outcome::Failed;
+    }
+    std::vector<mib::Route6> routes;
+    std::copy_if(table->begin(), table->end(), std::back_inserter(routes), [](const mib::Route6& route) {
+        return route.table == RT_TABLE_MAIN && route.type == RTN_UNICAST;
+    });
+    std::stable_sort(routes.begin(), routes.end(), [](const mib::Route6& a, const mib::Route6& b) {
+        return std::tie(a.destination.Bytes(), a.prefixLength, a.metric) <
+               std::tie(b.destination.Bytes(), b.prefixLength, b.metric);
+    });
+    for (const mib::Route6& route : routes) {
+        const std::string gateway = route.gateway.ToString();
+        const bool onLink = route.gateway == IpAddress::FromV6({});
+        if (std::optional<std::string> interfaceText = InterfaceText(mib, route.ifIndex, gateway, onLink)) {
+            events.routeRow({route.destination.ToString(), "/" + std::to_string(route.prefixLength), gateway,
+                             std::move(*interfaceText), std::to_string(route.metric)});
+        }
+        if (cancel.IsCancelled()) {
+            return Outcome::Cancelled;
+        }
+    }
+    return Outcome::Finished;
+}
+
+}  // namespace
+
+Outcome Run(CMibAccess& mib, const Events& events, const CancelToken& cancel, mib::Families families) {
+    if (!mib.InitAgent()) {
+        return Outcome::InitFailed;
+    }
+    if (!InterfaceList(mib, events)) {
+        return Outcome::Failed;
+    }
+    if (families.v4) {
+        if (const Outcome outcome = Ipv4Routes(mib, events, cancel); outcome != Outcome::Finished) {
+            return outcome;
+        }
+    }
+    return families.v6 ? Ipv6Routes(mib, events, cancel) : Outcome::Finished;
+}
+
+Outcome Run(const Events& events, const CancelToken& cancel, mib::Families families) {
     CMibAccess mib;
-    return Run(mib, events, cancel);
+    return Run(mib, events, cancel, families);
 }
 
 std::string Report(const std::vector<ListRow>& interfaces, const std::vector<ListRow>& routes) {

@@ -7,6 +7,7 @@
 
 #include "core/CancelToken.h"
 #include "core/ListToText.h"
+#include "mib/Families.h"
 
 class CMibAccess;
 
@@ -37,9 +38,11 @@ enum class Outcome {
 };
 
 // The interface list (by the interfaces' own indexes, ascending), then the routes in the order of their
-// destinations. A route whose own requests fail is left out and the walk goes on.
-Outcome Run(const Events& events, const CancelToken& cancel);
-Outcome Run(CMibAccess& mib, const Events& events, const CancelToken& cancel);
+// destinations. A route whose own requests fail is left out and the walk goes on. The IPv6 routes follow
+// the IPv4 ones in the same columns: the prefix length ("/64") stands in the Netmask column, and a route on
+// the link has the gateway "::".
+Outcome Run(const Events& events, const CancelToken& cancel, mib::Families families = {});
+Outcome Run(CMibAccess& mib, const Events& events, const CancelToken& cancel, mib::Families families = {});
 
 // The title, an empty line, "Interface List" and its list, an empty line, "Route Table" and its list.
 std::string Report(const std::vector<ListRow>& interfaces, const std::vector<ListRow>& routes);
