@@ -151,11 +151,13 @@ def parse_help(text):
         else:
             help_.blocks.append(("para", body))
             last = "para"
-    # An option line may leave out what the usage line shows it takes (`--ports` of `[--ports FIRST-LAST]`).
-    from_usage = {name: o.metavar for u in help_.of("usage") for o in usage_options(u) for name in o.names}
+    # An option line may leave out what the usage line shows it takes (`--ports` of `[--ports FIRST-LAST]`),
+    # or name by a placeholder the values the usage line lists (`--protocol P`, `[--protocol sntp|udp|tcp]`).
+    from_usage = {name: o for u in help_.of("usage") for o in usage_options(u) for name in o.names}
     for option in help_.of("option"):
-        if not option.metavar:
-            option.metavar = next((from_usage[n] for n in option.names if from_usage.get(n)), "")
+        shown = next((from_usage[n] for n in option.names if n in from_usage), None)
+        if shown and (not option.metavar or (shown.choices() and not option.choices())):
+            option.metavar = shown.metavar
     return help_
 
 
