@@ -5,16 +5,20 @@
 
 namespace lp {
 
-Connection ConnectTo(const Target& target, std::uint16_t port, const CancelToken& cancel, bool udp) {
+Connection ConnectTo(const Target& target, std::uint16_t port, const CancelToken& cancel, bool udp,
+                     FamilyPreference family) {
     Connection connection;
-    const AddressLookup lookup = LookupIPv4(target.text.empty() ? Target::From("localhost") : target, cancel);
+    const IpLookup lookup =
+        LookupAddress(target.text.empty() ? Target::From("localhost") : target, family, cancel);
     if (lookup.status != LookupStatus::Ok) {
         connection.outcome =
             lookup.status == LookupStatus::Cancelled ? ConnectOutcome::Cancelled : ConnectOutcome::Failed;
         connection.failure = LookupFailureText(lookup.status);
         return connection;
     }
-    connection.socket = udp ? Socket::Udp() : Socket::Tcp();
+    connection.address = lookup.address;
+    const IpAddress::Family socketFamily = lookup.address.GetFamily();
+    connection.socket = udp ? Socket::Udp(socketFamily) : Socket::Tcp(socketFamily);
     const IoStatus status = connection.socket.Connect(lookup.address, port, cancel);
     if (status == IoStatus::Ok) {
         connection.outcome = ConnectOutcome::Connected;

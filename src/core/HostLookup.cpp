@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/LookupPool.h"
+#include "core/SockAddr.h"
 #include "core/Socket.h"
 
 namespace lp {
@@ -91,21 +92,27 @@ Result RunCancellable(Work work, const CancelToken& cancel) {
     }
 }
 
-AddressLookup ResolveName(const std::string& name) {
+// The first address of family that the system resolver gives name, in its own order.
+IpLookup ResolveName(const std::string& name, IpAddress::Family family) {
     addrinfo hints{};
-    hints.ai_family = AF_INET;
+    hints.ai_family = SocketFamily(family);
     hints.ai_socktype = SOCK_STREAM;  // one entry per address instead of one per socket type
     addrinfo* list = nullptr;
-    AddressLookup lookup;
+    IpLookup lookup;
     if (::getaddrinfo(name.c_str(), nullptr, &hints, &list) != 0) {
         return lookup;
     }
     for (const addrinfo* entry = list; entry != nullptr; entry = entry->ai_next) {
-        if (entry->ai_family == AF_INET && entry->ai_addrlen >= sizeof(sockaddr_in)) {
-            sockaddr_in sa{};
-            std::memcpy(&sa, entry->ai_addr, sizeof sa);
+        SockAddr sa;
+        if (entry->ai_addrlen > sizeof sa.storage) {
+            continue;
+        }
+        std::memcpy(&sa.storage, entry->ai_addr, entry->ai_addrlen);
+        sa.length = entry->ai_addrlen;
+        const auto address = sa.Address();
+        if (address && address->GetFamily() == family) {
             lookup.status = LookupStatus::Ok;
-            lookup.address = ntohl(sa.sin_addr.s_addr);
+            lookup.address = *address;
             break;
         }
     }
@@ -113,30 +120,28 @@ AddressLookup ResolveName(const std::string& name) {
     return lookup;
 }
 
-template <typename SocketAddress>
-NameLookup NameOf(const SocketAddress& sa) {
+// Both families in the preference's order; the second is asked only when the first has no address.
+IpLookup ResolveName(const std::string& name, FamilyPreference preference) {
+    using enum IpAddress::Family;
+    const IpAddress::Family first =
+        preference == FamilyPreference::PreferV6 || preference == FamilyPreference::V6Only ? V6 : V4;
+    IpLookup lookup = ResolveName(name, first);
+    if (lookup.status == LookupStatus::Ok || preference == FamilyPreference::V4Only ||
+        preference == FamilyPreference::V6Only) {
+        return lookup;
+    }
+    return ResolveName(name, first == V4 ? V6 : V4);
+}
+
+NameLookup ResolveAddress(const IpAddress& address) {
+    const SockAddr sa = SockAddr::From(address, 0);
     char host[NI_MAXHOST] = {};
     NameLookup lookup;
-    if (::getnameinfo(reinterpret_cast<const sockaddr*>(&sa), sizeof sa, host, sizeof host, nullptr, 0,
-                      NI_NAMEREQD) == 0) {
+    if (::getnameinfo(sa.Get(), sa.length, host, sizeof host, nullptr, 0, NI_NAMEREQD) == 0) {
         lookup.status = LookupStatus::Ok;
         lookup.name = host;
     }
     return lookup;
-}
-
-NameLookup ResolveAddress(Ipv4 address) {
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(address);
-    return NameOf(sa);
-}
-
-NameLookup ResolveAddress6(const IpAddress::V6Bytes& bytes) {
-    sockaddr_in6 sa{};
-    sa.sin6_family = AF_INET6;
-    std::memcpy(&sa.sin6_addr, bytes.data(), bytes.size());
-    return NameOf(sa);
 }
 
 HostEntryLookup FromHostent(const hostent& entry) {
@@ -205,13 +210,32 @@ AddressLookup LookupIPv4(const std::string& name, const CancelToken& cancel) {
 }
 
 AddressLookup LookupIPv4(const Target& target, const CancelToken& cancel) {
+    const IpLookup found = LookupAddress(target, FamilyPreference::V4Only, cancel);
+    return {found.status, found.status == LookupStatus::Ok ? found.address.V4() : 0};
+}
+
+bool FamilyAllowed(FamilyPreference preference, IpAddress::Family family) {
+    switch (preference) {
+        case FamilyPreference::V4Only:
+            return family == IpAddress::Family::V4;
+        case FamilyPreference::V6Only:
+            return family == IpAddress::Family::V6;
+        default:
+            return true;
+    }
+}
+
+IpLookup LookupAddress(const Target& target, FamilyPreference preference, const CancelToken& cancel) {
     if (target.address) {
-        return {LookupStatus::Ok, target.address->V4()};
+        return FamilyAllowed(preference, target.address->GetFamily())
+                   ? IpLookup{LookupStatus::Ok, *target.address}
+                   : IpLookup{};
     }
     if (target.text.empty()) {
         return {};
     }
-    return RunCancellable<AddressLookup>([name = target.text] { return ResolveName(name); }, cancel);
+    return RunCancellable<IpLookup>(
+        [name = target.text, preference] { return ResolveName(name, preference); }, cancel);
 }
 
 HostEntryLookup LookupHostEntry(const Target& target, const CancelToken& cancel) {
@@ -220,14 +244,11 @@ HostEntryLookup LookupHostEntry(const Target& target, const CancelToken& cancel)
 }
 
 NameLookup LookupHostName(Ipv4 address, const CancelToken& cancel) {
-    return RunCancellable<NameLookup>([address] { return ResolveAddress(address); }, cancel);
+    return LookupHostName(IpAddress::FromV4(address), cancel);
 }
 
 NameLookup LookupHostName(const IpAddress& address, const CancelToken& cancel) {
-    if (address.GetFamily() == IpAddress::Family::V4) {
-        return LookupHostName(address.V4(), cancel);
-    }
-    return RunCancellable<NameLookup>([bytes = address.Bytes()] { return ResolveAddress6(bytes); }, cancel);
+    return RunCancellable<NameLookup>([address] { return ResolveAddress(address); }, cancel);
 }
 
 struct PendingNameLookup::Shared final {
@@ -241,11 +262,11 @@ PendingNameLookup PendingNameLookup::Start(Ipv4 address) {
         pending.m_ticket = LookupPool::Submit([shared = pending.m_shared, address](bool run) {
             NameLookup dropped;
             dropped.status = LookupStatus::Cancelled;
-            shared->handoff.Deliver(run ? ResolveAddress(address) : dropped);
+            shared->handoff.Deliver(run ? ResolveAddress(IpAddress::FromV4(address)) : dropped);
         });
     }
     if (!pending.m_ticket) {
-        pending.m_done = ResolveAddress(address);
+        pending.m_done = ResolveAddress(IpAddress::FromV4(address));
     }
     return pending;
 }

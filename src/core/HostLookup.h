@@ -23,8 +23,29 @@ struct AddressLookup {
 // The system call cannot be interrupted, so it runs on a helper thread and a Stop returns at once.
 // Strict dotted text is read without any lookup, so it gives its address even after a Stop.
 AddressLookup LookupIPv4(const std::string& name, const CancelToken& cancel);
-// The same for a target parsed at the edge: its address as it is, or the lookup of its name.
+// The same for a target parsed at the edge: its address as it is, or the lookup of its name. An IPv6
+// address is NotFound here, as is a name with no IPv4 address.
 AddressLookup LookupIPv4(const Target& target, const CancelToken& cancel);
+
+// Which family a name's address is taken from.
+enum class FamilyPreference : std::uint8_t {
+    Any,       // IPv4, and IPv6 when the name has no IPv4 address
+    PreferV6,  // IPv6, and IPv4 when the name has no IPv6 address
+    V4Only,
+    V6Only,
+};
+// Whether an address of family may be used under preference (a literal the user typed is used as it is
+// unless the preference forbids its family).
+bool FamilyAllowed(FamilyPreference preference, IpAddress::Family family);
+
+struct IpLookup {
+    LookupStatus status = LookupStatus::NotFound;
+    IpAddress address;
+};
+// The address of a target of either family: an address as it is (NotFound when the preference forbids its
+// family), a name by the system resolver, one family after the other as the preference orders them, so that
+// Any finds exactly the IPv4 address LookupIPv4 finds. An empty text is NotFound.
+IpLookup LookupAddress(const Target& target, FamilyPreference preference, const CancelToken& cancel);
 
 struct NameLookup {
     LookupStatus status = LookupStatus::NotFound;
@@ -32,7 +53,6 @@ struct NameLookup {
 };
 // The official name of an address (reverse lookup); NotFound when it has none.
 NameLookup LookupHostName(Ipv4 address, const CancelToken& cancel);
-// The same for an address of either family.
 NameLookup LookupHostName(const IpAddress& address, const CancelToken& cancel);
 
 // A reverse lookup started on the lookup pool, for a caller that waits on many at once with one poll: Fd()

@@ -1,7 +1,9 @@
 #include "core/IpAddress.h"
 
 #include <arpa/inet.h>
+#include <net/if.h>
 
+#include <charconv>
 #include <utility>
 
 namespace lp {
@@ -15,11 +17,52 @@ IpAddress IpAddress::FromV4(Ipv4 address) {
     return ip;
 }
 
-IpAddress IpAddress::FromV6(const V6Bytes& bytes) {
+IpAddress IpAddress::FromV6(const V6Bytes& bytes, std::uint32_t scopeId) {
     IpAddress ip;
     ip.m_family = Family::V6;
     ip.m_bytes = bytes;
+    ip.m_scope = scopeId;
     return ip;
+}
+
+namespace {
+
+// A zone is an interface's name or its index in decimal (RFC 4007 11.2); nullopt for an interface this
+// computer does not have, so that the address is refused rather than sent out of some other link.
+std::optional<std::uint32_t> ParseZone(std::string_view zone) {
+    if (zone.empty() || zone.size() >= IF_NAMESIZE) {
+        return std::nullopt;
+    }
+    std::uint32_t index = 0;
+    const auto [end, error] = std::from_chars(zone.data(), zone.data() + zone.size(), index);
+    if (error == std::errc() && end == zone.data() + zone.size() && zone.front() != '0') {
+        return index;
+    }
+    const std::string name(zone);
+    index = ::if_nametoindex(name.c_str());
+    return index != 0 ? std::optional(index) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<IpAddress> IpAddress::ParseAny(std::string_view text) {
+    if (auto v4 = Parse(text)) {
+        return v4;
+    }
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+        text = text.substr(1, text.size() - 2);
+    }
+    const std::size_t percent = text.find('%');
+    auto address = ParseV6(text.substr(0, percent));
+    if (!address || percent == std::string_view::npos) {
+        return address;
+    }
+    const auto scope = ParseZone(text.substr(percent + 1));
+    if (!scope) {
+        return std::nullopt;
+    }
+    address->m_scope = *scope;
+    return address;
 }
 
 std::optional<IpAddress> IpAddress::ParseV6(std::string_view text) {
@@ -54,12 +97,18 @@ std::string IpAddress::ToString() const {
     }
     // glibc writes RFC 5952 text: lower case, the longest run of two or more zero groups as "::".
     char text[INET6_ADDRSTRLEN];
-    return inet_ntop(AF_INET6, m_bytes.data(), text, sizeof text) != nullptr ? text : "";
+    std::string shown = inet_ntop(AF_INET6, m_bytes.data(), text, sizeof text) != nullptr ? text : "";
+    if (m_scope != 0) {
+        char name[IF_NAMESIZE];
+        shown += '%';
+        shown += ::if_indextoname(m_scope, name) != nullptr ? std::string(name) : std::to_string(m_scope);
+    }
+    return shown;
 }
 
 Target Target::From(std::string text) {
     Target target;
-    target.address = IpAddress::Parse(text);
+    target.address = IpAddress::ParseAny(text);
     target.text = std::move(text);
     return target;
 }

@@ -14,16 +14,10 @@
 #include <cstring>
 #include <utility>
 
+#include "core/SockAddr.h"
+
 namespace lp {
 namespace {
-
-sockaddr_in MakeAddress(std::uint32_t address, std::uint16_t port) {
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(port);
-    sa.sin_addr.s_addr = htonl(address);
-    return sa;
-}
 
 // poll's timeout: -1 waits without limit.
 int PollMs(Deadline deadline) {
@@ -42,8 +36,28 @@ int PollSlice(const CancelToken& cancel, int timeoutMs) {
     return timeoutMs < 0 || timeoutMs > kSliceMs ? kSliceMs : timeoutMs;
 }
 
-int OpenSocket(int type) {
-    return ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+int OpenSocket(IpAddress::Family family, int type) {
+    return ::socket(SocketFamily(family), type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+}
+
+// getsockname or getpeername as an address and port.
+std::optional<IpAddress> Endpoint(int fd, int (*call)(int, sockaddr*, socklen_t*), std::uint16_t& port) {
+    SockAddr sa;
+    sa.length = sizeof sa.storage;
+    if (call(fd, sa.Get(), &sa.length) != 0) {
+        return std::nullopt;
+    }
+    port = sa.Port();
+    return sa.Address();
+}
+
+// An IPv4 endpoint for the calls that speak host-order IPv4 only; false for an IPv6 one.
+bool AsIpv4(const std::optional<IpAddress>& found, std::uint32_t& address) {
+    if (!found || found->IsV6()) {
+        return false;
+    }
+    address = found->V4();
+    return true;
 }
 
 }  // namespace
@@ -104,16 +118,16 @@ Socket& Socket::operator=(Socket&& other) noexcept {
     return *this;
 }
 
-Socket Socket::Tcp() {
-    Socket s(OpenSocket(SOCK_STREAM));
+Socket Socket::Tcp(IpAddress::Family family) {
+    Socket s(OpenSocket(family, SOCK_STREAM));
     if (!s.IsOpen()) {
         s.m_error = errno;
     }
     return s;
 }
 
-Socket Socket::Udp() {
-    Socket s(OpenSocket(SOCK_DGRAM));
+Socket Socket::Udp(IpAddress::Family family) {
+    Socket s(OpenSocket(family, SOCK_DGRAM));
     if (!s.IsOpen()) {
         s.m_error = errno;
     }
@@ -133,6 +147,11 @@ IoStatus Socket::Fail() {
 }
 
 IoStatus Socket::Connect(std::uint32_t address, std::uint16_t port, const CancelToken& cancel,
+                         Deadline deadline) {
+    return Connect(IpAddress::FromV4(address), port, cancel, deadline);
+}
+
+IoStatus Socket::Connect(const IpAddress& address, std::uint16_t port, const CancelToken& cancel,
                          Deadline deadline) {
     if (!IsOpen()) {
         return IoStatus::Error;
@@ -155,8 +174,12 @@ IoStatus Socket::Connect(std::uint32_t address, std::uint16_t port, const Cancel
 }
 
 IoStatus Socket::StartConnect(std::uint32_t address, std::uint16_t port) {
-    const sockaddr_in sa = MakeAddress(address, port);
-    if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0) {
+    return StartConnect(IpAddress::FromV4(address), port);
+}
+
+IoStatus Socket::StartConnect(const IpAddress& address, std::uint16_t port) {
+    const SockAddr sa = SockAddr::From(address, port);
+    if (::connect(m_fd, sa.Get(), sa.length) == 0) {
         return IoStatus::Ok;
     }
     return errno == EINPROGRESS ? IoStatus::WouldBlock : Fail();
@@ -263,18 +286,25 @@ IoStatus Socket::Read(char* buffer, std::size_t capacity, std::size_t& received,
 }
 
 IoStatus Socket::Bind(std::uint32_t address, std::uint16_t port) {
-    const sockaddr_in sa = MakeAddress(address, port);
-    if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
+    return Bind(IpAddress::FromV4(address), port);
+}
+
+IoStatus Socket::Bind(const IpAddress& address, std::uint16_t port) {
+    const SockAddr sa = SockAddr::From(address, port);
+    if (::bind(m_fd, sa.Get(), sa.length) != 0) {
         return Fail();
     }
     return IoStatus::Ok;
 }
 
 IoStatus Socket::SendTo(std::string_view data, std::uint32_t address, std::uint16_t port) {
-    const sockaddr_in sa = MakeAddress(address, port);
+    return SendTo(data, IpAddress::FromV4(address), port);
+}
+
+IoStatus Socket::SendTo(std::string_view data, const IpAddress& address, std::uint16_t port) {
+    const SockAddr sa = SockAddr::From(address, port);
     for (;;) {
-        const ssize_t n = ::sendto(m_fd, data.data(), data.size(), MSG_NOSIGNAL,
-                                   reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
+        const ssize_t n = ::sendto(m_fd, data.data(), data.size(), MSG_NOSIGNAL, sa.Get(), sa.length);
         if (n >= 0) {
             return IoStatus::Ok;
         }
@@ -287,18 +317,28 @@ IoStatus Socket::SendTo(std::string_view data, std::uint32_t address, std::uint1
 IoStatus Socket::ReceiveFrom(char* buffer, std::size_t capacity, std::size_t& received,
                              std::uint32_t& fromAddress, std::uint16_t& fromPort, const CancelToken& cancel,
                              Deadline deadline) {
+    IpAddress from;
+    const IoStatus status = ReceiveFrom(buffer, capacity, received, from, fromPort, cancel, deadline);
+    if (status == IoStatus::Ok) {
+        fromAddress = from.IsV6() ? 0 : from.V4();
+    }
+    return status;
+}
+
+IoStatus Socket::ReceiveFrom(char* buffer, std::size_t capacity, std::size_t& received, IpAddress& from,
+                             std::uint16_t& fromPort, const CancelToken& cancel, Deadline deadline) {
     received = 0;
     for (;;) {
         if (cancel.IsCancelled()) {
             return IoStatus::Cancelled;
         }
-        sockaddr_in sa{};
-        socklen_t len = sizeof sa;
-        const ssize_t n = ::recvfrom(m_fd, buffer, capacity, 0, reinterpret_cast<sockaddr*>(&sa), &len);
+        SockAddr sa;
+        sa.length = sizeof sa.storage;
+        const ssize_t n = ::recvfrom(m_fd, buffer, capacity, 0, sa.Get(), &sa.length);
         if (n >= 0) {
             received = static_cast<std::size_t>(n);
-            fromAddress = ntohl(sa.sin_addr.s_addr);
-            fromPort = ntohs(sa.sin_port);
+            from = sa.Address().value_or(IpAddress{});
+            fromPort = sa.Port();
             return IoStatus::Ok;
         }
         if (errno == EINTR) {
@@ -315,25 +355,19 @@ IoStatus Socket::ReceiveFrom(char* buffer, std::size_t capacity, std::size_t& re
 }
 
 bool Socket::LocalEndpoint(std::uint32_t& address, std::uint16_t& port) const {
-    sockaddr_in sa{};
-    socklen_t len = sizeof sa;
-    if (::getsockname(m_fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
-        return false;
-    }
-    address = ntohl(sa.sin_addr.s_addr);
-    port = ntohs(sa.sin_port);
-    return true;
+    return AsIpv4(LocalEndpoint(port), address);
 }
 
 bool Socket::RemoteEndpoint(std::uint32_t& address, std::uint16_t& port) const {
-    sockaddr_in sa{};
-    socklen_t len = sizeof sa;
-    if (::getpeername(m_fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
-        return false;
-    }
-    address = ntohl(sa.sin_addr.s_addr);
-    port = ntohs(sa.sin_port);
-    return true;
+    return AsIpv4(RemoteEndpoint(port), address);
+}
+
+std::optional<IpAddress> Socket::LocalEndpoint(std::uint16_t& port) const {
+    return Endpoint(m_fd, ::getsockname, port);
+}
+
+std::optional<IpAddress> Socket::RemoteEndpoint(std::uint16_t& port) const {
+    return Endpoint(m_fd, ::getpeername, port);
 }
 
 std::string ErrorText(int error) {

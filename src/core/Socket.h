@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/CancelToken.h"
 #include "core/Deadline.h"
+#include "core/IpAddress.h"
 
 namespace lp {
 
@@ -26,7 +28,7 @@ enum class IoStatus {
 // Sleeps until the deadline unless the token is cancelled first; false when cancelled.
 [[nodiscard]] bool SleepFor(Deadline until, const CancelToken& cancel);
 
-// A non-blocking IPv4 socket that offers blocking-style calls, each of which a Stop ends at once.
+// A non-blocking IPv4 or IPv6 socket that offers blocking-style calls, each of which a Stop ends at once.
 // Only the thread running the calls closes the descriptor (in the destructor or Close()).
 class Socket final {
 public:
@@ -37,8 +39,8 @@ public:
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
 
-    static Socket Tcp();
-    static Socket Udp();
+    static Socket Tcp(IpAddress::Family family = IpAddress::Family::V4);
+    static Socket Udp(IpAddress::Family family = IpAddress::Family::V4);
 
     bool IsOpen() const noexcept { return m_fd >= 0; }
     int Fd() const noexcept { return m_fd; }
@@ -46,11 +48,15 @@ public:
     int LastError() const noexcept { return m_error; }
     void Close() noexcept;
 
-    // Addresses are host byte order throughout the program's own code.
+    // The address's family must be the socket's. The calls that take an std::uint32_t speak IPv4 in
+    // host byte order, as the program's own code holds it; ports are host byte order throughout.
+    [[nodiscard]] IoStatus Connect(const IpAddress& address, std::uint16_t port, const CancelToken& cancel,
+                                   Deadline deadline = Deadline::Never());
     [[nodiscard]] IoStatus Connect(std::uint32_t address, std::uint16_t port, const CancelToken& cancel,
                                    Deadline deadline = Deadline::Never());
     // The same without waiting, for a caller that waits on Fd() itself: Ok when connected at once,
     // WouldBlock while the handshake goes on (wait for POLLOUT, then FinishConnect), Error when it failed.
+    [[nodiscard]] IoStatus StartConnect(const IpAddress& address, std::uint16_t port);
     [[nodiscard]] IoStatus StartConnect(std::uint32_t address, std::uint16_t port);
     // The outcome of the connect StartConnect began, once Fd() is writable or reports an error.
     [[nodiscard]] IoStatus FinishConnect();
@@ -70,15 +76,24 @@ public:
     [[nodiscard]] IoStatus TryPeek(char* buffer, std::size_t capacity, std::size_t& received);
 
     // Datagrams.
+    [[nodiscard]] IoStatus Bind(const IpAddress& address, std::uint16_t port);
     [[nodiscard]] IoStatus Bind(std::uint32_t address, std::uint16_t port);
+    [[nodiscard]] IoStatus SendTo(std::string_view data, const IpAddress& address, std::uint16_t port);
     [[nodiscard]] IoStatus SendTo(std::string_view data, std::uint32_t address, std::uint16_t port);
+    [[nodiscard]] IoStatus ReceiveFrom(char* buffer, std::size_t capacity, std::size_t& received,
+                                       IpAddress& from, std::uint16_t& fromPort, const CancelToken& cancel,
+                                       Deadline deadline = Deadline::Never());
+    // A datagram from an IPv6 sender gives fromAddress 0 here.
     [[nodiscard]] IoStatus ReceiveFrom(char* buffer, std::size_t capacity, std::size_t& received,
                                        std::uint32_t& fromAddress, std::uint16_t& fromPort,
                                        const CancelToken& cancel, Deadline deadline = Deadline::Never());
 
-    // Local endpoint after bind or connect, host byte order.
+    // Local endpoint after bind or connect; nullopt when the socket has none.
+    [[nodiscard]] std::optional<IpAddress> LocalEndpoint(std::uint16_t& port) const;
+    // The peer's endpoint once connected.
+    [[nodiscard]] std::optional<IpAddress> RemoteEndpoint(std::uint16_t& port) const;
+    // The same for an IPv4 socket, host byte order; false for an IPv6 one.
     [[nodiscard]] bool LocalEndpoint(std::uint32_t& address, std::uint16_t& port) const;
-    // The peer's endpoint once connected, host byte order.
     [[nodiscard]] bool RemoteEndpoint(std::uint32_t& address, std::uint16_t& port) const;
 
 private:

@@ -3,6 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "core/IpAddress.h"
+
 namespace lp {
 namespace {
 
@@ -94,8 +96,23 @@ std::optional<Url> ParseUrl(std::string_view text) {
     if (at != std::string_view::npos) {
         hostPort.remove_prefix(at + 1);
     }
-    const std::size_t colon = hostPort.find(':');
-    url.host = hostPort.substr(0, colon);
+    // RFC 3986 3.2.2: an IPv6 host is written in brackets, and its colons are not the port's.
+    std::size_t colon = hostPort.find(':');
+    if (!hostPort.empty() && hostPort.front() == '[') {
+        const std::size_t close = hostPort.find(']');
+        if (close == std::string_view::npos || (close + 1 < hostPort.size() && hostPort[close + 1] != ':')) {
+            return std::nullopt;
+        }
+        url.host = hostPort.substr(1, close - 1);
+        // RFC 6874 2: a zone inside a URL is written after "%25", the percent sign's own escape.
+        const std::size_t zone = url.host.find("%25");
+        if (zone != std::string::npos) {
+            url.host.erase(zone + 1, 2);
+        }
+        colon = close + 1 < hostPort.size() ? close + 1 : std::string_view::npos;
+    } else {
+        url.host = hostPort.substr(0, colon);
+    }
     if (colon != std::string_view::npos && colon + 1 < hostPort.size()) {
         url.port = ParsePort(hostPort.substr(colon + 1));
         if (!url.port) {
@@ -112,6 +129,29 @@ std::optional<Url> ParseUrl(std::string_view text) {
         }
     }
     return url;
+}
+
+// "[2001:db8::1]" is the address inside; a text in brackets that holds no IPv6 address is left alone.
+std::string_view Unbracketed(std::string_view text) {
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']') {
+        return text;
+    }
+    const std::string_view inner = text.substr(1, text.size() - 2);
+    const auto address = IpAddress::ParseAny(inner);
+    return address && address->IsV6() ? inner : text;
+}
+
+// The host after a mail address's '@': up to the first ']' or '>', or an address literal in brackets
+// (RFC 5321 4.1.3: [192.0.2.1], [IPv6:2001:db8::1]) without them.
+std::string_view MailHost(std::string_view host) {
+    if (host.empty() || host.front() != '[') {
+        return host.substr(0, host.find_first_of("]>"));
+    }
+    host = host.substr(1, host.find(']') - 1);
+    if (host.size() > 5 && EqualsNoCase(host.substr(0, 5), "IPv6:")) {
+        host.remove_prefix(5);
+    }
+    return host;
 }
 
 }  // namespace
@@ -136,6 +176,7 @@ bool ParseTarget(std::string& text, std::string* object, std::uint16_t* port, st
     }
     const std::size_t at = text.find('@');
     if (at == std::string::npos) {
+        text = std::string(Unbracketed(text));
         return true;
     }
     std::string_view user = std::string_view(text).substr(0, at);
@@ -144,7 +185,7 @@ bool ParseTarget(std::string& text, std::string* object, std::uint16_t* port, st
     if (open != std::string_view::npos) {
         user.remove_prefix(open + 1);
     }
-    host = host.substr(0, host.find_first_of("]>"));
+    host = MailHost(host);
     if (object != nullptr) {
         *object = Trim(user);
     }

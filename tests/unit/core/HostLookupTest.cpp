@@ -1,11 +1,13 @@
 #include "core/HostLookup.h"
 
+#include <sys/socket.h>
 #include <sys/utsname.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -14,7 +16,10 @@
 #include <vector>
 
 #include "IsolatedResolver.h"
+#include "core/Connect.h"
+#include "core/FailureText.h"
 #include "core/LookupPool.h"
+#include "support/ResolverFiles.h"
 #include "support/StopTiming.h"
 
 namespace lp {
@@ -167,6 +172,80 @@ TEST(HostLookupTest, CancelEndsLookupWaitingForNameServer) {
         server.Release();
         CancelToken token;
         EXPECT_EQ(LookupIPv4("other.invalid", token).status, LookupStatus::NotFound);
+    });
+    if (!skipped.empty()) {
+        GTEST_SKIP() << skipped;
+    }
+}
+
+// Names with both families, one, or none, from a hosts file of the test's own in a namespace where no
+// name server answers: each preference takes the family it names first and the other only when it allows.
+TEST(HostLookupTest, FamilyPreferenceOrdersTheFamilies) {
+    const std::string skipped = test::RunWithIsolatedResolver([] {
+        const test::ResolverFiles files(
+            "192.0.2.10 both.lp.test\n2001:db8::10 both.lp.test\n"
+            "192.0.2.30 four.lp.test\n2001:db8::20 six.lp.test\n");
+        ASSERT_TRUE(files.Ready());
+        using enum FamilyPreference;
+        const struct {
+            const char* name;
+            FamilyPreference preference;
+            const char* expected;  // nullptr: NotFound
+        } cases[] = {
+            {"both.lp.test", Any, "192.0.2.10"},    {"both.lp.test", PreferV6, "2001:db8::10"},
+            {"both.lp.test", V4Only, "192.0.2.10"}, {"both.lp.test", V6Only, "2001:db8::10"},
+            {"six.lp.test", Any, "2001:db8::20"},   {"six.lp.test", PreferV6, "2001:db8::20"},
+            {"six.lp.test", V4Only, nullptr},       {"six.lp.test", V6Only, "2001:db8::20"},
+            {"four.lp.test", Any, "192.0.2.30"},    {"four.lp.test", PreferV6, "192.0.2.30"},
+            {"four.lp.test", V4Only, "192.0.2.30"}, {"four.lp.test", V6Only, nullptr},
+            {"none.lp.test", Any, nullptr},         {"2001:db8::5", Any, "2001:db8::5"},
+            {"2001:db8::5", V4Only, nullptr},       {"192.0.2.5", V6Only, nullptr},
+            {"192.0.2.5", PreferV6, "192.0.2.5"},   {"", Any, nullptr},
+        };
+        CancelToken token;
+        for (const auto& [name, preference, expected] : cases) {
+            SCOPED_TRACE(std::string(name) + " preference " + std::to_string(static_cast<int>(preference)));
+            const IpLookup found = LookupAddress(Target::From(name), preference, token);
+            ASSERT_EQ(found.status, expected != nullptr ? LookupStatus::Ok : LookupStatus::NotFound);
+            if (expected != nullptr) {
+                EXPECT_EQ(found.address.ToString(), expected);
+            }
+        }
+        // The IPv4 calls of the tools not yet speaking IPv6 find what they found before, and never an IPv6
+        // address in disguise.
+        EXPECT_EQ(LookupIPv4("both.lp.test", token).address, 0xC000020Au);
+        EXPECT_EQ(LookupIPv4("six.lp.test", token).status, LookupStatus::NotFound);
+        EXPECT_EQ(LookupIPv4("2001:db8::5", token).status, LookupStatus::NotFound);
+    });
+    if (!skipped.empty()) {
+        GTEST_SKIP() << skipped;
+    }
+}
+
+// A name whose only address is IPv6 is connected over IPv6; asking for IPv4 only finds nothing to connect.
+// (Not ::1 in the hosts file: glibc answers an IPv4 query for such a name with 127.0.0.1.)
+TEST(HostLookupTest, ConnectToReachesANameWithOnlyAnIpv6Address) {
+    const std::string skipped = test::RunWithIsolatedResolver([] {
+        const test::ResolverFiles files("2001:db8::7 six.lp.test\n");
+        ASSERT_TRUE(files.Ready());
+        ASSERT_EQ(std::system("ip addr add 2001:db8::7/128 dev lo nodad"), 0);
+        Socket listener = Socket::Tcp(IpAddress::Family::V6);
+        const IpAddress loopback = *IpAddress::ParseV6("2001:db8::7");
+        ASSERT_EQ(listener.Bind(loopback, 0), IoStatus::Ok);
+        ASSERT_EQ(::listen(listener.Fd(), 4), 0);
+        std::uint16_t port = 0;
+        ASSERT_TRUE(listener.LocalEndpoint(port));
+
+        CancelToken token;
+        Connection six = ConnectTo(Target::From("six.lp.test"), port, token);
+        ASSERT_EQ(six.outcome, ConnectOutcome::Connected) << six.failure;
+        EXPECT_EQ(six.address, loopback);
+        Connection literal = ConnectTo(Target::From("[2001:db8::7]"), port, token);
+        EXPECT_EQ(literal.outcome, ConnectOutcome::Connected) << literal.failure;
+        const Connection four =
+            ConnectTo(Target::From("six.lp.test"), port, token, false, FamilyPreference::V4Only);
+        EXPECT_EQ(four.outcome, ConnectOutcome::Failed);
+        EXPECT_EQ(four.failure, kNameNotFound);
     });
     if (!skipped.empty()) {
         GTEST_SKIP() << skipped;

@@ -1,6 +1,10 @@
 #include "core/IpAddress.h"
 
+#include <net/if.h>
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace lp {
 namespace {
@@ -32,7 +36,6 @@ TEST(IpAddress, ParsesStrictDottedTextOnceAndGivesItBack) {
     EXPECT_NE(IpAddress::FromV4(0x7F000001), IpAddress::FromV4(0x7F000002));
 }
 
-// Target::From keeps IPv4 only until the tools speak IPv6; ParseV6 is asked for it explicitly.
 TEST(IpAddress, ParsesIpv6TextAndWritesItInItsRfc5952Form) {
     const struct {
         const char* text;
@@ -43,7 +46,8 @@ TEST(IpAddress, ParsesIpv6TextAndWritesItInItsRfc5952Form) {
         {"2001:db8:0:1:1:1:1:1", "2001:db8:0:1:1:1:1:1"},  // a single zero group stays
         {"0:0:0:0:0:0:0:0", "::"},
         {"::ffff:192.0.2.1", "::ffff:192.0.2.1"},
-        {"fe80::1%eth0", nullptr},
+        {"fe80::1%lo", nullptr},  // a zone is ParseAny's
+        {"[2001:db8::1]", nullptr},
         {"2001:db8::1::2", nullptr},
         {"192.0.2.1", nullptr},
         {"2001:db8::12345", nullptr},
@@ -53,7 +57,9 @@ TEST(IpAddress, ParsesIpv6TextAndWritesItInItsRfc5952Form) {
         SCOPED_TRACE(text);
         const auto address = IpAddress::ParseV6(text);
         ASSERT_EQ(address.has_value(), shown != nullptr);
-        EXPECT_EQ(Target::From(text).address, IpAddress::Parse(text));  // IPv4 or nothing
+        if (address) {
+            EXPECT_EQ(Target::From(text).address, address);
+        }
         if (address) {
             EXPECT_EQ(address->GetFamily(), IpAddress::Family::V6);
             EXPECT_EQ(address->ToString(), shown);
@@ -61,6 +67,44 @@ TEST(IpAddress, ParsesIpv6TextAndWritesItInItsRfc5952Form) {
     }
     EXPECT_NE(*IpAddress::ParseV6("::1"), *IpAddress::ParseV6("::2"));
     EXPECT_NE(*IpAddress::ParseV6("::c000:201"), IpAddress::FromV4(0xC0000201));
+}
+
+// What a user types into an address box or a URL: brackets, and a zone kept as the interface's index.
+TEST(IpAddress, ParseAnyTakesBracketsAndZones) {
+    const std::uint32_t lo = ::if_nametoindex("lo");
+    ASSERT_NE(lo, 0u);
+    const struct {
+        const char* text;
+        const char* shown;  // nullptr: refused
+        std::uint32_t scope;
+    } cases[] = {
+        {"192.0.2.7", "192.0.2.7", 0},
+        {"[2001:db8::1]", "2001:db8::1", 0},
+        {"fe80::1%lo", "fe80::1%lo", lo},
+        {"[fe80::1%lo]", "fe80::1%lo", lo},
+        {"fe80::1%nosuch0", nullptr, 0},  // no such interface: refused, never sent out of another link
+        {"fe80::1%", nullptr, 0},
+        {"fe80::1%01", nullptr, 0},
+        {"192.0.2.7%lo", nullptr, 0},
+        {"[192.0.2.7]", nullptr, 0},  // brackets hold IPv6 only (RFC 3986 3.2.2)
+        {"[2001:db8::1", nullptr, 0},
+        {"2001:db8::1]", nullptr, 0},
+        {"[]", nullptr, 0},
+    };
+    for (const auto& [text, shown, scope] : cases) {
+        SCOPED_TRACE(text);
+        const auto address = IpAddress::ParseAny(text);
+        EXPECT_EQ(Target::From(text).address, address);
+        ASSERT_EQ(address.has_value(), shown != nullptr);
+        if (address) {
+            EXPECT_EQ(address->ToString(), shown);
+            EXPECT_EQ(address->ScopeId(), scope);
+        }
+    }
+    // A zone given by the interface's index is the same address as by its name.
+    EXPECT_EQ(IpAddress::ParseAny("fe80::1%" + std::to_string(lo)), IpAddress::ParseAny("fe80::1%lo"));
+    EXPECT_NE(*IpAddress::ParseAny("fe80::1%lo"), *IpAddress::ParseAny("fe80::1"));
+    EXPECT_EQ(Target::From("[2001:db8::1]").text, "[2001:db8::1]");  // the text stays as typed
 }
 
 }  // namespace

@@ -196,5 +196,61 @@ TEST(SocketCancelTest, CancelEndsConnectBlockedOnFullBacklog) {
     test::ReportLatency("Connect", outcome.latency);
 }
 
+// The same calls over IPv6: a stream to a listener on ::1 with both endpoints read back, and a datagram
+// whose sender ReceiveFrom names. The server side is plain descriptors, as above.
+TEST(SocketIpv6Test, StreamAndDatagramOverLoopback) {
+    const IpAddress loopback = *IpAddress::ParseV6("::1");
+    Fd listener(::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    Fd peer(::socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    sockaddr_in6 sa{};
+    sa.sin6_family = AF_INET6;
+    sa.sin6_addr = in6addr_loopback;
+    socklen_t len = sizeof sa;
+    ASSERT_EQ(::bind(listener.Get(), reinterpret_cast<sockaddr*>(&sa), len), 0) << ErrorText(errno);
+    ASSERT_EQ(::listen(listener.Get(), 4), 0);
+    ASSERT_EQ(::getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&sa), &len), 0);
+    const std::uint16_t port = ntohs(sa.sin6_port);
+
+    CancelToken token;
+    Socket client = Socket::Tcp(IpAddress::Family::V6);
+    ASSERT_EQ(client.Connect(loopback, port, token, Guard()), IoStatus::Ok) << ErrorText(client.LastError());
+    const Fd server = Accept(listener);
+    ASSERT_EQ(::send(server.Get(), "six", 3, 0), 3);
+    char buffer[64];
+    std::size_t received = 0;
+    ASSERT_EQ(client.Receive(buffer, sizeof buffer, received, token, Guard()), IoStatus::Ok);
+    EXPECT_EQ(std::string(buffer, received), "six");
+    std::uint16_t remotePort = 0;
+    std::uint16_t localPort = 0;
+    EXPECT_EQ(client.RemoteEndpoint(remotePort), loopback);
+    EXPECT_EQ(remotePort, port);
+    EXPECT_EQ(client.LocalEndpoint(localPort), loopback);
+    std::uint32_t v4 = 0;
+    EXPECT_FALSE(client.LocalEndpoint(v4, localPort));  // the IPv4 form has nothing to give
+
+    sa.sin6_port = 0;
+    ASSERT_EQ(::bind(peer.Get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    ASSERT_EQ(::getsockname(peer.Get(), reinterpret_cast<sockaddr*>(&sa), &len), 0);
+    Socket udp = Socket::Udp(IpAddress::Family::V6);
+    ASSERT_EQ(udp.Bind(loopback, 0), IoStatus::Ok);
+    ASSERT_EQ(udp.SendTo("ask", loopback, ntohs(sa.sin6_port)), IoStatus::Ok);
+    sockaddr_in6 from{};
+    socklen_t fromLen = sizeof from;
+    ASSERT_EQ(::recvfrom(peer.Get(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLen),
+              3);
+    ASSERT_EQ(::sendto(peer.Get(), "told", 4, 0, reinterpret_cast<sockaddr*>(&from), fromLen), 4);
+    IpAddress sender;
+    std::uint16_t senderPort = 0;
+    ASSERT_EQ(udp.ReceiveFrom(buffer, sizeof buffer, received, sender, senderPort, token, Guard()),
+              IoStatus::Ok);
+    EXPECT_EQ(std::string(buffer, received), "told");
+    EXPECT_EQ(sender, loopback);
+    EXPECT_EQ(senderPort, ntohs(sa.sin6_port));
+
+    // A socket of the wrong family refuses the address rather than sending somewhere else.
+    Socket wrong = Socket::Tcp();
+    EXPECT_EQ(wrong.Connect(loopback, port, token, Guard()), IoStatus::Error);
+}
+
 }  // namespace
 }  // namespace lp

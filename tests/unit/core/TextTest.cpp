@@ -29,6 +29,12 @@ const TargetCase kTargetCases[] = {
     {"svn+ssh://repo.example/trunk", true, "repo.example", "/trunk", kUnsetPort, "svn+ssh"},
     {"http://user@example.org/a@b", true, "example.org", "/a@b", 80, "http"},
     {"http:///only/a/path", true, "", "/only/a/path", 80, "http"},
+    // An IPv6 host in brackets: its colons are not the port's.
+    {"http://[2001:db8::1]/", true, "2001:db8::1", "/", 80, "http"},
+    {"HTTP://user@[2001:DB8::1]:8080/x", true, "2001:DB8::1", "/x", 8080, "http"},
+    {"ftp://[fe80::1%25lo]", true, "fe80::1%lo", "", 21, "ftp"},  // RFC 6874
+    {"http://[2001:db8::1", true, "http://[2001:db8::1", kUnset, kUnsetPort, kUnset},
+    {"http://[2001:db8::1]80/", true, "http://[2001:db8::1]80/", kUnset, kUnsetPort, kUnset},
     // A port that is no number 1..65535 makes the text no URL; without "@" it stays as typed.
     {"http://example.net:0/", true, "http://example.net:0/", kUnset, kUnsetPort, kUnset},
     {"http://example.net:65536/", true, "http://example.net:65536/", kUnset, kUnsetPort, kUnset},
@@ -44,10 +50,17 @@ const TargetCase kTargetCases[] = {
     {"a@b@c", true, "b@c", "a", kUnsetPort, kUnset},
     {"@example.com", true, "example.com", "", kUnsetPort, kUnset},
     {"jane@", true, "", "jane", kUnsetPort, kUnset},
+    // An address literal after the "@" (RFC 5321 4.1.3) loses its brackets.
+    {"jane@[192.0.2.1]", true, "192.0.2.1", "jane", kUnsetPort, kUnset},
+    {"<jane@[IPv6:2001:db8::1]>", true, "2001:db8::1", "jane", kUnsetPort, kUnset},
     // Anything else is only trimmed.
     {"  host.example  ", true, "host.example", kUnset, kUnsetPort, kUnset},
     {"\t192.0.2.1\r\n", true, "192.0.2.1", kUnset, kUnsetPort, kUnset},
     {"host:25", true, "host:25", kUnset, kUnsetPort, kUnset},
+    {"2001:db8::1", true, "2001:db8::1", kUnset, kUnsetPort, kUnset},
+    {" [2001:db8::1] ", true, "2001:db8::1", kUnset, kUnsetPort, kUnset},
+    {"[2001:db8::1]:25", true, "[2001:db8::1]:25", kUnset, kUnsetPort, kUnset},
+    {"[host.example]", true, "[host.example]", kUnset, kUnsetPort, kUnset},
     // Nothing left after trimming.
     {"", false, "", kUnset, kUnsetPort, kUnset},
     {" \t\r\n\v\f ", false, "", kUnset, kUnsetPort, kUnset},
