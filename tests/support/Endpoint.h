@@ -7,7 +7,7 @@ namespace lp::test {
 
 enum class Transport { Tcp, Udp };
 
-// An IPv4 address and port as the tests write them ("127.0.17.1", 17).
+// An address and port as the tests write them ("127.0.17.1", 17; "::1", 13).
 struct Endpoint {
     std::string address;
     std::uint16_t port = 0;

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/ProcessGroup.h"
 
@@ -18,15 +19,36 @@ namespace {
 constexpr const char* kTcpListen = "0A";       // TCP_LISTEN in /proc/net/tcp
 constexpr const char* kUdpUnconnected = "07";  // TCP_CLOSE: a bound, unconnected UDP socket
 
-// Inodes of the sockets bound to the endpoint, from /proc/PID/net/{tcp,udp}.
+// The address as the kernel prints it in /proc/net/{tcp,udp}{,6}: each 32-bit word of the address as it
+// lies in memory, in hexadecimal; one word for IPv4, four for IPv6. Empty for no address.
+std::vector<std::uint32_t> ProcWords(const std::string& address) {
+    std::uint32_t words[4] = {};
+    const bool v6 = address.find(':') != std::string::npos;
+    if (::inet_pton(v6 ? AF_INET6 : AF_INET, address.c_str(), words) != 1) {
+        return {};
+    }
+    return std::vector<std::uint32_t>(words, words + (v6 ? 4 : 1));
+}
+
+std::vector<std::uint32_t> ParseProcWords(const std::string& hex) {
+    std::vector<std::uint32_t> words;
+    for (std::size_t at = 0; at + 8 <= hex.size(); at += 8) {
+        words.push_back(static_cast<std::uint32_t>(std::strtoul(hex.substr(at, 8).c_str(), nullptr, 16)));
+    }
+    return words;
+}
+
+// Inodes of the sockets bound to the endpoint, from /proc/PID/net/{tcp,udp} or their IPv6 tables.
 std::set<unsigned long> BoundInodes(pid_t pid, const Endpoint& endpoint) {
     std::set<unsigned long> inodes;
-    in_addr wanted{};
-    if (::inet_pton(AF_INET, endpoint.address.c_str(), &wanted) != 1) {
+    const std::vector<std::uint32_t> wanted = ProcWords(endpoint.address);
+    if (wanted.empty()) {
         return inodes;
     }
+    const std::vector<std::uint32_t> any(wanted.size(), 0);
     const bool tcp = endpoint.transport == Transport::Tcp;
-    std::ifstream table("/proc/" + std::to_string(pid) + "/net/" + (tcp ? "tcp" : "udp"));
+    std::ifstream table("/proc/" + std::to_string(pid) + "/net/" + (tcp ? "tcp" : "udp") +
+                        (wanted.size() == 4 ? "6" : ""));
     std::string line;
     std::getline(table, line);  // header
     while (std::getline(table, line)) {
@@ -39,11 +61,9 @@ std::set<unsigned long> BoundInodes(pid_t pid, const Endpoint& endpoint) {
         if (!fields || colon == std::string::npos || state != (tcp ? kTcpListen : kUdpUnconnected)) {
             continue;
         }
-        // The kernel prints the address as the raw 32-bit word in memory, so it compares with s_addr.
-        const auto address =
-            static_cast<std::uint32_t>(std::strtoul(local.substr(0, colon).c_str(), nullptr, 16));
+        const std::vector<std::uint32_t> address = ParseProcWords(local.substr(0, colon));
         const auto port = std::strtoul(local.substr(colon + 1).c_str(), nullptr, 16);
-        if (port == endpoint.port && (address == wanted.s_addr || address == 0)) {
+        if (port == endpoint.port && (address == wanted || address == any)) {
             inodes.insert(inode);
         }
     }

@@ -30,6 +30,9 @@ void WriteService(std::ostream& out, const std::string& address, const XinetdSer
         out << "    user = " << user << "\n";
     }
     out << "    bind = " << address << "\n";
+    if (address.find(':') != std::string::npos) {
+        out << "    flags = IPv6\n";
+    }
     out << "    port = " << s.port << "\n";
     if (!s.server.empty()) {
         out << "    server = " << s.server << "\n";

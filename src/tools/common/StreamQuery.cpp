@@ -57,7 +57,7 @@ std::string ShownTextStream::Finish() {
 
 StreamReply RunStreamQuery(const StreamQuery& query, const CancelToken& cancel) {
     StreamReply reply;
-    Connection connection = ConnectTo(query.target, query.port, cancel);
+    Connection connection = ConnectTo(query.target, query.port, cancel, false, query.family);
     if (connection.outcome != ConnectOutcome::Connected) {
         reply.cancelled = connection.outcome == ConnectOutcome::Cancelled;
         reply.failure = connection.failure;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/CancelToken.h"
+#include "core/HostLookup.h"
 #include "core/IpAddress.h"
 #include "core/SafeText.h"
 
@@ -21,6 +22,7 @@ struct StreamQuery {
     std::uint16_t port = 0;
     std::string request;  // sent as it is
     std::size_t maxBytes = kMaxReplyBytes;
+    FamilyPreference family = FamilyPreference::Any;  // the family of a name's address
 };
 
 // Received bytes made result text as they come: CR LF, LF and a lone CR each become CR LF (also a CR LF

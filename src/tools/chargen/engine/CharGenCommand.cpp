@@ -85,8 +85,8 @@ int RunCommand(const std::vector<std::string>& argv, cli::Io& io, const CancelTo
     cli::Result result = NewResult("chargen", {{"server", target}, {"seconds", *seconds}});
     cli::RowWriter rows(io, result);
     SecondRows listener(rows);
-    const Result run =
-        Run({Target::From(target), kPort, static_cast<int>(*seconds * 1000)}, cancel, &listener);
+    const Result run = Run({Target::From(target), kPort, static_cast<int>(*seconds * 1000), FamilyOf(io)},
+                           cancel, &listener);
     if (!run.connected) {
         return EndRun(
             io, result, "",

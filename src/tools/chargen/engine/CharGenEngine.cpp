@@ -42,7 +42,7 @@ void AddReceive(Figures& figures, std::size_t bytes, std::uint64_t elapsedMs) {
 
 Result Run(const Options& options, const CancelToken& cancel, Listener* listener) {
     Result result;
-    Connection connection = ConnectTo(options.target, options.port, cancel);
+    Connection connection = ConnectTo(options.target, options.port, cancel, false, options.family);
     if (connection.outcome != ConnectOutcome::Connected) {
         result.cancelled = connection.outcome == ConnectOutcome::Cancelled;
         result.failure = connection.failure;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/CancelToken.h"
+#include "core/HostLookup.h"
 #include "core/IpAddress.h"
 #include "core/Socket.h"
 
@@ -25,7 +26,8 @@ inline constexpr int kUntilStop = -1;  // a duration: no limit
 struct Options {
     Target target;  // an empty text means "localhost"
     std::uint16_t port = kPort;
-    int durationMs = kUntilStop;  // the page runs until Stop or the server closes
+    int durationMs = kUntilStop;                      // the page runs until Stop or the server closes
+    FamilyPreference family = FamilyPreference::Any;  // the family of a name's address
 };
 
 // The running figures of one run, 64-bit throughout: loopback passes 4 GB within a minute.

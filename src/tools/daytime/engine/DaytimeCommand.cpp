@@ -27,7 +27,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     cli::Result result =
         NewResult("daytime",
                   {{"server", host}, {"protocol", std::string(transport == Transport::Udp ? "udp" : "tcp")}});
-    const Result reply = AskDaytime({Target::From(host), transport}, cancel);
+    const Result reply =
+        AskDaytime({.target = Target::From(host), .transport = transport, .family = FamilyOf(io)}, cancel);
     const bool replied = reply.outcome == Outcome::Replied;
     if (replied) {
         result.rows.push_back({{"text", reply.text}});

@@ -63,8 +63,8 @@ const std::vector<std::string>& PublicDaytimeServers() {
 
 Result AskDaytime(const Options& options, const CancelToken& cancel) {
     Result result;
-    const AddressLookup lookup =
-        LookupIPv4(options.target.text.empty() ? Target::From("localhost") : options.target, cancel);
+    const IpLookup lookup = LookupAddress(
+        options.target.text.empty() ? Target::From("localhost") : options.target, options.family, cancel);
     if (lookup.status != LookupStatus::Ok) {
         result.outcome =
             lookup.status == LookupStatus::Cancelled ? Outcome::Cancelled : Outcome::NotConnected;
@@ -72,7 +72,8 @@ Result AskDaytime(const Options& options, const CancelToken& cancel) {
         return result;
     }
     const bool udp = options.transport == Transport::Udp;
-    Socket socket = udp ? Socket::Udp() : Socket::Tcp();
+    const IpAddress::Family family = lookup.address.GetFamily();
+    Socket socket = udp ? Socket::Udp(family) : Socket::Tcp(family);
     const IoStatus connected = socket.Connect(lookup.address, options.port, cancel);
     if (connected != IoStatus::Ok) {
         result = Failed(connected, socket, {});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CancelToken.h"
+#include "core/HostLookup.h"
 #include "core/IpAddress.h"
 
 namespace lp::daytime {
@@ -30,6 +31,7 @@ struct Options {
     Transport transport = kDefaultTransport;
     std::uint16_t port = kPort;
     int udpTimeoutMs = kUdpTimeoutMs;
+    FamilyPreference family = FamilyPreference::Any;  // the family of a name's address
 };
 
 enum class Outcome {

@@ -6,7 +6,7 @@
 namespace lp::echoplus {
 
 Connection Connect(const Target& target, const CancelToken& cancel) {
-    return ConnectTo(target.host, target.port, cancel, target.udp);
+    return ConnectTo(target.host, target.port, cancel, target.udp, target.family);
 }
 
 ChannelStatus EchoChannel::Failed() {

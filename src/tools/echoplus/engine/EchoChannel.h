@@ -18,6 +18,7 @@ struct Target {
     lp::Target host;  // an empty text means "localhost"
     std::uint16_t port = kEchoPort;
     bool udp = false;
+    FamilyPreference family = FamilyPreference::Any;  // the family of a name's address
 };
 
 // Looks the host up and connects (over UDP this only fixes the peer). Blocks, but a Stop ends it at once.

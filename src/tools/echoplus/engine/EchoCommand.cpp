@@ -63,7 +63,7 @@ int RunCommand(const std::vector<std::string>& argv, cli::Io& io, const CancelTo
         return cli::kExitBadInput;
     }
     ExchangeOptions options;
-    options.target = {lp::Target::From(host), *port, args.Has("udp")};
+    options.target = {lp::Target::From(host), *port, args.Has("udp"), FamilyOf(io)};
     options.text = args.Operands()[1];
     options.crlf = args.Has("crlf");
     options.hex = args.Has("hex");

@@ -25,7 +25,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         return cli::kExitBadInput;
     }
     cli::Result result = NewResult("finger", {{"query", field}, {"server", ConnectHost(*query)}});
-    const StreamReply reply = Finger({*query}, cancel);
+    const StreamReply reply = Finger({.query = *query, .family = FamilyOf(io)}, cancel);
     return EndStreamRun(io, result, reply, ConnectHost(*query), Report(field, StreamReplyText(reply)));
 }
 

@@ -28,8 +28,9 @@ std::string ConnectHost(const Query& query) {
 }
 
 StreamReply Finger(const Options& options, const CancelToken& cancel) {
-    return RunStreamQuery({options.query.host, options.port, options.query.user + "\r\n", options.maxBytes},
-                          cancel);
+    return RunStreamQuery(
+        {options.query.host, options.port, options.query.user + "\r\n", options.maxBytes, options.family},
+        cancel);
 }
 
 std::string Report(const std::string& field, const std::string& resultText) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CancelToken.h"
+#include "core/HostLookup.h"
 #include "tools/common/StreamQuery.h"
 
 namespace lp::finger {
@@ -30,6 +31,7 @@ struct Options {
     Query query;
     std::uint16_t port = kPort;
     std::size_t maxBytes = kMaxReplyBytes;
+    FamilyPreference family = FamilyPreference::Any;  // the family of a name's address
 };
 
 // RFC 1288 2.3: the user name (or nothing) and CR LF; the server answers and closes.

@@ -25,7 +25,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         return cli::kExitBadInput;
     }
     cli::Result result = NewResult("qotd", {{"server", target}});
-    const Result reply = FetchQuote({Target::From(target)}, cancel);
+    const Result reply = FetchQuote({.target = Target::From(target), .family = FamilyOf(io)}, cancel);
     return EndStreamRun(io, result, reply, target, Report(target, ResultText(reply)));
 }
 

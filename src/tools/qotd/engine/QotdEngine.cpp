@@ -3,7 +3,8 @@
 namespace lp::qotd {
 
 Result FetchQuote(const Options& options, const CancelToken& cancel) {
-    return RunStreamQuery({options.target, options.port, std::string(), options.maxBytes}, cancel);
+    return RunStreamQuery({options.target, options.port, std::string(), options.maxBytes, options.family},
+                          cancel);
 }
 
 std::string ResultText(const Result& result) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CancelToken.h"
+#include "core/HostLookup.h"
 #include "core/IpAddress.h"
 #include "tools/common/StreamQuery.h"
 
@@ -18,6 +19,7 @@ struct Options {
     Target target;  // an empty text means "localhost"
     std::uint16_t port = kPort;
     std::size_t maxBytes = kMaxQuoteBytes;
+    FamilyPreference family = FamilyPreference::Any;  // the family of a name's address
 };
 
 using Result = StreamReply;

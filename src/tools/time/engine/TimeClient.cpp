@@ -67,7 +67,7 @@ Outcome AwaitDatagram(Socket& socket, Protocol protocol, Deadline until, const C
 
 // RFC 868 over UDP: an empty datagram asks; SNTP: the 48-octet request. Sent again at most once per
 // resend interval until an answer, the time-out, a refusal or Stop.
-Outcome AskOverUdp(Socket& socket, Ipv4 address, std::uint16_t port, const Options& options,
+Outcome AskOverUdp(Socket& socket, const IpAddress& address, std::uint16_t port, const Options& options,
                    Deadline deadline, const CancelToken& cancel, Result& result) {
     const std::string request = options.protocol == Protocol::Sntp ? SntpRequest() : std::string();
     for (;;) {
@@ -117,14 +117,15 @@ std::uint16_t DefaultPort(Protocol protocol) {
 
 Result GetTime(const Options& options, const CancelToken& cancel) {
     Result result;
-    const AddressLookup lookup = LookupIPv4(options.target, cancel);
+    const IpLookup lookup = LookupAddress(options.target, options.family, cancel);
     if (lookup.status != LookupStatus::Ok) {
         result.outcome = lookup.status == LookupStatus::Cancelled ? Outcome::Cancelled : Outcome::NoHost;
         return result;
     }
     const std::uint16_t port = options.port != 0 ? options.port : DefaultPort(options.protocol);
     const bool tcp = options.protocol == Protocol::TcpTime;
-    Socket socket = tcp ? Socket::Tcp() : Socket::Udp();
+    const IpAddress::Family family = lookup.address.GetFamily();
+    Socket socket = tcp ? Socket::Tcp(family) : Socket::Udp(family);
     // One time-out for the whole exchange, connect included.
     const Deadline deadline = Deadline::In(std::chrono::milliseconds(options.timeoutMs));
     const IoStatus connected = socket.Connect(lookup.address, port, cancel, deadline);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CancelToken.h"
+#include "core/HostLookup.h"
 #include "core/IpAddress.h"
 #include "tools/time/engine/TimeWire.h"
 
@@ -31,6 +32,7 @@ struct Options {
     int timeoutMs = kTimeoutMs;
     // A datagram request is sent again when no answer came within this time, never more often.
     int resendMs = kResendMs;
+    FamilyPreference family = FamilyPreference::Any;  // the family of a name's address
 };
 
 enum class Outcome {

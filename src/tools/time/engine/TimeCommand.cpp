@@ -50,7 +50,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         return cli::kExitBadInput;
     }
     cli::Result result = NewResult("time", {{"server", field}, {"protocol", protocolName}});
-    const Result reply = GetTime({Target::From(std::move(host)), *protocol}, cancel);
+    const Result reply = GetTime(
+        {.target = Target::From(std::move(host)), .protocol = *protocol, .family = FamilyOf(io)}, cancel);
     result.statistics = {{"requests_sent", std::int64_t{reply.requestsSent}}};
     if (reply.outcome != Outcome::Ok) {
         if (io.TimedOut()) {

@@ -25,7 +25,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         return cli::kExitBadInput;
     }
     cli::Result result = NewResult("whois", {{"query", Trim(query)}, {"server", server}});
-    const StreamReply reply = Lookup({Target::From(server), QueryText(query)}, cancel);
+    const StreamReply reply =
+        Lookup({.server = Target::From(server), .query = QueryText(query), .family = FamilyOf(io)}, cancel);
     if (reply.connected && !reply.sent && !reply.cancelled) {
         return EndRun(io, result, "", "Unable to send the query to: " + server);
     }

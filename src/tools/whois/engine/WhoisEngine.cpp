@@ -28,7 +28,8 @@ std::string QueryText(const std::string& queryField) {
 }
 
 StreamReply Lookup(const Options& options, const CancelToken& cancel) {
-    return RunStreamQuery({options.server, options.port, options.query + "\r\n", options.maxBytes}, cancel);
+    return RunStreamQuery(
+        {options.server, options.port, options.query + "\r\n", options.maxBytes, options.family}, cancel);
 }
 
 std::string Report(const std::string& queryField, const std::string& server, const std::string& resultText) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/CancelToken.h"
+#include "core/HostLookup.h"
 #include "core/IpAddress.h"
 #include "tools/common/StreamQuery.h"
 
@@ -28,6 +29,7 @@ struct Options {
     std::string query;  // QueryText of the field
     std::uint16_t port = kPort;
     std::size_t maxBytes = kMaxReplyBytes;
+    FamilyPreference family = FamilyPreference::Any;  // the family of a name's address
 };
 
 // Sends the query and CR LF, and reads the whole answer until the server closes.
