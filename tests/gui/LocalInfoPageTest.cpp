@@ -82,4 +82,34 @@ TEST_F(LocalInfoPages, ArpScanOfTheLoopbackShowsItsInterfaceAndKeepsTheAddress) 
     EXPECT_EQ(Make<CArpScanDlg>()->AddressBox()->text(), QStringLiteral("127.0.0.1"));
 }
 
+// An IPv6 address goes to the same query (::1 is local too: no neighbour solicitation leaves); it is kept
+// as text beside the 32-bit IPv4 value, which holds 0 meanwhile.
+TEST_F(LocalInfoPages, ArpScanTakesAnIpv6AddressAndKeepsItAsText) {
+    auto page = Make<CArpScanDlg>();
+    page->AddressBox()->setText(QStringLiteral("2001:::1"));
+    page->Go();
+    EXPECT_EQ(page->GetState(), CToolPage::State::Idle);
+    EXPECT_EQ(lp::test::BalloonTitles(),
+              QStringList{QStringLiteral("Enter an IPv6 address in its text form (2001:db8::1).")});
+
+    page->AddressBox()->setText(QStringLiteral("::1"));
+    page->BestRouteBox()->setChecked(true);
+    page->Go();
+    ASSERT_TRUE(lp::test::WaitIdle(*page));
+    const QString text = page->ResultTextControl()->toPlainText();
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("\n***** Best Route *****\n\nForward Destination: ::1\n"
+                                       "Forward Mask: /128\nNext Hop: ::\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Interface: lo\n"))) << text.toStdString();
+    page->SaveSettings();
+    EXPECT_EQ(Stored("ARPScan", "LastIPAddress"), 0);
+    EXPECT_EQ(Make<CArpScanDlg>()->AddressBox()->text(), QStringLiteral("::1"));
+
+    page->AddressBox()->setText(QStringLiteral("127.0.0.1"));
+    page->SaveSettings();
+    EXPECT_EQ(Stored("ARPScan", "LastIPAddress"), 0x7F000001);
+    EXPECT_EQ(Make<CArpScanDlg>()->AddressBox()->text(), QStringLiteral("127.0.0.1"));
+}
+
 }  // namespace

@@ -1,10 +1,16 @@
 // ARP Scan and NetIP Information in a two-namespace network: a client 192.0.2.1 on a link with a host
-// 192.0.2.2 of a known hardware address, which is also its gateway to 198.51.100.0/24 and beyond.
+// 192.0.2.2 of a known hardware address, which is also its gateway to 198.51.100.0/24 and beyond; the same
+// of IPv6 with 2001:db8:20::1 and 2001:db8:20::2, the host the gateway to 2001:db8:21::/64 and beyond.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/Command.h"
 #include "support/Environment.h"
@@ -30,6 +36,14 @@ struct LinkNetwork {
         if (auto created = test::CreateAll({&client, &host}); !created) {
             return created;
         }
+        // Addresses usable at once: no duplicate address detection.
+        for (const test::NetNamespace* ns : {&client, &host}) {
+            for (const char* key : {"net.ipv6.conf.all.accept_dad", "net.ipv6.conf.default.accept_dad"}) {
+                if (auto set = ns->SetSysctl(key, "0"); !set) {
+                    return set;
+                }
+            }
+        }
         return test::FirstFailure({
             test::ConnectVeth(client, "lp0", host, "lp1"),
             client.Run({"ip", "link", "set", "lp0", "address", kClientMac}),
@@ -39,6 +53,11 @@ struct LinkNetwork {
             host.AddAddress("lo", "198.51.100.1/24"),
             client.AddRoute("198.51.100.0/24", "192.0.2.2"),
             client.AddRoute("default", "192.0.2.2"),
+            client.AddAddress("lp0", "2001:db8:20::1/64"),
+            host.AddAddress("lp1", "2001:db8:20::2/64"),
+            host.AddAddress("lo", "2001:db8:21::1/64"),
+            client.Run({"ip", "-6", "route", "add", "2001:db8:21::/64", "via", "2001:db8:20::2"}),
+            client.Run({"ip", "-6", "route", "add", "default", "via", "2001:db8:20::2"}),
         });
     }
 };
@@ -57,7 +76,7 @@ protected:
         const test::NetNamespaceScope scope(g_network->client);
         EXPECT_TRUE(scope.Entered());
         CancelToken cancel;
-        return arpscan::Run({test::Address(address), bestInterface, bestRoute}, cancel);
+        return arpscan::Run({*ParseQueryAddress(address), bestInterface, bestRoute}, cancel);
     }
 };
 
@@ -113,6 +132,49 @@ TEST_F(LocalNetTest, RemoteAddressShowsTheRouteTheKernelTakes) {
               std::string::npos);
 }
 
+// An IPv6 address on the link is asked by neighbour discovery; the answer is the kernel's neighbour entry,
+// as `ip -6 neigh` shows it.
+TEST_F(LocalNetTest, Ipv6HostOnTheLinkAnswersNeighbourDiscovery) {
+    const Result result = Query("2001:db8:20::2", true, true);
+    EXPECT_TRUE(result.answered);
+    EXPECT_EQ(
+        result.text.rfind("\r\n***** Neighbor Discovery Response *****\r\n\r\nIP Address: 2001:db8:20::2\r\n"
+                          "Adapter: " +
+                              std::string(kHostMacText) + "\r\n",
+                          0),
+        0U)
+        << result.text;
+    const test::CommandResult neighbours =
+        g_network->client.RunIn({"ip", "-6", "neigh", "show", "2001:db8:20::2"});
+    EXPECT_NE(neighbours.output.find(std::string("lladdr ") + kHostMac), std::string::npos)
+        << neighbours.output;
+    EXPECT_NE(result.text.find("***** Best Interface *****\r\n\r\nlp0\r\nType: Ethernet\r\n"),
+              std::string::npos);
+    EXPECT_NE(result.text.find("***** Best Route *****\r\n\r\nForward Destination: 2001:db8:20::\r\n"
+                               "Forward Mask: /64\r\nNext Hop: ::\r\n"
+                               "Forward Type: Local Route (The next hop is the final destination)\r\n"
+                               "Route Protocol: Local Interface\r\nInterface: lp0\r\n"),
+              std::string::npos)
+        << result.text;
+    // An address present on no host of the link: no answer, no section.
+    const Result absent = Query("2001:db8:20::3", false, false);
+    EXPECT_FALSE(absent.answered);
+    EXPECT_EQ(absent.text, "");
+}
+
+TEST_F(LocalNetTest, RemoteIpv6AddressShowsTheRouteTheKernelTakes) {
+    const Result result = Query("[2001:db8:21::7]", false, true);
+    EXPECT_FALSE(result.answered);
+    EXPECT_EQ(result.text,
+              "\r\n***** Best Route *****\r\n\r\nForward Destination: 2001:db8:21::\r\nForward Mask: /64\r\n"
+              "Next Hop: 2001:db8:20::2\r\n"
+              "Forward Type: Remote Route ( The next hop is not the final destination )\r\n"
+              "Route Protocol: Static Route\r\nInterface: lp0\r\n");
+    EXPECT_NE(
+        Query("2001:db8:99::1", false, true).text.find("Forward Destination: ::\r\nForward Mask: /0\r\n"),
+        std::string::npos);
+}
+
 TEST_F(LocalNetTest, CommandLineRunsInTheNamespace) {
     const std::string cli = std::string(std::getenv("LP_BINARY_DIR") ? std::getenv("LP_BINARY_DIR") : ".") +
                             "/bin/linkprober-cli";
@@ -123,6 +185,36 @@ TEST_F(LocalNetTest, CommandLineRunsInTheNamespace) {
     run = g_network->client.RunIn({cli, "arpscan", "192.0.2.3"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("No ARP response from: 192.0.2.3"), std::string::npos);
+    run = g_network->client.RunIn({cli, "arpscan", "2001:db8:20::2"});
+    EXPECT_TRUE(run.Succeeded()) << run.output;
+    EXPECT_NE(run.output.find("***** Neighbor Discovery Response *****"), std::string::npos) << run.output;
+    run = g_network->client.RunIn({cli, "arpscan", "2001:db8:20::g"});
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+}
+
+// The IPv6 address lines of an adapter of the client, as `ip -6 addr` lists its addresses.
+std::string Ipv6AddressLines(const char* device) {
+    const test::CommandResult run =
+        g_network->client.RunIn({"ip", "-6", "-o", "addr", "show", "dev", device});
+    std::string lines;
+    std::istringstream output(run.output);
+    for (std::string line; std::getline(output, line);) {
+        // "3: lp0    inet6 2001:db8:20::1/64 scope global ..."
+        std::istringstream words(line);
+        std::vector<std::string> word{std::istream_iterator<std::string>(words), {}};
+        const auto inet6 = std::find(word.begin(), word.end(), "inet6");
+        if (inet6 == word.end() || inet6 + 3 >= word.end()) {
+            continue;
+        }
+        const std::string& cidr = *(inet6 + 1);
+        std::string scope = *(inet6 + 3);
+        scope[0] = static_cast<char>(std::toupper(scope[0]));
+        lines += "\tAddress: " + cidr.substr(0, cidr.find('/')) +
+                 "\tPrefix Length: " + cidr.substr(cidr.find('/') + 1) + "\tScope: " + scope + "\r\n";
+    }
+    EXPECT_NE(lines.find("2001:db8:20::1\tPrefix Length: 64\tScope: Global"), std::string::npos)
+        << run.output;
+    return lines;
 }
 
 TEST_F(LocalNetTest, NetIpInformationOfTheNamespace) {
@@ -143,9 +235,12 @@ TEST_F(LocalNetTest, NetIpInformationOfTheNamespace) {
         "Ethernet\r\n"
         "DHCP: Disabled\r\nIP Address: 192.0.2.1\r\nCurrent IP Mask: 255.255.255.0\r\n\r\nIP Address "
         "List:\r\n"
-        "\tAddress: 192.0.2.1\tMask: 255.255.255.0\r\nGateway List:\r\n\t192.0.2.2\r\n"
-        "Dynamic Host Configuration Protocol (DHCP) Server List:\r\n\t(none)\r\n\r\n"
-        "Does not use  Windows Internet Name Service  (WINS)\r\n",
+        "\tAddress: 192.0.2.1\tMask: 255.255.255.0\r\n"
+        "IPv6 Address List:\r\n" +
+            Ipv6AddressLines("lp0") +
+            "Gateway List:\r\n\t192.0.2.2\r\n"
+            "Dynamic Host Configuration Protocol (DHCP) Server List:\r\n\t(none)\r\n\r\n"
+            "Does not use  Windows Internet Name Service  (WINS)\r\n",
         "\r\n***** Interface Information *****\r\n\r\nlo\r\nType: Loopback\r\nMTU: 65536\r\n",
         "\r\n***** Network Parameters *****\r\n\r\nHost Name: ",
         "Domain Name: lp.test\r\nCurrent DNS Server: 192.0.2.53\r\nDNS Server "

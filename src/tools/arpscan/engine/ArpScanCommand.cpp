@@ -17,17 +17,20 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         return cli::kExitBadInput;
     }
     const std::string address = Trim(args.Operands().front());
-    const auto parsed = ParseDottedIpv4(address);
+    const auto parsed = ParseQueryAddress(address);
     if (!parsed) {
-        io.err << "Give the address in dotted form, as the page's address field takes it: " << address
-               << "\n";
+        io.err
+            << "Give the address in dotted form, as the page's address field takes it, or an IPv6 address: "
+            << address << "\n";
         return cli::kExitBadInput;
     }
+    const bool ipv6 = parsed->GetFamily() == IpAddress::Family::V6;
     const Result result =
         lp::arpscan::Run({*parsed, args.Has("best-interface"), args.Has("best-route")}, cancel);
     io.out << Report(result.text);
     if (!result.answered) {
-        io.err << "No ARP response from: " << address << "\n";
+        io.err << (ipv6 ? "No neighbour discovery response from: " : "No ARP response from: ") << address
+               << "\n";
         return cli::kExitRunFailed;
     }
     return cli::kExitOk;
@@ -36,9 +39,11 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
 }  // namespace
 
 const cli::Command& CliCommand() {
-    static const cli::Command command{
-        "arpscan", "ARP Scan: the hardware address of a host on a local link, its interface and route",
-        "[--best-interface] [--best-route] ADDRESS", &Run};
+    static const cli::Command command{"arpscan",
+                                      "ARP Scan: the hardware address of a host on a local link (ARP, or "
+                                      "neighbour discovery for IPv6), its "
+                                      "interface and route",
+                                      "[--best-interface] [--best-route] ADDRESS", &Run};
     return command;
 }
 

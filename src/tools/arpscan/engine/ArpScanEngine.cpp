@@ -3,7 +3,14 @@
 #include <linux/neighbour.h>
 #include <linux/rtnetlink.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstring>
+#include <utility>
 
 #include "core/Deadline.h"
 #include "core/IpAddress.h"
@@ -23,18 +30,82 @@ Ipv4 MaskOf(std::uint8_t prefixLength) {
     return prefixLength == 0 ? 0 : ~Ipv4{0} << (32 - prefixLength);
 }
 
+// What the query needs of each family's tables and texts.
 bool Contains(const mib::Route& route, Ipv4 address) {
     return (address & MaskOf(route.prefixLength)) == (route.destination & MaskOf(route.prefixLength));
 }
 
+bool Contains(const mib::Route6& route, const IpAddress& address) {
+    const auto& prefix = route.destination.Bytes();
+    const auto& bytes = address.Bytes();
+    for (std::size_t bit = 0; bit < route.prefixLength && bit < 128; ++bit) {
+        const auto mask = static_cast<std::uint8_t>(0x80 >> (bit % 8));
+        if ((prefix[bit / 8] & mask) != (bytes[bit / 8] & mask)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool OnLink(const mib::Route& route) {
+    return route.gateway == 0;
+}
+
+bool OnLink(const mib::Route6& route) {
+    return route.gateway == IpAddress::FromV6({});
+}
+
+std::optional<mib::Route> KernelRoute(Ipv4 address, int& error) {
+    return mib::LookupRoute(address, error);
+}
+
+std::optional<mib::Route6> KernelRoute(const IpAddress& address, int& error) {
+    return mib::LookupRoute6(address, error);
+}
+
+std::optional<std::vector<mib::Route>> RoutesOf(Ipv4, int& error) {
+    return mib::ReadRoutes(error);
+}
+
+std::optional<std::vector<mib::Route6>> RoutesOf(const IpAddress&, int& error) {
+    return mib::ReadRoutes6(error);
+}
+
+std::optional<std::vector<mib::Neighbour>> NeighboursOf(Ipv4, int& error) {
+    return mib::ReadNeighbours(error);
+}
+
+std::optional<std::vector<mib::Neighbour6>> NeighboursOf(const IpAddress&, int& error) {
+    return mib::ReadNeighbours6(error);
+}
+
+std::string Text(Ipv4 address) {
+    return ToDotted(address);
+}
+
+std::string Text(const IpAddress& address) {
+    return address.ToString();
+}
+
+std::string MaskText(const mib::Route& route) {
+    return ToDotted(MaskOf(route.prefixLength));
+}
+
+// An IPv6 route's mask is its prefix length, as the Route Table shows it.
+std::string MaskText(const mib::Route6& route) {
+    return "/" + std::to_string(route.prefixLength);
+}
+
 // The neighbour entry of the address on the interface: its state and hardware address.
-std::optional<mib::Neighbour> Neighbour(Ipv4 address, std::uint32_t ifIndex) {
+template <typename Address>
+auto Neighbour(const Address& address, std::uint32_t ifIndex)
+    -> std::optional<typename decltype(NeighboursOf(address, std::declval<int&>()))::value_type::value_type> {
     int error = 0;
-    const auto neighbours = mib::ReadNeighbours(error);
+    const auto neighbours = NeighboursOf(address, error);
     if (!neighbours) {
         return std::nullopt;
     }
-    for (const mib::Neighbour& neighbour : *neighbours) {
+    for (const auto& neighbour : *neighbours) {
         if (neighbour.address == address && neighbour.ifIndex == ifIndex) {
             return neighbour;
         }
@@ -42,7 +113,8 @@ std::optional<mib::Neighbour> Neighbour(Ipv4 address, std::uint32_t ifIndex) {
     return std::nullopt;
 }
 
-// Any datagram to the address makes the kernel resolve it; the discard port takes it harmlessly.
+// Any datagram to the address makes the kernel resolve it (ARP, or neighbour discovery for IPv6); the
+// discard port takes it harmlessly. A UDP connect and a send that does not wait never block.
 void StartResolution(Ipv4 address, const CancelToken& cancel) {
     Socket socket = Socket::Udp();
     if (!socket.IsOpen() || socket.Connect(address, kDiscardPort, cancel,
@@ -54,14 +126,28 @@ void StartResolution(Ipv4 address, const CancelToken& cancel) {
     (void)socket.TrySend(std::string_view("\0", 1), sent);
 }
 
-const char* RouteTypeText(const mib::Route& route) {
-    if (route.type != RTN_UNICAST) {
-        return "Forward Type: Other";
+void StartResolution(const IpAddress& address, const CancelToken&) {
+    const int fd = ::socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        return;
     }
-    return route.gateway == 0 ? "Forward Type: Local Route (The next hop is the final destination)"
-                              : "Forward Type: Remote Route ( The next hop is not the final destination )";
+    sockaddr_in6 to{};
+    to.sin6_family = AF_INET6;
+    to.sin6_port = htons(kDiscardPort);
+    std::memcpy(&to.sin6_addr, address.Bytes().data(), 16);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) {
+        (void)::send(fd, "", 1, MSG_DONTWAIT);
+    }
+    ::close(fd);
 }
 
+const char* RouteTypeText(std::uint8_t type, bool onLink) {
+    if (type != RTN_UNICAST) {
+        return "Forward Type: Other";
+    }
+    return onLink ? "Forward Type: Local Route (The next hop is the final destination)"
+                  : "Forward Type: Remote Route ( The next hop is not the final destination )";
+}
 const char* RouteProtocolText(std::uint8_t protocol) {
     switch (protocol) {
         case RTPROT_KERNEL:
@@ -86,52 +172,13 @@ const char* RouteProtocolText(std::uint8_t protocol) {
     }
 }
 
-bool AppendArp(std::string& text, Ipv4 address, const CancelToken& cancel) {
-    const std::optional<std::string> hardware = SendArp(address, cancel);
-    if (!hardware) {
-        return false;
-    }
-    AppendHeading(text, "***** ARP Response *****");
-    AppendLine(text, FormatMessage("IP Address: %1!s!", {ToDotted(address)}));
-    AppendLine(text, FormatMessage("Adapter: %1!s!", {PhysicalText(*hardware)}));
-    return true;
-}
-
-void AppendBestInterface(std::string& text, Ipv4 address) {
+// The hardware address that answers for an address on a local link.
+template <typename Address>
+std::optional<std::string> Resolve(const Address& address, const CancelToken& cancel) {
     int error = 0;
-    const auto route = mib::LookupRoute(address, error);
-    if (!route) {
-        return;
-    }
-    AppendHeading(text, "***** Best Interface *****");
-    if (const auto row = ReadInterface(route->ifIndex)) {
-        AppendInterfaceLines(text, *row);
-    }
-}
-
-void AppendBestRoute(std::string& text, Ipv4 address) {
-    const auto route = BestRoute(address);
-    if (!route) {
-        return;
-    }
-    AppendHeading(text, "***** Best Route *****");
-    AppendLine(text, FormatMessage("Forward Destination: %1!s!", {ToDotted(route->destination)}));
-    AppendLine(text, FormatMessage("Forward Mask: %1!s!", {ToDotted(MaskOf(route->prefixLength))}));
-    AppendLine(text, FormatMessage("Next Hop: %1!s!", {ToDotted(route->gateway)}));
-    AppendLine(text, RouteTypeText(*route));
-    AppendLine(text, RouteProtocolText(route->protocol));
-    if (const auto row = ReadInterface(route->ifIndex)) {
-        AppendLine(text, FormatMessage("Interface: %1!s!", {row->description}));
-    }
-}
-
-}  // namespace
-
-std::optional<std::string> SendArp(Ipv4 address, const CancelToken& cancel) {
-    int error = 0;
-    const auto route = mib::LookupRoute(address, error);
-    // Only an address on a local link answers ARP; for others the kernel would ask for the gateway.
-    if (!route || route->type != RTN_UNICAST || route->gateway != 0) {
+    const auto route = KernelRoute(address, error);
+    // Only an address on a local link answers; for others the kernel would ask for the gateway.
+    if (!route || route->type != RTN_UNICAST || !OnLink(*route)) {
         return std::nullopt;
     }
     StartResolution(address, cancel);
@@ -148,39 +195,122 @@ std::optional<std::string> SendArp(Ipv4 address, const CancelToken& cancel) {
     }
 }
 
-std::optional<mib::Route> BestRoute(Ipv4 address) {
+// The route the kernel takes to the address, as its table holds it.
+template <typename Address>
+auto FindBestRoute(const Address& address) -> decltype(KernelRoute(address, std::declval<int&>())) {
     int error = 0;
-    const auto chosen = mib::LookupRoute(address, error);
+    const auto chosen = KernelRoute(address, error);
     if (!chosen) {
         return std::nullopt;
     }
     // The kernel answers with the address itself as a host route; the table's own route it took is the
     // longest prefix holding the address on the same interface and gateway.
-    const auto routes = mib::ReadRoutes(error);
-    std::optional<mib::Route> best;
-    for (const mib::Route& route : routes.value_or(std::vector<mib::Route>())) {
-        if (route.table == RT_TABLE_MAIN && route.type == RTN_UNICAST && route.ifIndex == chosen->ifIndex &&
-            route.gateway == chosen->gateway && Contains(route, address) &&
-            (!best || route.prefixLength > best->prefixLength)) {
-            best = route;
+    const auto routes = RoutesOf(address, error);
+    auto best = decltype(chosen)();
+    if (routes) {
+        for (const auto& route : *routes) {
+            if (route.table == RT_TABLE_MAIN && route.type == RTN_UNICAST &&
+                route.ifIndex == chosen->ifIndex && route.gateway == chosen->gateway &&
+                Contains(route, address) && (!best || route.prefixLength > best->prefixLength)) {
+                best = route;
+            }
         }
     }
     return best ? best : chosen;
 }
 
-Result Run(const Options& options, const CancelToken& cancel) {
-    Result result;
-    if (options.address == 0xFFFFFFFF) {
-        return result;
+template <typename Address>
+bool AppendResponse(std::string& text, const Address& address, const char* heading,
+                    const CancelToken& cancel) {
+    const std::optional<std::string> hardware = Resolve(address, cancel);
+    if (!hardware) {
+        return false;
     }
-    result.answered = AppendArp(result.text, options.address, cancel);
+    AppendHeading(text, heading);
+    AppendLine(text, FormatMessage("IP Address: %1!s!", {Text(address)}));
+    AppendLine(text, FormatMessage("Adapter: %1!s!", {PhysicalText(*hardware)}));
+    return true;
+}
+
+template <typename Address>
+void AppendBestInterface(std::string& text, const Address& address) {
+    int error = 0;
+    const auto route = KernelRoute(address, error);
+    if (!route) {
+        return;
+    }
+    AppendHeading(text, "***** Best Interface *****");
+    if (const auto row = ReadInterface(route->ifIndex)) {
+        AppendInterfaceLines(text, *row);
+    }
+}
+
+template <typename Address>
+void AppendBestRoute(std::string& text, const Address& address) {
+    const auto route = FindBestRoute(address);
+    if (!route) {
+        return;
+    }
+    AppendHeading(text, "***** Best Route *****");
+    AppendLine(text, FormatMessage("Forward Destination: %1!s!", {Text(route->destination)}));
+    AppendLine(text, FormatMessage("Forward Mask: %1!s!", {MaskText(*route)}));
+    AppendLine(text, FormatMessage("Next Hop: %1!s!", {Text(route->gateway)}));
+    AppendLine(text, RouteTypeText(route->type, OnLink(*route)));
+    AppendLine(text, RouteProtocolText(route->protocol));
+    if (const auto row = ReadInterface(route->ifIndex)) {
+        AppendLine(text, FormatMessage("Interface: %1!s!", {row->description}));
+    }
+}
+
+template <typename Address>
+Result Query(const Address& address, const char* heading, const Options& options, const CancelToken& cancel) {
+    Result result;
+    result.answered = AppendResponse(result.text, address, heading, cancel);
     if (options.bestInterface && !cancel.IsCancelled()) {
-        AppendBestInterface(result.text, options.address);
+        AppendBestInterface(result.text, address);
     }
     if (options.bestRoute && !cancel.IsCancelled()) {
-        AppendBestRoute(result.text, options.address);
+        AppendBestRoute(result.text, address);
     }
     return result;
+}
+
+}  // namespace
+
+std::optional<std::string> SendArp(Ipv4 address, const CancelToken& cancel) {
+    return Resolve(address, cancel);
+}
+
+std::optional<std::string> SolicitNeighbour(const IpAddress& address, const CancelToken& cancel) {
+    return Resolve(address, cancel);
+}
+
+std::optional<mib::Route> BestRoute(Ipv4 address) {
+    return FindBestRoute(address);
+}
+
+std::optional<mib::Route6> BestRoute6(const IpAddress& address) {
+    return FindBestRoute(address);
+}
+
+Result Run(const Options& options, const CancelToken& cancel) {
+    if (options.address.GetFamily() == IpAddress::Family::V6) {
+        return Query(options.address, kNeighbourHeading, options, cancel);
+    }
+    if (options.address.V4() == 0xFFFFFFFF) {
+        return {};
+    }
+    return Query(options.address.V4(), "***** ARP Response *****", options, cancel);
+}
+
+std::optional<IpAddress> ParseQueryAddress(std::string_view text) {
+    if (text.size() > 2 && text.front() == '[' && text.back() == ']') {
+        return IpAddress::ParseV6(text.substr(1, text.size() - 2));
+    }
+    if (const auto v4 = ParseDottedIpv4(text)) {
+        return IpAddress::FromV4(*v4);
+    }
+    return IpAddress::ParseV6(text);
 }
 
 std::string Report(const std::string& resultText) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/CancelToken.h"
+#include "core/IpAddress.h"
 #include "core/Ipv4.h"
 #include "mib/Netlink.h"
 
@@ -19,12 +20,20 @@ inline constexpr int kArpWaitMs = 3500;
 // complete or has failed. nullopt for an address that is not on a local link, no answer, or Stop.
 std::optional<std::string> SendArp(Ipv4 address, const CancelToken& cancel);
 
+// The same for IPv6 by neighbour discovery: a datagram makes the kernel solicit the address, and its
+// neighbour table tells the answer.
+std::optional<std::string> SolicitNeighbour(const IpAddress& address, const CancelToken& cancel);
+
 // The route the system would take to the address, as the routing table holds it: destination, mask
 // (prefix length), gateway, interface, type and protocol of the longest matching route the kernel chose.
 std::optional<mib::Route> BestRoute(Ipv4 address);
+std::optional<mib::Route6> BestRoute6(const IpAddress& address);
+
+// The heading of an answer to neighbour discovery, where IPv4 has "***** ARP Response *****".
+inline constexpr const char* kNeighbourHeading = "***** Neighbor Discovery Response *****";
 
 struct Options {
-    Ipv4 address = 0;
+    IpAddress address;  // IPv4, or IPv6 asked by neighbour discovery
     bool bestInterface = false;
     bool bestRoute = false;
 };
@@ -35,6 +44,10 @@ struct Result {
 };
 
 Result Run(const Options& options, const CancelToken& cancel);
+
+// The address to ask for, as the address field takes it: dotted IPv4, or an IPv6 address (in brackets or
+// not); nullopt for anything else.
+std::optional<IpAddress> ParseQueryAddress(std::string_view text);
 
 // The page title, an empty line and the result text.
 std::string Report(const std::string& resultText);

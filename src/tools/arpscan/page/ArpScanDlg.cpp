@@ -19,7 +19,10 @@ namespace {
 
 const QString kSection = QStringLiteral("ARPScan");
 const QString kAddressKey = QStringLiteral("LastIPAddress");
+// An IPv6 query has no place in the 32-bit value: it is kept as text beside it.
+const QString kAddress6Key = QStringLiteral("LastIPv6Address");
 const char* const kAddressWarning = "Enter an IPv4 address in dotted form (192.0.2.1).";
+const char* const kAddress6Warning = "Enter an IPv6 address in its text form (2001:db8::1).";
 
 }  // namespace
 
@@ -30,11 +33,17 @@ CArpScanDlg::CArpScanDlg(AppSettings& settings, QWidget* parent)
       m_bestRoute(new QCheckBox(tr("Best Route"), Form())),
       m_result(new CResultText(this)) {
     m_result->UseFixedPitchFont();
-    // An address field: four numbers of 0 to 255, nothing else.
+    // An address field: four numbers of 0 to 255, or the hexadecimal groups, colons (and a dotted tail)
+    // of an IPv6 address, nothing else.
     const QString octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
     m_address->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^(%1\\.){0,3}%1?$").arg(octet)), m_address));
+        QRegularExpression(
+            QStringLiteral("^(%1\\.){0,3}%1?$|^\\[?[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*\\]?$").arg(octet)),
+        m_address));
     m_address->setPlaceholderText(QStringLiteral("0.0.0.0"));
+    m_address->setMinimumWidth(m_address->fontMetrics().horizontalAdvance(
+                                   QStringLiteral("ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff")) +
+                               12);
 
     auto* grid = new QGridLayout(Form());
     grid->setContentsMargins(11, 11, 11, 6);
@@ -58,7 +67,11 @@ CArpScanDlg::CArpScanDlg(AppSettings& settings, QWidget* parent)
     binding.Flag(QStringLiteral("BestRoute"), m_bestRoute, false);
     LoadSettings();
     std::int32_t stored = 0;
-    if (ToolSettings().ReadNumber(kSection, kAddressKey, stored) && stored != 0) {
+    QString stored6;
+    if (ToolSettings().ReadString(kSection, kAddress6Key, stored6) &&
+        lp::IpAddress::ParseV6(ToBytes(stored6))) {
+        m_address->setText(stored6);
+    } else if (ToolSettings().ReadNumber(kSection, kAddressKey, stored) && stored != 0) {
         m_address->setText(ToQString(lp::ToDotted(static_cast<lp::Ipv4>(stored))));
     }
     setFocusProxy(m_address);
@@ -71,9 +84,10 @@ QWidget* CArpScanDlg::ResultControl() const {
 void CArpScanDlg::OnGo() {
     m_result->clear();
     StoreSettings();
-    const std::optional<lp::Ipv4> address = lp::ParseDottedIpv4(ToBytes(m_address->text()));
+    const std::optional<lp::IpAddress> address = lp::arpscan::ParseQueryAddress(ToBytes(m_address->text()));
     if (!address) {
-        ShowFieldWarning(tr(kAddressWarning), m_address);
+        ShowFieldWarning(
+            tr(m_address->text().contains(QLatin1Char(':')) ? kAddress6Warning : kAddressWarning), m_address);
         return;
     }
     const lp::arpscan::Options options{*address, m_bestInterface->isChecked(), m_bestRoute->isChecked()};
@@ -95,9 +109,13 @@ void CArpScanDlg::SetInputsEnabled(bool enabled) {
 
 void CArpScanDlg::SaveSettings() {
     CToolPage::SaveSettings();
-    // The address as the field's 32-bit value, first octet in the most significant byte.
-    const std::optional<lp::Ipv4> address = lp::ParseDottedIpv4(ToBytes(m_address->text()));
-    ToolSettings().WriteNumber(kSection, kAddressKey, static_cast<std::int32_t>(address.value_or(0)));
+    // The address as the field's 32-bit value, first octet in the most significant byte; an IPv6 one as
+    // its text.
+    const std::optional<lp::IpAddress> address = lp::arpscan::ParseQueryAddress(ToBytes(m_address->text()));
+    const bool ipv4 = address && address->GetFamily() == lp::IpAddress::Family::V4;
+    ToolSettings().WriteNumber(kSection, kAddressKey, static_cast<std::int32_t>(ipv4 ? address->V4() : 0));
+    ToolSettings().WriteString(kSection, kAddress6Key,
+                               address && !ipv4 ? ToQString(address->ToString()) : QString());
 }
 
 void CArpScanDlg::GetReport(std::string& report) const {

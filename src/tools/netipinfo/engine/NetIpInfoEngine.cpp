@@ -89,6 +89,38 @@ NetworkParams ReadParams(const DnsPaths& paths) {
     return params;
 }
 
+const char* ScopeText(std::uint8_t scope) {
+    switch (scope) {
+        case RT_SCOPE_UNIVERSE:
+            return "Global";
+        case RT_SCOPE_SITE:
+            return "Site";
+        case RT_SCOPE_LINK:
+            return "Link";
+        case RT_SCOPE_HOST:
+            return "Host";
+        default:
+            return "Other";
+    }
+}
+
+// The adapter's IPv6 addresses, as `ip -6 addr` lists them: address, prefix length and scope.
+void AppendIpv6Addresses(std::string& text, const mib::Link& link, const Snapshot& snapshot) {
+    AppendLine(text, "IPv6 Address List:");
+    bool any = false;
+    for (const mib::InterfaceAddress6& address : snapshot.addresses6) {
+        if (address.ifIndex == link.index) {
+            AppendLine(text, FormatMessage("\tAddress: %1!s!\tPrefix Length: %2!d!\tScope: %3!s!",
+                                           {address.address.ToString(), std::int64_t{address.prefixLength},
+                                            std::string(ScopeText(address.scope))}));
+            any = true;
+        }
+    }
+    if (!any) {
+        AppendLine(text, "\tAddress: (none)");
+    }
+}
+
 void AppendAdapter(std::string& text, const mib::Link& link, const Snapshot& snapshot) {
     std::vector<const mib::InterfaceAddress*> addresses;
     bool leased = false;
@@ -118,6 +150,7 @@ void AppendAdapter(std::string& text, const mib::Link& link, const Snapshot& sna
     if (addresses.empty()) {
         AppendLine(text, "\tAddress: (none)\tMask: (none)");
     }
+    AppendIpv6Addresses(text, link, snapshot);
     AppendLine(text, "Gateway List:");
     bool gateway = false;
     for (const mib::Route& route : snapshot.routes) {
@@ -233,6 +266,8 @@ Snapshot ReadSnapshot(const Sections& sections, const DnsPaths& paths) {
                   [](const mib::Link& a, const mib::Link& b) { return a.index < b.index; });
         snapshot.addresses =
             mib::ReadInterfaceAddresses(error).value_or(std::vector<mib::InterfaceAddress>());
+        snapshot.addresses6 =
+            mib::ReadInterfaceAddresses6(error).value_or(std::vector<mib::InterfaceAddress6>());
         snapshot.routes = mib::ReadRoutes(error).value_or(std::vector<mib::Route>());
         for (const mib::Link& link : snapshot.links) {
             if (std::string server = LeaseServer(link); !server.empty()) {

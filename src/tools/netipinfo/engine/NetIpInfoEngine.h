@@ -36,6 +36,7 @@ struct Snapshot {
     std::vector<mib::Link> links;
     int linksError = 0;
     std::vector<mib::InterfaceAddress> addresses;
+    std::vector<mib::InterfaceAddress6> addresses6;
     std::vector<mib::Route> routes;
     std::map<std::uint32_t, std::string> dhcpServers;  // by link index, where a lease file names one
     std::vector<arpscan::InterfaceRow> interfaces;
