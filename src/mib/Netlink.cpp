@@ -368,30 +368,45 @@ std::vector<InterfaceAddress6> ParseInterfaceAddresses6(std::string_view bytes) 
 
 namespace {
 
-std::string HostRouteRequest(std::uint8_t family, std::string_view address) {
+// RTM_GETROUTE for one address; oif, when not 0, binds the answer to that interface (a link-local
+// address names its link by its zone).
+std::string HostRouteRequest(std::uint8_t family, std::string_view address, std::uint32_t oif) {
     struct {
         nlmsghdr header;
         rtmsg route;
-        rtattr attribute;
+        rtattr destination;
         std::uint8_t address[16];
+        rtattr interface;
+        std::uint32_t index;
     } request{};
-    const auto length = static_cast<std::uint32_t>(NLMSG_LENGTH(sizeof(rtmsg)) + RTA_LENGTH(address.size()));
+    const std::size_t destinationSpace = RTA_SPACE(address.size());
+    const auto length = static_cast<std::uint32_t>(NLMSG_LENGTH(sizeof(rtmsg)) + destinationSpace +
+                                                   (oif != 0 ? RTA_SPACE(sizeof(std::uint32_t)) : 0));
     request.header.nlmsg_len = length;
     request.header.nlmsg_type = RTM_GETROUTE;
     request.header.nlmsg_flags = NLM_F_REQUEST;
     request.route.rtm_family = family;
     request.route.rtm_dst_len = static_cast<std::uint8_t>(address.size() * 8);
-    request.attribute.rta_len = static_cast<std::uint16_t>(RTA_LENGTH(address.size()));
-    request.attribute.rta_type = RTA_DST;
+    request.destination.rta_len = static_cast<std::uint16_t>(RTA_LENGTH(address.size()));
+    request.destination.rta_type = RTA_DST;
     std::memcpy(request.address, address.data(), address.size());
-    return std::string(reinterpret_cast<const char*>(&request), length);
+    std::string bytes(reinterpret_cast<const char*>(&request),
+                      NLMSG_LENGTH(sizeof(rtmsg)) + destinationSpace);
+    if (oif != 0) {
+        rtattr interface {};
+        interface.rta_len = static_cast<std::uint16_t>(RTA_LENGTH(sizeof(std::uint32_t)));
+        interface.rta_type = RTA_OIF;
+        bytes.append(reinterpret_cast<const char*>(&interface), sizeof interface);
+        bytes.append(reinterpret_cast<const char*>(&oif), sizeof oif);
+    }
+    return bytes;
 }
 
 }  // namespace
 
 std::string RouteRequest(Ipv4 destination) {
     const std::uint32_t raw = htonl(destination);
-    return HostRouteRequest(AF_INET, std::string_view(reinterpret_cast<const char*>(&raw), sizeof raw));
+    return HostRouteRequest(AF_INET, std::string_view(reinterpret_cast<const char*>(&raw), sizeof raw), 0);
 }
 
 std::string RouteRequest(const IpAddress& destination) {
@@ -399,7 +414,8 @@ std::string RouteRequest(const IpAddress& destination) {
         return RouteRequest(destination.V4());
     }
     const auto& bytes = destination.Bytes();
-    return HostRouteRequest(AF_INET6, std::string_view(reinterpret_cast<const char*>(bytes.data()), 16));
+    return HostRouteRequest(AF_INET6, std::string_view(reinterpret_cast<const char*>(bytes.data()), 16),
+                            destination.ScopeId());
 }
 
 std::string DumpRequest(std::uint16_t type, std::uint8_t family) {

@@ -15,6 +15,7 @@
 #include "support/Command.h"
 #include "support/Environment.h"
 #include "support/NetNamespace.h"
+#include "support/ParsedOutput.h"
 #include "support/TempDir.h"
 #include "tools/arpscan/engine/ArpScanEngine.h"
 #include "tools/netipinfo/engine/NetIpInfoEngine.h"
@@ -156,6 +157,18 @@ TEST_F(LocalNetTest, Ipv6HostOnTheLinkAnswersNeighbourDiscovery) {
                                "Route Protocol: Local Interface\r\nInterface: lp0\r\n"),
               std::string::npos)
         << result.text;
+    // A link-local address names its link by its zone.
+    const test::CommandResult hostAddresses =
+        g_network->host.RunIn({"ip", "-6", "-o", "addr", "show", "dev", "lp1", "scope", "link"});
+    const std::size_t linkLocal = hostAddresses.output.find("fe80::");
+    ASSERT_NE(linkLocal, std::string::npos) << hostAddresses.output;
+    const std::string address =
+        hostAddresses.output.substr(linkLocal, hostAddresses.output.find('/', linkLocal) - linkLocal);
+    const Result zoned = Query((address + "%lp0").c_str(), false, false);
+    EXPECT_TRUE(zoned.answered) << address;
+    EXPECT_NE(zoned.text.find("IP Address: " + address + "%lp0\r\nAdapter: " + kHostMacText),
+              std::string::npos)
+        << zoned.text;
     // An address present on no host of the link: no answer, no section.
     const Result absent = Query("2001:db8:20::3", false, false);
     EXPECT_FALSE(absent.answered);
@@ -190,6 +203,27 @@ TEST_F(LocalNetTest, CommandLineRunsInTheNamespace) {
     EXPECT_NE(run.output.find("***** Neighbor Discovery Response *****"), std::string::npos) << run.output;
     run = g_network->client.RunIn({cli, "arpscan", "2001:db8:20::g"});
     EXPECT_EQ(run.exitCode, 2) << run.output;
+
+    // --format json and csv, read back by python3.
+    run = g_network->client.RunIn({cli, "arpscan", "--format", "json", "--best-interface", "2001:db8:20::2"});
+    ASSERT_TRUE(run.Succeeded()) << run.output;
+    EXPECT_EQ(test::JsonQuery(run.output, "[(r['section'], r.get('Adapter')) for r in d['rows']]"),
+              "[('Neighbor Discovery Response', '02-00-00-00-20-02'), ('Best Interface', None)]");
+    EXPECT_EQ(test::JsonQuery(run.output, "d['rows'][1]['Interface'], d['rows'][1]['MTU']"), "('lp0', 1500)");
+    EXPECT_EQ(test::JsonQuery(run.output, "type(d['rows'][1]['Bytes Send']).__name__"), "int");
+    run = g_network->client.RunIn({cli, "arpscan", "--format", "csv", "192.0.2.2"});
+    ASSERT_TRUE(run.Succeeded()) << run.output;
+    EXPECT_EQ(test::CsvQuery(run.output, "[(r['section'], r['IP Address'], r['Adapter']) for r in rows]"),
+              "[('ARP Response', '192.0.2.2', '02-00-00-00-20-02')]");
+    run = g_network->client.RunIn({cli, "netipinfo", "--format", "json", "--adapters"});
+    ASSERT_TRUE(run.Succeeded()) << run.output;
+    EXPECT_EQ(
+        test::JsonQuery(run.output, "[r['adapter'] for r in d['rows'] if '2001:db8:20::1' in r['line']]"),
+        "['lp0']");
+    run = g_network->client.RunIn({cli, "netipinfo", "--format", "csv", "--sockets"});
+    ASSERT_TRUE(run.Succeeded()) << run.output;
+    EXPECT_EQ(test::CsvQuery(run.output, "header, rows[-1]['line']"),
+              "(['section', 'line'], 'System Status: Running')");
 }
 
 // The IPv6 address lines of an adapter of the client, as `ip -6 addr` lists its addresses.

@@ -16,6 +16,7 @@
 #include "mib/ProcParsers.h"
 #include "support/Environment.h"
 #include "support/NetNamespace.h"
+#include "support/ParsedOutput.h"
 
 namespace lp::test {
 namespace {
@@ -293,6 +294,39 @@ std::vector<std::string> ExpectedRows(const std::string& ssOutput, const char* p
     return rows;
 }
 
+// Each unicast route `ip -6 route` lists in the main table, as the page shows it.
+std::vector<std::string> Ipv6RouteRows() {
+    std::vector<std::string> rows;
+    for (const std::string& line :
+         Lines(g_network->host.RunIn({"ip", "-6", "route", "show", "table", "main"}).output)) {
+        const std::vector<std::string> words = Words(line);
+        static const char* const kOtherTypes[] = {"unreachable", "blackhole", "prohibit", "throw",
+                                                  "anycast",     "multicast", "local"};
+        if (words.empty() || std::count(std::begin(kOtherTypes), std::end(kOtherTypes), words[0]) != 0) {
+            continue;
+        }
+        std::string destination = words[0] == "default" ? "::/0" : words[0];
+        if (destination.find('/') == std::string::npos) {
+            destination += "/128";
+        }
+        std::string gateway = "::";
+        std::string device;
+        std::string metric = "0";
+        for (std::size_t i = 1; i + 1 < words.size(); ++i) {
+            gateway = words[i] == "via" ? words[i + 1] : gateway;
+            device = words[i] == "dev" ? words[i + 1] : device;
+            metric = words[i] == "metric" ? words[i + 1] : metric;
+        }
+        const std::size_t slash = destination.find('/');
+        const std::string interfaceText = device == "a0"    ? kHostMac
+                                          : gateway == "::" ? "00-00-00-00-00-00"
+                                                            : gateway;
+        rows.push_back(destination.substr(0, slash) + "\t" + destination.substr(slash) + "\t" + gateway +
+                       "\t" + interfaceText + "\t" + metric + "\t");
+    }
+    return rows;
+}
+
 class LocalTools : public testing::Test {
 protected:
     void SetUp() override {
@@ -368,6 +402,50 @@ TEST_F(LocalTools, ConnectionsListIpv6SocketsAfterTheIpv4OnesAsSsShowsThem) {
     EXPECT_NE(run.out.find("\t[2001:db8:1::1]:" + port + "\tpeerside6.test:"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("UDP\t[2001:db8:1::1]:" + ServiceName(40003, "udp") + "\t*:*\t\t"),
               std::string::npos);
+}
+
+// --format json and csv read back by python3, -4 and -6 choosing the family of the rows.
+TEST_F(LocalTools, ConnectionsAndRoutesAsJsonAndCsvWithTheFamilyAsked) {
+    const HostSockets sockets;
+    const HostSockets6 sockets6;
+    CliRun run = Cli({"connections", "--format", "json", "-6"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(JsonQuery(run.out, "d['tool'], d['inputs']['family']"), "('connections', 'ipv6')");
+    EXPECT_EQ(JsonQuery(run.out, "len(d['rows'])"), std::to_string(SsRows("-6").size())) << run.out;
+    EXPECT_EQ(JsonQuery(run.out, "sorted(set(r['family'] for r in d['rows']))"), "['ipv6']");
+    EXPECT_EQ(JsonQuery(run.out,
+                        "[(r['state'], r['remoteAddress'], r['remotePort']) for r in d['rows'] "
+                        "if r['localPort'] == 8081 and r['localAddress'] == '::']"),
+              "[('LISTENING', '::', 0)]");
+    EXPECT_EQ(
+        JsonQuery(run.out, "[(r['remote'], r['state']) for r in d['rows'] if r['protocol'] == 'UDP'][0]"),
+        "('*:*', None)");
+
+    run = Cli({"connections", "--format", "csv", "-4", "--udp"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(CsvQuery(run.out, "header"),
+              "['protocol', 'family', 'localAddress', 'localPort', 'local', 'remoteAddress', 'remotePort', "
+              "'remote', 'state']");
+    EXPECT_EQ(CsvQuery(run.out, "sorted((r['localAddress'], r['localPort']) for r in rows)"),
+              "[('0.0.0.0', '5353'), ('127.0.0.1', '40002')]");
+
+    run = Cli({"routes", "--format", "json", "-6"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(JsonQuery(run.out, "len([r for r in d['rows'] if r['list'] == 'route'])"),
+              std::to_string(Ipv6RouteRows().size()));
+    EXPECT_EQ(JsonQuery(run.out,
+                        "[(r['prefixLength'], r['gateway'], r['metric'], r['netmask']) for r in "
+                        "d['rows'] if r.get('destination') == '2001:db8:2::']"),
+              "[(48, '2001:db8:1::2', 77, None)]");
+    EXPECT_EQ(JsonQuery(run.out, "sorted(r['description'] for r in d['rows'] if r['list'] == 'interface')"),
+              "['a0', 'lo']");
+    run = Cli({"routes", "--format", "csv", "-4"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(CsvQuery(run.out,
+                       "[(r['destination'], r['prefixLength'], r['metric']) for r in rows "
+                       "if r['list'] == 'route' and r['metric'] != '0']"),
+              "[('198.51.100.0', '24', '77')]");
+    EXPECT_EQ(CsvQuery(run.out, "len([r for r in rows if r['list'] == 'route'])"), "5");
 }
 
 TEST_F(LocalTools, ConnectionsOfUdpAloneShowNoTcpRow) {
@@ -471,6 +549,28 @@ TEST_F(LocalTools, NetworkStatisticsPrintTheKernelsIpv6CountersAfterTheOthers) {
     EXPECT_GE(before.at("Icmp6").at("OutMsgs"), 1U);
 }
 
+TEST_F(LocalTools, NetworkStatisticsAsJsonAndCsvKeepTheirNumbers) {
+    const CliRun run = Cli({"netstat", "--format", "json", "--groups", "udp,icmp,if"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(JsonQuery(run.out, "[g for g in dict.fromkeys(r['group'] for r in d['rows'])]"),
+              "['UDP', 'ICMP', 'Interface', 'ICMPv6', 'UDPv6']");
+    EXPECT_EQ(JsonQuery(run.out,
+                        "[type(r['value']).__name__ for r in d['rows'] "
+                        "if r['group'] == 'UDPv6' and r['counter'] == 'Datagrams Received']"),
+              "['int']");
+    EXPECT_EQ(JsonQuery(run.out,
+                        "[(type(r['sent']), type(r['received'])) == (int, int) for r in d['rows'] "
+                        "if r['group'] == 'ICMPv6' and r['counter'] == 'MSGS']"),
+              "[True]");
+    EXPECT_EQ(
+        JsonQuery(run.out, "sorted(set(r['interface'] for r in d['rows'] if r['group'] == 'Interface'))"),
+        "['a0', 'lo']");
+    const CliRun csv = Cli({"netstat", "--format", "csv", "--groups", "tcp"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_EQ(CsvQuery(csv.out, "header"), "['group', 'counter', 'value']");
+    EXPECT_EQ(CsvQuery(csv.out, "[r['counter'] for r in rows][:2]"), "['Active opens', 'Passive opens']");
+}
+
 TEST_F(LocalTools, NetworkStatisticsListInterfacesByTheirRealIndexesHighestFirst) {
     const std::string sys = "/sys/class/net/a0/statistics/";
     const auto counter = [this, &sys](const char* name) { return std::stoull(InHost({"cat", sys + name})); };
@@ -502,39 +602,6 @@ TEST_F(LocalTools, NetworkStatisticsListInterfacesByTheirRealIndexesHighestFirst
     EXPECT_LE(std::stoull(bytes[1]), sentAfter);
     EXPECT_GE(std::stoull(bytes[2]), receivedBefore);
     EXPECT_LE(std::stoull(bytes[2]), receivedAfter);
-}
-
-// Each unicast route `ip -6 route` lists in the main table, as the page shows it.
-std::vector<std::string> Ipv6RouteRows() {
-    std::vector<std::string> rows;
-    for (const std::string& line :
-         Lines(g_network->host.RunIn({"ip", "-6", "route", "show", "table", "main"}).output)) {
-        const std::vector<std::string> words = Words(line);
-        static const char* const kOtherTypes[] = {"unreachable", "blackhole", "prohibit", "throw",
-                                                  "anycast",     "multicast", "local"};
-        if (words.empty() || std::count(std::begin(kOtherTypes), std::end(kOtherTypes), words[0]) != 0) {
-            continue;
-        }
-        std::string destination = words[0] == "default" ? "::/0" : words[0];
-        if (destination.find('/') == std::string::npos) {
-            destination += "/128";
-        }
-        std::string gateway = "::";
-        std::string device;
-        std::string metric = "0";
-        for (std::size_t i = 1; i + 1 < words.size(); ++i) {
-            gateway = words[i] == "via" ? words[i + 1] : gateway;
-            device = words[i] == "dev" ? words[i + 1] : device;
-            metric = words[i] == "metric" ? words[i + 1] : metric;
-        }
-        const std::size_t slash = destination.find('/');
-        const std::string interfaceText = device == "a0"    ? kHostMac
-                                          : gateway == "::" ? "00-00-00-00-00-00"
-                                                            : gateway;
-        rows.push_back(destination.substr(0, slash) + "\t" + destination.substr(slash) + "\t" + gateway +
-                       "\t" + interfaceText + "\t" + metric + "\t");
-    }
-    return rows;
 }
 
 TEST_F(LocalTools, RouteTableAgreesWithIpRoute) {

@@ -96,6 +96,15 @@ std::string MaskText(const mib::Route6& route) {
     return "/" + std::to_string(route.prefixLength);
 }
 
+bool SameAddress(Ipv4 a, Ipv4 b) {
+    return a == b;
+}
+
+// The kernel's entries carry no zone; the interface they are on stands for it.
+bool SameAddress(const IpAddress& a, const IpAddress& b) {
+    return a.Bytes() == b.Bytes();
+}
+
 // The neighbour entry of the address on the interface: its state and hardware address.
 template <typename Address>
 auto Neighbour(const Address& address, std::uint32_t ifIndex)
@@ -106,7 +115,7 @@ auto Neighbour(const Address& address, std::uint32_t ifIndex)
         return std::nullopt;
     }
     for (const auto& neighbour : *neighbours) {
-        if (neighbour.address == address && neighbour.ifIndex == ifIndex) {
+        if (SameAddress(neighbour.address, address) && neighbour.ifIndex == ifIndex) {
             return neighbour;
         }
     }
@@ -135,6 +144,7 @@ void StartResolution(const IpAddress& address, const CancelToken&) {
     to.sin6_family = AF_INET6;
     to.sin6_port = htons(kDiscardPort);
     std::memcpy(&to.sin6_addr, address.Bytes().data(), 16);
+    to.sin6_scope_id = address.ScopeId();
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) {
         (void)::send(fd, "", 1, MSG_DONTWAIT);
     }
@@ -304,13 +314,7 @@ Result Run(const Options& options, const CancelToken& cancel) {
 }
 
 std::optional<IpAddress> ParseQueryAddress(std::string_view text) {
-    if (text.size() > 2 && text.front() == '[' && text.back() == ']') {
-        return IpAddress::ParseV6(text.substr(1, text.size() - 2));
-    }
-    if (const auto v4 = ParseDottedIpv4(text)) {
-        return IpAddress::FromV4(*v4);
-    }
-    return IpAddress::ParseV6(text);
+    return IpAddress::ParseAny(text);
 }
 
 std::string Report(const std::string& resultText) {

@@ -46,7 +46,7 @@ struct Result {
 Result Run(const Options& options, const CancelToken& cancel);
 
 // The address to ask for, as the address field takes it: dotted IPv4, or an IPv6 address (in brackets or
-// not); nullopt for anything else.
+// not, a link-local one with its zone: fe80::1%eth0); nullopt for anything else.
 std::optional<IpAddress> ParseQueryAddress(std::string_view text);
 
 // The page title, an empty line and the result text.

@@ -38,7 +38,8 @@ CArpScanDlg::CArpScanDlg(AppSettings& settings, QWidget* parent)
     const QString octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
     m_address->setValidator(new QRegularExpressionValidator(
         QRegularExpression(
-            QStringLiteral("^(%1\\.){0,3}%1?$|^\\[?[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*\\]?$").arg(octet)),
+            QStringLiteral("^(%1\\.){0,3}%1?$|^\\[?[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*(%[0-9A-Za-z_.-]*)?\\]?$")
+                .arg(octet)),
         m_address));
     m_address->setPlaceholderText(QStringLiteral("0.0.0.0"));
     m_address->setMinimumWidth(m_address->fontMetrics().horizontalAdvance(
@@ -69,7 +70,7 @@ CArpScanDlg::CArpScanDlg(AppSettings& settings, QWidget* parent)
     std::int32_t stored = 0;
     QString stored6;
     if (ToolSettings().ReadString(kSection, kAddress6Key, stored6) &&
-        lp::IpAddress::ParseV6(ToBytes(stored6))) {
+        lp::arpscan::ParseQueryAddress(ToBytes(stored6))) {
         m_address->setText(stored6);
     } else if (ToolSettings().ReadNumber(kSection, kAddressKey, stored) && stored != 0) {
         m_address->setText(ToQString(lp::ToDotted(static_cast<lp::Ipv4>(stored))));

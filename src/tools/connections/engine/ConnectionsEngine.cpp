@@ -119,6 +119,14 @@ std::optional<std::vector<Connection6>> Connections6(const std::vector<mib::Sock
     return rows;
 }
 
+std::optional<IpAddress> Address(const std::optional<Ipv4>& address) {
+    return address ? std::optional(IpAddress::FromV4(*address)) : std::nullopt;
+}
+
+std::optional<IpAddress> Address(const std::optional<IpAddress>& address) {
+    return address;
+}
+
 // Names and shows one table's rows; false when Stop came first.
 template <typename Row, typename MakeRow>
 bool Show(const std::vector<Row>& rows, const char* protocol, EndPointNames& hosts, MakeRow makeRow,
@@ -128,6 +136,10 @@ bool Show(const std::vector<Row>& rows, const char* protocol, EndPointNames& hos
         ListRow cells = makeRow(row, hosts, services);
         if (cancel.IsCancelled()) {
             return false;
+        }
+        if (events.record) {
+            events.record({std::string_view(protocol) == "tcp", Address(row.localAddress), row.localPort,
+                           Address(row.remoteAddress), row.remotePort, &cells});
         }
         events.row(std::move(cells));
     }

@@ -49,10 +49,22 @@ using Connection6 = BasicConnection<IpAddress>;
 std::optional<std::vector<Connection>> WalkTcp(CMibAccess& mib, const CancelToken& cancel);
 std::optional<std::vector<Connection>> WalkUdp(CMibAccess& mib, const CancelToken& cancel);
 
+// A shown row with its fields apart, for output that keeps them so (the command line's JSON and CSV).
+struct Record {
+    bool tcp = true;
+    std::optional<IpAddress> localAddress;
+    std::optional<std::uint16_t> localPort;
+    std::optional<IpAddress> remoteAddress;  // TCP only
+    std::optional<std::uint16_t> remotePort;
+    const ListRow* row = nullptr;  // the row as shown, for the call only
+};
+
 struct Events {
     // Before a poll after the first, when the results are cleared between polls.
     std::function<void()> clear;
     std::function<void(ListRow&&)> row;
+    // Before each row of a connection, when set.
+    std::function<void(const Record&)> record = {};
 };
 
 enum class Outcome {
