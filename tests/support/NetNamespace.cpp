@@ -161,11 +161,22 @@ testing::AssertionResult ConnectVeth(const NetNamespace& a, const std::string& d
     return upA ? Check({"ip", "-n", b.Name(), "link", "set", deviceB, "up"}) : upA;
 }
 
-std::uint64_t EchoRequestsSent(const NetNamespace& ns) {
-    const NetNamespaceScope scope(ns);
-    if (!scope.Entered()) {
-        return 0;
+namespace {
+
+// snmp6 holds one "Name value" pair a line.
+std::uint64_t Icmp6EchoRequestsSent() {
+    std::ifstream snmp6("/proc/thread-self/net/snmp6");
+    std::string name;
+    std::uint64_t value = 0;
+    while (snmp6 >> name >> value) {
+        if (name == "Icmp6OutEchos") {
+            return value;
+        }
     }
+    return 0;
+}
+
+std::uint64_t IcmpEchoRequestsSent() {
     // Two "Icmp:" lines, the field names and then their values; thread-self shows this thread's namespace.
     std::ifstream snmp("/proc/thread-self/net/snmp");
     std::string names;
@@ -183,6 +194,16 @@ std::uint64_t EchoRequestsSent(const NetNamespace& ns) {
         }
     }
     return 0;
+}
+
+}  // namespace
+
+std::uint64_t EchoRequestsSent(const NetNamespace& ns) {
+    const NetNamespaceScope scope(ns);
+    if (!scope.Entered()) {
+        return 0;
+    }
+    return IcmpEchoRequestsSent() + Icmp6EchoRequestsSent();
 }
 
 NetNamespaceScope::NetNamespaceScope(const NetNamespace& ns) {

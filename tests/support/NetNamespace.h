@@ -54,7 +54,8 @@ private:
     bool m_created = false;
 };
 
-// Echo requests sent from the namespace so far, by any socket (the kernel's Icmp OutEchos): a test sees
+// Echo requests sent from the namespace so far, by any socket of either family (the kernel's Icmp
+// OutEchos and Icmp6OutEchos): a test sees
 // that a request has left, e.g. to press Stop while the run waits for its answer.
 std::uint64_t EchoRequestsSent(const NetNamespace& ns);
 

@@ -25,6 +25,10 @@ public:
     std::uint64_t Lost() const { return m_sent - m_replies; }
     std::uint64_t Replies() const { return m_replies; }
     bool AnyLost() const { return Lost() != 0; }
+    // Over the replies; 0 before the first.
+    std::uint32_t MinMs() const { return m_min; }
+    std::uint32_t MaxMs() const { return m_max; }
+    std::uint64_t AverageMs() const { return m_replies == 0 ? 0 : m_sum / m_replies; }
 
     // The average is taken over the replies only (a lost request has no time), and Min keeps its cleared
     // text until there is a reply to measure.

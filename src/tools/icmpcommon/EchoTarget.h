@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "core/CancelToken.h"
 #include "core/HostLookup.h"
@@ -20,6 +21,9 @@ struct EchoTargetLookup {
     LookupStatus status = LookupStatus::NotFound;
     IpAddress address;
 };
+
+// A target as typed: Target::From, and an IPv6 address also in brackets ([2001:db8::1]).
+Target EchoTargetFrom(std::string text);
 
 // The address an echo run sends to: the target's own address (NotFound when the family is ruled out), or
 // the lookup of its name.

@@ -9,6 +9,7 @@
 #include "HopNetwork.h"
 #include "NamespaceCli.h"
 #include "support/Environment.h"
+#include "support/PythonReader.h"
 #include "support/StopTiming.h"
 #include "tools/traceroute/engine/TraceRouteEngine.h"
 #include "tools/traceroute/engine/TraceRouteReport.h"
@@ -44,7 +45,7 @@ protected:
 
     Trace Run(const char* host, int maxHops, std::uint32_t timeoutMs = 300) {
         tr::Options options;
-        options.target = lp::Target::From(host);
+        options.target = EchoTargetFrom(host);
         options.maxHops = maxHops;
         options.timeoutMs = timeoutMs;
         return Run(options, m_never);
@@ -143,8 +144,61 @@ TEST_P(TraceRouteEngine, StopDuringASilentHopFinishesItsRowAsNoReply) {
     EXPECT_EQ(Path(trace.hops), (std::vector<std::string>{HopNetwork::kRouter1, HopNetwork::kRouter2, ""}));
 }
 
+// The same path over IPv6: hop limit for time-to-live, ICMPv6's time exceeded, no route and packet too big.
+TEST_P(TraceRouteEngine, Ipv6HopsTheirErrorsAndANarrowerLink) {
+    const Trace reached = Run(HopNetwork::kDestination6, 30);
+    EXPECT_EQ(reached.result.outcome, tr::Outcome::Finished);
+    EXPECT_TRUE(reached.result.reached);
+    EXPECT_EQ(Path(reached.hops),
+              (std::vector<std::string>{HopNetwork::kRouter1_6, HopNetwork::kRouter2_6, "",
+                                        HopNetwork::kRouter4_6, HopNetwork::kDestination6}));
+
+    const Trace unreachable = Run(HopNetwork::kUnreachable6, 30);
+    EXPECT_TRUE(unreachable.result.unreachable);
+    EXPECT_EQ(Path(unreachable.hops),
+              (std::vector<std::string>{HopNetwork::kRouter1_6, HopNetwork::kRouter2_6}));
+    EXPECT_EQ(tr::UnreachableNote(unreachable.result, HopNetwork::kUnreachable6),
+              std::string(HopNetwork::kRouter2_6) + " reports that " + HopNetwork::kUnreachable6 +
+                  " cannot be reached");
+
+    // r2 answers the request at hop 3, too large for its link to r3, with "packet too big"; the kernel
+    // fragments the request asked again, and the trace goes on. IPv6 routers never fragment, so the
+    // destination's first answer is too large for the way back, r3 tells it so, and only its second
+    // answer arrives: hop 5 shows no reply, as traceroute -6 shows a star.
+    ASSERT_TRUE(m_net->client.Run({"ip", "-6", "route", "flush", "cache"}));
+    ASSERT_TRUE(m_net->destination.Run({"ip", "-6", "route", "flush", "cache"}));
+    tr::Options large;
+    large.target = EchoTargetFrom(HopNetwork::kDestination6);
+    large.timeoutMs = 300;
+    large.packetSize = 1400;
+    const Trace narrow = Run(large, m_never);
+    EXPECT_TRUE(narrow.result.reached);
+    EXPECT_EQ(Path(narrow.hops),
+              (std::vector<std::string>{HopNetwork::kRouter1_6, HopNetwork::kRouter2_6, "",
+                                        HopNetwork::kRouter4_6, "", HopNetwork::kDestination6}));
+
+    tr::Options v4Only = large;
+    v4Only.family = EchoFamily::V4Only;
+    EXPECT_EQ(Run(v4Only, m_never).result.outcome, tr::Outcome::NotResolved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sockets, TraceRouteEngine, testing::Values(true, false),
                          [](const auto& p) { return p.param ? "Datagram" : "Raw"; });
+
+// The address column of each row of our report.
+std::vector<std::string> ReportPath(const std::string& report) {
+    std::vector<std::string> path;
+    const std::regex row(R"(^ (\d+) \t([0-9a-f.:]*)\t)");
+    std::istringstream lines(report);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, row)) {
+            path.push_back(m[2]);
+        }
+    }
+    return path;
+}
 
 // The hops of `traceroute -I -n`, "" where it printed a star.
 std::vector<std::string> SystemTraceroutePath(const std::string& output) {
@@ -183,18 +237,49 @@ TEST_F(TraceRouteCommandLine, AgreesWithTheSystemTraceroute) {
     const CliRun ours =
         m_cli.Run(m_net->client, {"traceroute", "--timeout", "500", HopNetwork::kDestination});
     ASSERT_EQ(ours.exitCode, 0) << ours.err;
-    std::vector<std::string> path;
-    const std::regex row(R"(^ (\d+) \t([0-9.]*)\t)");
-    std::istringstream lines(ours.out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::smatch m;
-        if (std::regex_search(line, m, row)) {
-            path.push_back(m[2]);
-        }
-    }
+    const std::vector<std::string> path = ReportPath(ours.out);
     EXPECT_EQ(path.size(), 5U) << ours.out;
     EXPECT_EQ(path, SystemTraceroutePath(system.output)) << system.output << "\n" << ours.out;
+}
+
+TEST_F(TraceRouteCommandLine, AgreesWithTheSystemTracerouteOverIpv6) {
+    LP_SKIP_UNLESS_INSTALLED("/usr/sbin/traceroute");
+    const CommandResult system = m_net->client.RunIn(
+        {"traceroute", "-6", "-I", "-n", "-q", "1", "-w", "0.5", "-m", "10", HopNetwork::kDestination6});
+    ASSERT_TRUE(system.Succeeded()) << system.output;
+    const CliRun ours =
+        m_cli.Run(m_net->client, {"traceroute", "-w", "0.5", "-m", "10", HopNetwork::kDestination6});
+    ASSERT_EQ(ours.exitCode, 0) << ours.err;
+    EXPECT_EQ(ReportPath(ours.out).size(), 5U) << ours.out;
+    EXPECT_EQ(ReportPath(ours.out), SystemTraceroutePath(system.output)) << system.output << "\n" << ours.out;
+}
+
+// Scripts read the trace as JSON or CSV: python's own modules parse what we write.
+TEST_F(TraceRouteCommandLine, StructuredOutputOverBothFamilies) {
+    const CliRun json = m_cli.Run(m_net->client, {"traceroute", "--format", "json", "-w", "0.3",
+                                                  "[" + std::string(HopNetwork::kDestination6) + "]"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(PythonReads(
+                  "json", json.out,
+                  "[(h['hop'], h['replied'], h['address'], type(h['time_ms']).__name__) for h in d['rows']]"),
+              "[(1, True, '2001:db8:1::1', 'int'), (2, True, '2001:db8:10::2', 'int'), (3, False, None, "
+              "'NoneType'), (4, True, '2001:db8:30::2', 'int'), (5, True, '2001:db8:40::2', 'int')]");
+    EXPECT_EQ(
+        PythonReads("json", json.out, "(d['tool'], d['inputs']['max_hops'], d['statistics'], d['error'])"),
+        "('traceroute', 30, {'destination': '2001:db8:40::2', 'reached': True, 'hops': 5}, None)");
+
+    const CliRun csv = m_cli.Run(m_net->client, {"traceroute", "--format", "csv", "-4", "-w", "0.3", "-m",
+                                                 "3", HopNetwork::kUnreachable});
+    EXPECT_EQ(csv.exitCode, 1);
+    EXPECT_EQ(csv.err, std::string(HopNetwork::kRouter2) + " reports that " + HopNetwork::kUnreachable +
+                           " cannot be reached\n");
+    EXPECT_EQ(PythonReads("csv", csv.out, "[(r['hop'], r['address'], r['unreachable']) for r in d]"),
+              "[('1', '192.0.2.1', 'false'), ('2', '198.51.100.2', 'true')]");
+
+    const CliRun clash = m_cli.Run(m_net->client, {"traceroute", "-4", HopNetwork::kDestination6});
+    EXPECT_EQ(clash.exitCode, 2);
+    EXPECT_EQ(clash.err,
+              std::string("-4 was given with the IPv6 address ") + HopNetwork::kDestination6 + "\n");
 }
 
 TEST_F(TraceRouteCommandLine, PrintsThePagesReportText) {
@@ -266,6 +351,13 @@ TEST_F(TraceRouteCommandLine, AnOrdinaryUserTracesWithADatagramSocketOrIsToldHow
         m_cli.Run(m_net->client, {"traceroute", "--timeout", "200", HopNetwork::kDestination}, true);
     EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
     EXPECT_NE(allowed.out.find(" 5 \t203.0.113.2\t"), std::string::npos) << allowed.out;
+    const CliRun allowed6 =
+        m_cli.Run(m_net->client, {"traceroute", "--timeout", "200", HopNetwork::kDestination6}, true);
+    EXPECT_EQ(allowed6.exitCode, 0) << allowed6.err;
+    EXPECT_EQ(ReportPath(allowed6.out),
+              (std::vector<std::string>{HopNetwork::kRouter1_6, HopNetwork::kRouter2_6, "",
+                                        HopNetwork::kRouter4_6, HopNetwork::kDestination6}))
+        << allowed6.out;
 
     ASSERT_TRUE(m_net->AllowDatagramSockets(false));
     const CliRun refused = m_cli.Run(m_net->client, {"traceroute", HopNetwork::kDestination}, true);

@@ -18,6 +18,7 @@
 #include "icmp/IcmpMessages.h"
 #include "support/Command.h"
 #include "support/Environment.h"
+#include "support/PythonReader.h"
 #include "support/ResolverFiles.h"
 #include "support/Spawn.h"
 #include "support/StopTiming.h"
@@ -175,6 +176,108 @@ TEST_F(PingCliTest, CtrlCEndsAnEndlessRunAndPrintsTheReport) {
     EXPECT_LT(elapsed, kStopLatencyBound);
 }
 
+// "N packets transmitted, M received" of iputils' ping, as "N M".
+std::string PingCounts(const std::string& output) {
+    std::smatch m;
+    return std::regex_search(output, m, std::regex(R"((\d+) packets transmitted, (\d+) received)"))
+               ? m[1].str() + " " + m[2].str()
+               : "(no summary in: " + output + ")";
+}
+
+// Over IPv6 the rows and figures are those ping -6 gives for the same requests.
+TEST_F(PingCliTest, Ipv6AgreesWithPing6) {
+    LP_SKIP_UNLESS_INSTALLED("/usr/bin/ping");
+    const struct {
+        const char* host;
+        const char* counts;
+    } cases[] = {{IcmpNetwork::kFar6, "3 3"}, {IcmpNetwork::kSilent6, "3 0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        const std::vector<std::string> system = {"ping", "-6",  "-n", "-c",  "3",
+                                                 "-i",   "0.2", "-W", "0.3", c.host};
+        const CommandResult theirs = m_net->client.RunIn(system);
+        EXPECT_TRUE(theirs.ran) << theirs.Describe(system);
+        EXPECT_EQ(PingCounts(theirs.output), c.counts);
+        const CliRun ours = Cli({"ping", "--format", "json", "-c", "3", "-i", "0.2", "-W", "0.3", c.host});
+        EXPECT_EQ(ours.exitCode, std::string(c.counts) == "3 3" ? 0 : 1) << ours.err;
+        EXPECT_EQ(
+            PythonReads("json", ours.out, "f\"{d['statistics']['sent']} {d['statistics']['received']}\""),
+            c.counts);
+        const std::string from = std::string(c.counts) == "3 3" ? c.host : "None";
+        EXPECT_EQ(PythonReads("json", ours.out, "sorted({str(r['address']) for r in d['rows']})"),
+                  "['" + from + "']");
+    }
+}
+
+TEST_F(PingCliTest, FamiliesShortFormsAndStructuredOutput) {
+    const CliRun report =
+        Cli({"ping", "-c", "2", "-i", "0.01", "-s", "100", "[" + std::string(IcmpNetwork::kFar6) + "]"});
+    EXPECT_EQ(report.exitCode, 0) << report.err;
+    const std::string row = " \t2001:db8:100::2\t\t +\\d+ ms\t\r\n";
+    EXPECT_TRUE(
+        std::regex_match(report.out, std::regex("Ping\r\nInternet Address: \\[2001:db8:100::2\\]\r\n"
+                                                "Timeout: 1000 \r\nDelay: 10 \r\nPacket Size: 100 \r\n"
+                                                "[^\n]*\n\r\n[^\n]*\n 1" +
+                                                row + " 2" + row + "\r\n")))
+        << report.out;
+
+    const CliRun csv = Cli({"ping", "--format", "csv", "-c", "2", "-i", "0.01", IcmpNetwork::kFar});
+    EXPECT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_EQ(PythonReads("csv", csv.out, "[(r['number'], r['replied'], r['address']) for r in d]"),
+              "[('1', 'true', '198.51.100.2'), ('2', 'true', '198.51.100.2')]");
+
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } refused[] = {
+        {{"ping", "-4", IcmpNetwork::kFar6}, "-4 was given with the IPv6 address 2001:db8:100::2\n"},
+        {{"ping", "-6", IcmpNetwork::kFar}, "-6 was given with the IPv4 address 198.51.100.2\n"},
+        {{"ping", "-i", "0.0001", IcmpNetwork::kFar}, "-i takes seconds from 0.001 to 32\n"},
+        {{"ping", "-W", "1e3", IcmpNetwork::kFar}, "-W takes seconds from 0.001 to 32\n"},
+        {{"ping", "-i", "1", "--delay", "5", IcmpNetwork::kFar}, "Give -i or --delay, -W or --timeout\n"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(JoinArgs(c.args));
+        const CliRun run = Cli(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// --live writes each row when its answer comes, long before the run ends, and the figures last.
+TEST_F(PingCliTest, LiveRowsArriveAsTheRunGoes) {
+    const std::string out = m_dir.File("stdout");
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(outFd, 0);
+    SpawnResult child;
+    {
+        const NetNamespaceScope scope(m_net->client);
+        child = Spawn({ShellArgv({CliPath(), "ping", "--live", "--format", "json", "--endless", "--delay",
+                                  "100", IcmpNetwork::kFar6},
+                                 m_dir.File("stderr")),
+                       {},
+                       {},
+                       outFd});
+    }
+    ::close(outFd);
+    ASSERT_GT(child.pid, 0) << child.error;
+    // Two rows written while the endless run still goes on.
+    ASSERT_TRUE(PollUntil([&] { return ReadFile(out).find("\"number\": 2,") != std::string::npos; }));
+    SignalGroup(child.pid, SIGINT);
+    const int status = ReapWithin(child.pid, 5000);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
+    const std::string lines = ReadFile(out);
+    EXPECT_EQ(PythonReads("jsonl", lines,
+                          "all(r['replied'] and r['address'] == '2001:db8:100::2' for r in d[:-1])"),
+              "True")
+        << lines;
+    EXPECT_EQ(PythonReads("jsonl", lines,
+                          "(d[-1]['tool'], d[-1]['statistics']['sent'] == len(d) - 1, 'rows' in d[-1])"),
+              "('ping', True, False)")
+        << lines;
+}
+
 // An ordinary user: the datagram socket where ping_group_range admits the user, the message otherwise.
 TEST_F(PingCliTest, UnprivilegedUser) {
     ::chmod(m_dir.Path().c_str(), 0755);
@@ -187,12 +290,17 @@ TEST_F(PingCliTest, UnprivilegedUser) {
     const CliRun allowed = Cli({"ping", "--count", "1", "--delay", "1", IcmpNetwork::kFar}, nobody, cli);
     EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
     EXPECT_NE(allowed.out.find(" 1 \t198.51.100.2\t\t"), std::string::npos) << allowed.out;
+    const CliRun allowed6 = Cli({"ping", "--count", "1", "--delay", "1", IcmpNetwork::kFar6}, nobody, cli);
+    EXPECT_EQ(allowed6.exitCode, 0) << allowed6.err;
+    EXPECT_NE(allowed6.out.find(" 1 \t2001:db8:100::2\t\t"), std::string::npos) << allowed6.out;
 
     ASSERT_TRUE(m_net->client.SetSysctl("net.ipv4.ping_group_range", "1 0"));
-    const CliRun refused = Cli({"ping", "--count", "1", IcmpNetwork::kFar}, nobody, cli);
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(refused.err, IcmpNotPermittedText(cli));
-    EXPECT_EQ(refused.out, "");
+    for (const char* host : {IcmpNetwork::kFar, IcmpNetwork::kFar6}) {
+        const CliRun refused = Cli({"ping", "--count", "1", host}, nobody, cli);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.err, IcmpNotPermittedText(cli));
+        EXPECT_EQ(refused.out, "");
+    }
 }
 
 }  // namespace

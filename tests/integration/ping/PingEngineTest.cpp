@@ -40,7 +40,7 @@ struct RunRecord {
 ping::Options Options(const std::string& host, std::uint32_t count, std::uint32_t timeoutMs,
                       std::uint32_t delayMs = 1) {
     ping::Options options;
-    options.target = lp::Target::From(host);
+    options.target = EchoTargetFrom(host);
     options.endless = false;
     options.numPings = count;
     options.timeoutMs = timeoutMs;
@@ -172,6 +172,36 @@ TEST_P(PingEngineTest, RespondersAndTheirNames) {
             EXPECT_EQ(row.hostName, c.name);
         }
     }
+}
+
+// IPv6 follows IPv4's rules: a reply row per answer (a router's unreachable answer included), No Reply
+// and the loss for silence, and no request to an address of the family ruled out.
+TEST_P(PingEngineTest, Ipv6RowsAndStatistics) {
+    const struct {
+        const char* target;
+        const char* from;  // nullptr: no reply
+        const char* loss;
+    } cases[] = {
+        {IcmpNetwork::kFar6, IcmpNetwork::kFar6, " 0 %"},
+        {IcmpNetwork::kUnroutable6, IcmpNetwork::kRouter6, " 0 %"},
+        {IcmpNetwork::kSilent6, nullptr, "100 %"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const RunRecord run = Run(Options(c.target, 2, 300));
+        EXPECT_EQ(run.end.outcome, Outcome::Finished);
+        ASSERT_EQ(run.rows.size(), 2U);
+        for (const PingRow& row : run.rows) {
+            EXPECT_EQ(row.replied, c.from != nullptr);
+            EXPECT_EQ(ping::CellsOf(row)[1], c.from != nullptr ? c.from : "No Reply");
+        }
+        EXPECT_EQ(run.texts.loss, c.loss);
+    }
+    ping::Options v4Only = Options(IcmpNetwork::kFar6, 1, 300);
+    v4Only.family = EchoFamily::V4Only;
+    const std::uint64_t sent = EchoRequestsSent(m_net->client);
+    EXPECT_EQ(Run(v4Only).end.outcome, Outcome::Unresolved);
+    EXPECT_EQ(EchoRequestsSent(m_net->client), sent);
 }
 
 TEST_P(PingEngineTest, UnresolvableNameSendsNothing) {
