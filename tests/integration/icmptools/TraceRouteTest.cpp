@@ -9,7 +9,7 @@
 #include "HopNetwork.h"
 #include "NamespaceCli.h"
 #include "support/Environment.h"
-#include "support/PythonReader.h"
+#include "support/ParsedOutput.h"
 #include "support/StopTiming.h"
 #include "tools/traceroute/engine/TraceRouteEngine.h"
 #include "tools/traceroute/engine/TraceRouteReport.h"
@@ -259,21 +259,20 @@ TEST_F(TraceRouteCommandLine, StructuredOutputOverBothFamilies) {
     const CliRun json = m_cli.Run(m_net->client, {"traceroute", "--format", "json", "-w", "0.3",
                                                   "[" + std::string(HopNetwork::kDestination6) + "]"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_EQ(PythonReads(
-                  "json", json.out,
-                  "[(h['hop'], h['replied'], h['address'], type(h['time_ms']).__name__) for h in d['rows']]"),
-              "[(1, True, '2001:db8:1::1', 'int'), (2, True, '2001:db8:10::2', 'int'), (3, False, None, "
-              "'NoneType'), (4, True, '2001:db8:30::2', 'int'), (5, True, '2001:db8:40::2', 'int')]");
     EXPECT_EQ(
-        PythonReads("json", json.out, "(d['tool'], d['inputs']['max_hops'], d['statistics'], d['error'])"),
-        "('traceroute', 30, {'destination': '2001:db8:40::2', 'reached': True, 'hops': 5}, None)");
+        JsonQuery(json.out,
+                  "[(h['hop'], h['replied'], h['address'], type(h['time_ms']).__name__) for h in d['rows']]"),
+        "[(1, True, '2001:db8:1::1', 'int'), (2, True, '2001:db8:10::2', 'int'), (3, False, None, "
+        "'NoneType'), (4, True, '2001:db8:30::2', 'int'), (5, True, '2001:db8:40::2', 'int')]");
+    EXPECT_EQ(JsonQuery(json.out, "(d['tool'], d['inputs']['max_hops'], d['statistics'], d['error'])"),
+              "('traceroute', 30, {'destination': '2001:db8:40::2', 'reached': True, 'hops': 5}, None)");
 
     const CliRun csv = m_cli.Run(m_net->client, {"traceroute", "--format", "csv", "-4", "-w", "0.3", "-m",
                                                  "3", HopNetwork::kUnreachable});
     EXPECT_EQ(csv.exitCode, 1);
     EXPECT_EQ(csv.err, std::string(HopNetwork::kRouter2) + " reports that " + HopNetwork::kUnreachable +
                            " cannot be reached\n");
-    EXPECT_EQ(PythonReads("csv", csv.out, "[(r['hop'], r['address'], r['unreachable']) for r in d]"),
+    EXPECT_EQ(CsvQuery(csv.out, "[(r['hop'], r['address'], r['unreachable']) for r in rows]"),
               "[('1', '192.0.2.1', 'false'), ('2', '198.51.100.2', 'true')]");
 
     const CliRun clash = m_cli.Run(m_net->client, {"traceroute", "-4", HopNetwork::kDestination6});

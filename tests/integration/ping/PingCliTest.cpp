@@ -18,7 +18,7 @@
 #include "icmp/IcmpMessages.h"
 #include "support/Command.h"
 #include "support/Environment.h"
-#include "support/PythonReader.h"
+#include "support/ParsedOutput.h"
 #include "support/ResolverFiles.h"
 #include "support/Spawn.h"
 #include "support/StopTiming.h"
@@ -200,12 +200,10 @@ TEST_F(PingCliTest, Ipv6AgreesWithPing6) {
         EXPECT_EQ(PingCounts(theirs.output), c.counts);
         const CliRun ours = Cli({"ping", "--format", "json", "-c", "3", "-i", "0.2", "-W", "0.3", c.host});
         EXPECT_EQ(ours.exitCode, std::string(c.counts) == "3 3" ? 0 : 1) << ours.err;
-        EXPECT_EQ(
-            PythonReads("json", ours.out, "f\"{d['statistics']['sent']} {d['statistics']['received']}\""),
-            c.counts);
+        EXPECT_EQ(JsonQuery(ours.out, "f\"{d['statistics']['sent']} {d['statistics']['received']}\""),
+                  c.counts);
         const std::string from = std::string(c.counts) == "3 3" ? c.host : "None";
-        EXPECT_EQ(PythonReads("json", ours.out, "sorted({str(r['address']) for r in d['rows']})"),
-                  "['" + from + "']");
+        EXPECT_EQ(JsonQuery(ours.out, "sorted({str(r['address']) for r in d['rows']})"), "['" + from + "']");
     }
 }
 
@@ -223,7 +221,7 @@ TEST_F(PingCliTest, FamiliesShortFormsAndStructuredOutput) {
 
     const CliRun csv = Cli({"ping", "--format", "csv", "-c", "2", "-i", "0.01", IcmpNetwork::kFar});
     EXPECT_EQ(csv.exitCode, 0) << csv.err;
-    EXPECT_EQ(PythonReads("csv", csv.out, "[(r['number'], r['replied'], r['address']) for r in d]"),
+    EXPECT_EQ(CsvQuery(csv.out, "[(r['number'], r['replied'], r['address']) for r in rows]"),
               "[('1', 'true', '198.51.100.2'), ('2', 'true', '198.51.100.2')]");
 
     const struct {
@@ -268,12 +266,12 @@ TEST_F(PingCliTest, LiveRowsArriveAsTheRunGoes) {
     const int status = ReapWithin(child.pid, 5000);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
     const std::string lines = ReadFile(out);
-    EXPECT_EQ(PythonReads("jsonl", lines,
-                          "all(r['replied'] and r['address'] == '2001:db8:100::2' for r in d[:-1])"),
-              "True")
+    EXPECT_EQ(
+        JsonLinesQuery(lines, "all(r['replied'] and r['address'] == '2001:db8:100::2' for r in ls[:-1])"),
+        "True")
         << lines;
-    EXPECT_EQ(PythonReads("jsonl", lines,
-                          "(d[-1]['tool'], d[-1]['statistics']['sent'] == len(d) - 1, 'rows' in d[-1])"),
+    EXPECT_EQ(JsonLinesQuery(
+                  lines, "(ls[-1]['tool'], ls[-1]['statistics']['sent'] == len(ls) - 1, 'rows' in ls[-1])"),
               "('ping', True, False)")
         << lines;
 }
