@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/SockAddr.h"
 #include "icmp/EchoIdentifiers.h"
 
 namespace lp {
@@ -19,43 +20,6 @@ namespace {
 constexpr std::size_t kReceiveBufferSize = 65536;
 // A flood of foreign packets must not keep one wake-up reading for ever; the caller rechecks its deadline.
 constexpr int kMaxReadsPerWake = 64;
-
-// A socket address of either family; the port stays zero, which raw sockets require and datagram ICMP
-// sockets ignore on send.
-struct SocketAddress {
-    sockaddr_storage storage{};
-    socklen_t length = 0;
-
-    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&storage); }
-};
-
-SocketAddress MakeAddress(const IpAddress& address) {
-    SocketAddress sa;
-    if (address.GetFamily() == IpAddress::Family::V4) {
-        auto* in = reinterpret_cast<sockaddr_in*>(&sa.storage);
-        in->sin_family = AF_INET;
-        in->sin_addr.s_addr = htonl(address.V4());
-        sa.length = sizeof(sockaddr_in);
-    } else {
-        auto* in6 = reinterpret_cast<sockaddr_in6*>(&sa.storage);
-        in6->sin6_family = AF_INET6;
-        std::memcpy(&in6->sin6_addr, address.Bytes().data(), sizeof in6->sin6_addr);
-        sa.length = sizeof(sockaddr_in6);
-    }
-    return sa;
-}
-
-std::optional<IpAddress> AddressOf(const sockaddr_storage& storage, socklen_t length) {
-    if (storage.ss_family == AF_INET && length >= sizeof(sockaddr_in)) {
-        return IpAddress::FromV4(ntohl(reinterpret_cast<const sockaddr_in&>(storage).sin_addr.s_addr));
-    }
-    if (storage.ss_family == AF_INET6 && length >= sizeof(sockaddr_in6)) {
-        IpAddress::V6Bytes bytes{};
-        std::memcpy(bytes.data(), &reinterpret_cast<const sockaddr_in6&>(storage).sin6_addr, bytes.size());
-        return IpAddress::FromV6(bytes);
-    }
-    return std::nullopt;
-}
 
 bool IsV6(IpAddress::Family family) {
     return family == IpAddress::Family::V6;
@@ -96,17 +60,16 @@ IcmpChannelOpen Failure(IcmpOpenStatus status, int error) {
 // (with IP_RECVERR or IPV6_RECVERR, on the error queue) the ICMP errors that carry it.
 bool SetUpDatagram(int fd, IpAddress::Family family, std::uint16_t& identifier) {
     const bool v6 = IsV6(family);
-    const SocketAddress any = MakeAddress(v6 ? IpAddress::FromV6({}) : IpAddress::FromV4(INADDR_ANY));
-    sockaddr_storage bound{};
-    socklen_t length = sizeof bound;
+    const SockAddr any = SockAddr::From(v6 ? IpAddress::FromV6({}) : IpAddress::FromV4(INADDR_ANY), 0);
+    SockAddr bound;
+    bound.length = sizeof bound.storage;
     const bool recvErr =
         v6 ? SetIntOption(fd, SOL_IPV6, IPV6_RECVERR, 1) : SetIntOption(fd, SOL_IP, IP_RECVERR, 1);
     if (!recvErr || ::bind(fd, any.Get(), any.length) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+        ::getsockname(fd, bound.Get(), &bound.length) != 0) {
         return false;
     }
-    // The identifier is the bound "port", at the same place in both address structures.
-    identifier = ntohs(reinterpret_cast<const sockaddr_in&>(bound).sin_port);
+    identifier = bound.Port();
     return true;
 }
 
@@ -205,7 +168,8 @@ bool IcmpChannel::SetOptions(const IcmpEchoOptions& options) {
 }
 
 bool IcmpChannel::SendMessage(const std::vector<std::uint8_t>& message, const IpAddress& destination) {
-    const SocketAddress to = MakeAddress(destination);
+    // The port stays zero, which raw sockets require and datagram ICMP sockets ignore on send.
+    const SockAddr to = SockAddr::From(destination, 0);
     // A datagram socket with IP_RECVERR reports an ICMP error that came in late as the error of the next
     // send (sk_err); that failure consumes it, so one more try tells whether the send itself fails.
     int tries = m_kind == IcmpSocketKind::Datagram ? 2 : 1;
@@ -239,10 +203,10 @@ bool IcmpChannel::ReadOne(std::optional<IcmpAnswer>& answer) {
     if (m_kind == IcmpSocketKind::Datagram && ReadErrorQueue(answer)) {
         return true;
     }
-    sockaddr_storage from{};
-    socklen_t length = sizeof from;
-    const ssize_t n = ::recvfrom(m_fd, m_buffer.data(), m_buffer.size(), MSG_DONTWAIT,
-                                 reinterpret_cast<sockaddr*>(&from), &length);
+    SockAddr from;
+    from.length = sizeof from.storage;
+    const ssize_t n =
+        ::recvfrom(m_fd, m_buffer.data(), m_buffer.size(), MSG_DONTWAIT, from.Get(), &from.length);
     if (n < 0) {
         // EAGAIN: nothing left. Any other error is a pending socket error the call has now consumed.
         return errno != EAGAIN && errno != EWOULDBLOCK;
@@ -250,7 +214,7 @@ bool IcmpChannel::ReadOne(std::optional<IcmpAnswer>& answer) {
     const std::span<const std::uint8_t> bytes(m_buffer.data(), static_cast<std::size_t>(n));
     if (m_kind == IcmpSocketKind::Raw && !IsV6(m_family)) {
         answer = ParseRawPacket(bytes);
-    } else if (const auto sender = AddressOf(from, length)) {
+    } else if (const auto sender = from.Address()) {
         answer = m_kind == IcmpSocketKind::Raw ? ParseRaw6Message(bytes, *sender)
                                                : ParseDatagramPacket(bytes, *sender);
     }
@@ -258,11 +222,11 @@ bool IcmpChannel::ReadOne(std::optional<IcmpAnswer>& answer) {
 }
 
 bool IcmpChannel::ReadErrorQueue(std::optional<IcmpAnswer>& answer) {
-    sockaddr_storage destination{};
+    SockAddr destination;
     iovec data{m_buffer.data(), m_buffer.size()};
     msghdr message{};
-    message.msg_name = &destination;
-    message.msg_namelen = sizeof destination;
+    message.msg_name = destination.Get();
+    message.msg_namelen = sizeof destination.storage;
     message.msg_iov = &data;
     message.msg_iovlen = 1;
     message.msg_control = m_control.data();
@@ -272,7 +236,8 @@ bool IcmpChannel::ReadErrorQueue(std::optional<IcmpAnswer>& answer) {
         return errno == EINTR;
     }
     // The entry's address is the destination of the request the error answers.
-    const std::optional<IpAddress> requestDestination = AddressOf(destination, message.msg_namelen);
+    destination.length = message.msg_namelen;
+    const std::optional<IpAddress> requestDestination = destination.Address();
     const std::span<const std::uint8_t> payload(m_buffer.data(), static_cast<std::size_t>(n));
     const int level = IsV6(m_family) ? SOL_IPV6 : SOL_IP;
     const int type = IsV6(m_family) ? IPV6_RECVERR : IP_RECVERR;

@@ -311,7 +311,10 @@ bool AnswersRequest(const IcmpAnswer& answer, const EchoRequestKey& request) noe
         answer.sequence != request.sequence || answer.from.GetFamily() != request.destination.GetFamily()) {
         return false;
     }
-    return !answer.IsError() || answer.quotedDestination == request.destination;
+    // A quoted address carries no zone: the bytes tell whether it is the request's.
+    return !answer.IsError() || (answer.quotedDestination &&
+                                 answer.quotedDestination->GetFamily() == request.destination.GetFamily() &&
+                                 answer.quotedDestination->Bytes() == request.destination.Bytes());
 }
 
 }  // namespace lp

@@ -4,44 +4,30 @@
 
 namespace lp {
 
-EchoFamily EchoFamilyOf(cli::Family family) {
+FamilyPreference EchoFamilyOf(cli::Family family) {
     switch (family) {
         case cli::Family::V4:
-            return EchoFamily::V4Only;
+            return FamilyPreference::V4Only;
         case cli::Family::V6:
-            return EchoFamily::V6Only;
+            return FamilyPreference::V6Only;
         case cli::Family::Any:
             break;
     }
-    return EchoFamily::Any;
+    return FamilyPreference::Any;
 }
 
-const char* EchoFamilyName(EchoFamily family) {
+const char* EchoFamilyName(FamilyPreference family) {
     switch (family) {
-        case EchoFamily::PreferV6:
+        case FamilyPreference::PreferV6:
             return "prefer-ipv6";
-        case EchoFamily::V4Only:
+        case FamilyPreference::V4Only:
             return "ipv4";
-        case EchoFamily::V6Only:
+        case FamilyPreference::V6Only:
             return "ipv6";
-        case EchoFamily::Any:
+        case FamilyPreference::Any:
             break;
     }
     return "any";
-}
-
-std::string FamilyClash(const Target& target, EchoFamily family) {
-    if (!target.address) {
-        return {};
-    }
-    const bool v6 = target.address->GetFamily() == IpAddress::Family::V6;
-    if (v6 && family == EchoFamily::V4Only) {
-        return "-4 was given with the IPv6 address " + target.text;
-    }
-    if (!v6 && family == EchoFamily::V6Only) {
-        return "-6 was given with the IPv4 address " + target.text;
-    }
-    return {};
 }
 
 std::optional<std::uint32_t> ParseSecondsAsMs(std::string_view text, std::uint32_t minMs,

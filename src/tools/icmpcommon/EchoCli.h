@@ -6,22 +6,19 @@
 #include <string_view>
 
 #include "cli/CliOutput.h"
+#include "core/HostLookup.h"
 #include "core/IpAddress.h"
 #include "core/ListToText.h"
 #include "tools/icmpcommon/EchoStatistics.h"
-#include "tools/icmpcommon/EchoTarget.h"
 
 namespace lp {
 
 // What the command lines of Ping and Trace Route share.
 
 // -4 and -6 as the run's family; neither: Any.
-EchoFamily EchoFamilyOf(cli::Family family);
+FamilyPreference EchoFamilyOf(cli::Family family);
 // "any", "prefer-ipv6", "ipv4", "ipv6": the family among the structured output's inputs.
-const char* EchoFamilyName(EchoFamily family);
-// The message of bad input when the target is an address of the family ruled out ("-4 with an IPv6
-// address"); empty when they agree.
-std::string FamilyClash(const Target& target, EchoFamily family);
+const char* EchoFamilyName(FamilyPreference family);
 
 // Seconds as ping and traceroute take them ("0.2", "2"), in whole milliseconds within [minMs, maxMs];
 // nullopt for anything else.

@@ -45,7 +45,7 @@ protected:
 
     Trace Run(const char* host, int maxHops, std::uint32_t timeoutMs = 300) {
         tr::Options options;
-        options.target = EchoTargetFrom(host);
+        options.target = Target::From(host);
         options.maxHops = maxHops;
         options.timeoutMs = timeoutMs;
         return Run(options, m_never);
@@ -168,7 +168,7 @@ TEST_P(TraceRouteEngine, Ipv6HopsTheirErrorsAndANarrowerLink) {
     ASSERT_TRUE(m_net->client.Run({"ip", "-6", "route", "flush", "cache"}));
     ASSERT_TRUE(m_net->destination.Run({"ip", "-6", "route", "flush", "cache"}));
     tr::Options large;
-    large.target = EchoTargetFrom(HopNetwork::kDestination6);
+    large.target = Target::From(HopNetwork::kDestination6);
     large.timeoutMs = 300;
     large.packetSize = 1400;
     const Trace narrow = Run(large, m_never);
@@ -178,7 +178,7 @@ TEST_P(TraceRouteEngine, Ipv6HopsTheirErrorsAndANarrowerLink) {
                                         HopNetwork::kRouter4_6, "", HopNetwork::kDestination6}));
 
     tr::Options v4Only = large;
-    v4Only.family = EchoFamily::V4Only;
+    v4Only.family = FamilyPreference::V4Only;
     EXPECT_EQ(Run(v4Only, m_never).result.outcome, tr::Outcome::NotResolved);
 }
 
@@ -277,8 +277,7 @@ TEST_F(TraceRouteCommandLine, StructuredOutputOverBothFamilies) {
 
     const CliRun clash = m_cli.Run(m_net->client, {"traceroute", "-4", HopNetwork::kDestination6});
     EXPECT_EQ(clash.exitCode, 2);
-    EXPECT_EQ(clash.err,
-              std::string("-4 was given with the IPv6 address ") + HopNetwork::kDestination6 + "\n");
+    EXPECT_EQ(clash.err, "An IPv6 address cannot be used with IPv4 only (-4).\n");
 }
 
 TEST_F(TraceRouteCommandLine, PrintsThePagesReportText) {

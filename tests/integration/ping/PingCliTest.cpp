@@ -213,7 +213,7 @@ TEST_F(PingCliTest, FamiliesShortFormsAndStructuredOutput) {
     EXPECT_EQ(report.exitCode, 0) << report.err;
     const std::string row = " \t2001:db8:100::2\t\t +\\d+ ms\t\r\n";
     EXPECT_TRUE(
-        std::regex_match(report.out, std::regex("Ping\r\nInternet Address: \\[2001:db8:100::2\\]\r\n"
+        std::regex_match(report.out, std::regex("Ping\r\nInternet Address: 2001:db8:100::2\r\n"
                                                 "Timeout: 1000 \r\nDelay: 10 \r\nPacket Size: 100 \r\n"
                                                 "[^\n]*\n\r\n[^\n]*\n 1" +
                                                 row + " 2" + row + "\r\n")))
@@ -228,8 +228,8 @@ TEST_F(PingCliTest, FamiliesShortFormsAndStructuredOutput) {
         std::vector<std::string> args;
         std::string err;
     } refused[] = {
-        {{"ping", "-4", IcmpNetwork::kFar6}, "-4 was given with the IPv6 address 2001:db8:100::2\n"},
-        {{"ping", "-6", IcmpNetwork::kFar}, "-6 was given with the IPv4 address 198.51.100.2\n"},
+        {{"ping", "-4", IcmpNetwork::kFar6}, "An IPv6 address cannot be used with IPv4 only (-4).\n"},
+        {{"ping", "-6", IcmpNetwork::kFar}, "An IPv4 address cannot be used with IPv6 only (-6).\n"},
         {{"ping", "-i", "0.0001", IcmpNetwork::kFar}, "-i takes seconds from 0.001 to 32\n"},
         {{"ping", "-W", "1e3", IcmpNetwork::kFar}, "-W takes seconds from 0.001 to 32\n"},
         {{"ping", "-i", "1", "--delay", "5", IcmpNetwork::kFar}, "Give -i or --delay, -W or --timeout\n"},

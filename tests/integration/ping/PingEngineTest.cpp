@@ -40,7 +40,7 @@ struct RunRecord {
 ping::Options Options(const std::string& host, std::uint32_t count, std::uint32_t timeoutMs,
                       std::uint32_t delayMs = 1) {
     ping::Options options;
-    options.target = EchoTargetFrom(host);
+    options.target = Target::From(host);
     options.endless = false;
     options.numPings = count;
     options.timeoutMs = timeoutMs;
@@ -198,10 +198,42 @@ TEST_P(PingEngineTest, Ipv6RowsAndStatistics) {
         EXPECT_EQ(run.texts.loss, c.loss);
     }
     ping::Options v4Only = Options(IcmpNetwork::kFar6, 1, 300);
-    v4Only.family = EchoFamily::V4Only;
+    v4Only.family = FamilyPreference::V4Only;
     const std::uint64_t sent = EchoRequestsSent(m_net->client);
     EXPECT_EQ(Run(v4Only).end.outcome, Outcome::Unresolved);
     EXPECT_EQ(EchoRequestsSent(m_net->client), sent);
+}
+
+// A name pings over IPv4 while it has an IPv4 address, over IPv6 when it has none or IPv6 is preferred.
+TEST_P(PingEngineTest, NamesByFamilyPreference) {
+    const struct {
+        const char* name;
+        FamilyPreference family;
+        const char* from;  // nullptr: not resolved
+    } cases[] = {
+        {kFar6Name, FamilyPreference::Any, IcmpNetwork::kFar6},
+        {kDualName, FamilyPreference::Any, IcmpNetwork::kFar},
+        {kDualName, FamilyPreference::PreferV6, IcmpNetwork::kFar6},
+        {kFar6Name, FamilyPreference::PreferV6, IcmpNetwork::kFar6},
+        {kFarName, FamilyPreference::PreferV6, IcmpNetwork::kFar},
+        {kDualName, FamilyPreference::V6Only, IcmpNetwork::kFar6},
+        {kFar6Name, FamilyPreference::V4Only, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(c.family)));
+        ping::Options options = Options(c.name, 1, 1000);
+        options.family = c.family;
+        options.nameLookup = true;
+        const RunRecord run = Run(options);
+        if (c.from == nullptr) {
+            EXPECT_EQ(run.end.outcome, Outcome::Unresolved);
+            continue;
+        }
+        ASSERT_EQ(run.rows.size(), 1U);
+        EXPECT_EQ(run.rows[0].address.ToString(), c.from);
+        // The reverse lookup of either family finds the hosts file's first name of the address.
+        EXPECT_EQ(run.rows[0].hostName, c.from == std::string(IcmpNetwork::kFar) ? kFarName : kFar6Name);
+    }
 }
 
 TEST_P(PingEngineTest, UnresolvableNameSendsNothing) {

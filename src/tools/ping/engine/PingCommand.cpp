@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/CliArgs.h"
+#include "core/HostText.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
 #include "core/Text.h"
@@ -109,12 +110,12 @@ int RunCommand(const std::vector<std::string>& argv, cli::Io& io, const CancelTo
         io.err << msg::kTargetRequired << "\n";
         return cli::kExitBadInput;
     }
-    options->target = EchoTargetFrom(std::move(host));
     options->family = EchoFamilyOf(io.options.family);
-    if (const std::string clash = FamilyClash(options->target, options->family); !clash.empty()) {
-        io.err << clash << "\n";
+    if (const auto warning = CheckHostText(host, {true, options->family})) {
+        io.err << *warning << "\n";
         return cli::kExitBadInput;
     }
+    options->target = Target::From(std::move(host));
     ReportFields report;
     report.address = options->target.text;
     report.timeoutMs = options->timeoutMs;

@@ -31,7 +31,7 @@ public:
             return {};
         }
         if (!m_name) {
-            const NameLookup found = LookupHostName(address.V4(), cancel);
+            const NameLookup found = LookupHostName(address, cancel);
             if (found.status == LookupStatus::Cancelled) {
                 return {};  // not a failed lookup: the run is ending
             }
@@ -84,7 +84,7 @@ RunEnd Run(const Options& options, const CancelToken& cancel, const RowSink& sin
     if (!exclusive.Owned()) {
         return {Outcome::AlreadyRunning};
     }
-    const EchoTargetLookup lookup = LookupEchoTarget(options.target, options.family, cancel);
+    const IpLookup lookup = LookupAddress(options.target, options.family, cancel);
     if (lookup.status != LookupStatus::Ok) {
         return {lookup.status == LookupStatus::Cancelled ? Outcome::Stopped : Outcome::Unresolved};
     }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/CancelToken.h"
+#include "core/HostLookup.h"
 #include "core/IpAddress.h"
 #include "tools/icmpcommon/EchoStatistics.h"
-#include "tools/icmpcommon/EchoTarget.h"
 #include "tools/ping/engine/PingRow.h"
 
 namespace lp::ping {
@@ -30,7 +30,7 @@ inline constexpr std::uint32_t kDefaultTimeoutMs = 1000;
 
 struct Options {
     Target target;  // an address, or a host name looked up by the run
-    EchoFamily family = EchoFamily::Any;
+    FamilyPreference family = FamilyPreference::Any;
     bool nameLookup = kDefaultNameLookup;
     std::uint32_t numPings = kDefaultNumPings;
     bool endless = kDefaultEndless;  // numPings is ignored

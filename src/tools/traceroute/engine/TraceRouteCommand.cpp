@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cli/CliArgs.h"
+#include "core/HostText.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
 #include "core/Text.h"
@@ -148,12 +149,12 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << msg::kTargetRequired << "\n";
         return cli::kExitBadInput;
     }
-    options.target = EchoTargetFrom(std::move(host));
     options.family = EchoFamilyOf(io.options.family);
-    if (const std::string clash = FamilyClash(options.target, options.family); !clash.empty()) {
-        io.err << clash << "\n";
+    if (const auto warning = CheckHostText(host, {true, options.family})) {
+        io.err << *warning << "\n";
         return cli::kExitBadInput;
     }
+    options.target = Target::From(std::move(host));
     options.maxHops = static_cast<int>(*maxHops);
     options.timeoutMs = static_cast<std::uint32_t>(*timeout);
     options.packetSize = static_cast<std::uint16_t>(*size);

@@ -15,7 +15,7 @@ namespace {
 struct TraceRouteRun;
 
 std::string NameOf(const IpAddress& address, const CancelToken& cancel) {
-    NameLookup found = LookupHostName(address.V4(), cancel);
+    NameLookup found = LookupHostName(address, cancel);
     return found.status == LookupStatus::Ok ? std::move(found.name) : std::string("Unknown");
 }
 
@@ -49,7 +49,7 @@ Result Trace(const Options& options, const HopSink& sink, const CancelToken& can
         result.outcome = Outcome::Busy;
         return result;
     }
-    const EchoTargetLookup lookup = LookupEchoTarget(options.target, options.family, cancel);
+    const IpLookup lookup = LookupAddress(options.target, options.family, cancel);
     if (lookup.status != LookupStatus::Ok || cancel.IsCancelled()) {
         result.outcome = lookup.status == LookupStatus::NotFound ? Outcome::NotResolved : Outcome::Cancelled;
         return result;

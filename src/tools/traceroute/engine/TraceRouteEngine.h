@@ -5,10 +5,10 @@
 #include <string>
 
 #include "core/CancelToken.h"
+#include "core/HostLookup.h"
 #include "core/IpAddress.h"
 #include "core/Ipv4.h"
 #include "icmp/IcmpChannel.h"
-#include "tools/icmpcommon/EchoTarget.h"
 
 namespace lp::traceroute {
 
@@ -25,7 +25,7 @@ inline constexpr int kDefaultDelayMs = 1000;
 
 struct Options {
     Target target;  // an address, or a host name looked up by the trace
-    EchoFamily family = EchoFamily::Any;
+    FamilyPreference family = FamilyPreference::Any;
     std::uint32_t timeoutMs = kDefaultTimeoutMs;
     std::uint16_t packetSize = kDefaultPacketSize;
     int maxHops = kDefaultMaxHops;  // 0 to kMaxHopsLimit
