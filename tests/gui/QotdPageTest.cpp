@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QTest>
 #include <chrono>
 #include <set>
@@ -11,7 +12,9 @@
 #include "controls/FlatButton.h"
 #include "controls/ResultText.h"
 #include "settings/HistoryCombo.h"
+#include "support/Command.h"
 #include "support/Environment.h"
+#include "support/ResolverSandbox.h"
 #include "support/ScriptedServer.h"
 #include "support/StalledListener.h"
 #include "support/StopTiming.h"
@@ -247,6 +250,40 @@ TEST_F(QotdPage, EnterStartsAndEscapeStops) {
     ASSERT_TRUE(lp::test::WaitUntil([&] { return server.Accepted() == 1; }));
     QTest::keyClick(page.get(), Qt::Key_Escape);
     EXPECT_TRUE(WaitIdle(5s));
+}
+
+// "Prefer IPv6" reaches a name that has both families over IPv6; left off, over IPv4 as ever. In the
+// resolver sandbox, whose namespace alone holds the IPv6 address.
+TEST_F(QotdPage, PreferIpv6ReachesTheIpv6AddressOfANameWithBoth) {
+    ASSERT_TRUE(lp::test::ResolverSandbox::Enter());
+    const std::vector<std::string> add{"ip", "addr", "add", "2001:db8::15/128", "dev", "lo", "nodad"};
+    const lp::test::CommandResult added = lp::test::RunCommand(add);
+    ASSERT_TRUE(added.Succeeded() || added.output.find("exists") != std::string::npos) << added.Describe(add);
+    ASSERT_TRUE(lp::test::ResolverSandbox::SetHosts("127.0.15.5 both.lp.test\n2001:db8::15 both.lp.test\n"));
+    lp::test::ScriptedServer four("127.0.15.5", {{Step::Send("over four\n")}}, kQotdPort);
+    lp::test::ScriptedServer six("2001:db8::15", {{Step::Send("over six\n")}}, kQotdPort);
+    ASSERT_TRUE(four.Start());
+    ASSERT_TRUE(six.Start());
+
+    auto* prefer = page->findChild<QCheckBox*>();
+    ASSERT_NE(prefer, nullptr);
+    EXPECT_EQ(prefer->text(), QStringLiteral("Prefer IPv6"));
+    EXPECT_FALSE(prefer->isChecked());
+    GoTo(QStringLiteral("both.lp.test"));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Result().trimmed(), QStringLiteral("over four"));
+
+    prefer->setChecked(true);
+    GoTo(QStringLiteral("both.lp.test"));
+    EXPECT_FALSE(prefer->isEnabled()) << "the choice is fixed while a run goes on";
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Result().trimmed(), QStringLiteral("over six"));
+    EXPECT_TRUE(prefer->isEnabled());
+
+    GoTo(QStringLiteral("[2001:db8::15]"));  // an address is reached as it is, whatever the choice
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Result().trimmed(), QStringLiteral("over six"));
+    EXPECT_EQ(page->AddressBox()->currentText(), QStringLiteral("2001:db8::15"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tools/chargen/page/CharGenDlg.h"
 
+#include <QCheckBox>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,6 +10,7 @@
 #include "controls/ValueLabel.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
+#include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "tools/chargen/engine/CharGenEngine.h"
@@ -65,7 +68,9 @@ CCharGenDlg::CCharGenDlg(AppSettings& settings, QWidget* parent)
       m_lowest(new CValueLabel(QStringLiteral("0 bps"))),
       m_result(new CResultText(this)) {
     QGridLayout* grid = BuildTargetRow(tr("Internet Address:"), m_address);
-    grid->addWidget(BuildStatistics(), 1, 0, 1, kFormColumns);
+    m_preferV6 = AddPreferV6Box(grid, 1, BindSettings(kSection));
+    grid->addWidget(BuildStatistics(), 2, 0, 1, kFormColumns);
+    LoadSettings();
     AttachHistory(m_address, kSection, kPrefix);
     setFocusProxy(m_address);
 }
@@ -108,11 +113,13 @@ void CCharGenDlg::OnGo() {
         return;
     }
     m_target = *target;
-    StartWorker([this, target = *target, where = lp::Target::From(*target)](lp::WorkerLink& link) {
+    StartWorker([this, target = *target, where = lp::Target::From(*target),
+                 family = FamilyChoice(m_preferV6)](lp::WorkerLink& link) {
         PageListener listener(
             link, [this](const QString& chunk) { m_result->AppendText(chunk); },
             [this](const lp::chargen::FigureTexts& texts) { ShowFigures(texts); });
-        const lp::chargen::Result result = lp::chargen::Run({where}, link.Cancel(), &listener);
+        const lp::chargen::Result result =
+            lp::chargen::Run({.target = where, .family = family}, link.Cancel(), &listener);
         if (!result.connected) {
             PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {target})),
                          result.failure);
@@ -142,6 +149,7 @@ lp::chargen::FigureTexts CCharGenDlg::ShownFigures() const {
 
 void CCharGenDlg::SetInputsEnabled(bool enabled) {
     m_address->setEnabled(enabled);
+    m_preferV6->setEnabled(enabled);
 }
 
 void CCharGenDlg::GetReport(std::string& report) const {

@@ -4,6 +4,7 @@
 
 #include "framework/ToolPage.h"
 
+class QCheckBox;
 class CHistoryCombo;
 class CResultText;
 class CValueLabel;
@@ -35,6 +36,7 @@ private:
     void ShowFigures(const lp::chargen::FigureTexts& texts);
 
     CHistoryCombo* m_address;
+    QCheckBox* m_preferV6 = nullptr;
     CValueLabel* m_total;
     CValueLabel* m_time;
     CValueLabel* m_average;

@@ -1,5 +1,7 @@
 #include "tools/daytime/page/DaytimeDlg.h"
 
+#include <QCheckBox>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -7,6 +9,7 @@
 #include "controls/ValueLabel.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
+#include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 
@@ -53,8 +56,9 @@ void CDaytimeDlg::BuildLayout() {
     // A long reply is cut at the field's edges rather than widening the page.
     m_result->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
-    grid->addWidget(protocolGroup, 1, 0, 1, kFormColumns);
-    grid->addWidget(m_result, 2, 0, 1, kFormColumns);
+    m_preferV6 = AddPreferV6Box(grid, 1, BindSettings(kSection));
+    grid->addWidget(protocolGroup, 2, 0, 1, kFormColumns);
+    grid->addWidget(m_result, 3, 0, 1, kFormColumns);
 }
 
 QRadioButton* CDaytimeDlg::TransportButton(Transport transport) const {
@@ -66,8 +70,9 @@ void CDaytimeDlg::OnGo() {
     if (!server) {
         return;
     }
-    const lp::daytime::Options options{lp::Target::From(*server),
-                                       m_udp->isChecked() ? Transport::Udp : Transport::Tcp};
+    const lp::daytime::Options options{.target = lp::Target::From(*server),
+                                       .transport = m_udp->isChecked() ? Transport::Udp : Transport::Tcp,
+                                       .family = FamilyChoice(m_preferV6)};
     StartWorker([this, options](lp::WorkerLink& link) {
         const lp::daytime::Result result = lp::daytime::AskDaytime(options, link.Cancel());
         switch (result.outcome) {
@@ -117,6 +122,7 @@ void CDaytimeDlg::SetInputsEnabled(bool enabled) {
     m_server->setEnabled(enabled);
     m_tcp->setEnabled(enabled);
     m_udp->setEnabled(enabled);
+    m_preferV6->setEnabled(enabled);
 }
 
 void CDaytimeDlg::GetReport(std::string& report) const {

@@ -3,6 +3,7 @@
 #include "framework/ToolPage.h"
 #include "tools/daytime/engine/DaytimeEngine.h"
 
+class QCheckBox;
 class CHistoryCombo;
 class CValueLabel;
 class QRadioButton;
@@ -30,6 +31,7 @@ private:
     void AlignResult();
 
     CHistoryCombo* m_server;
+    QCheckBox* m_preferV6 = nullptr;
     QRadioButton* m_tcp;
     QRadioButton* m_udp;
     CValueLabel* m_result;

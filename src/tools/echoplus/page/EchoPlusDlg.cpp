@@ -16,6 +16,7 @@
 #include "controls/ResultText.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
+#include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "settings/SettingsStore.h"
@@ -69,7 +70,8 @@ CEchoPlusDlg::CEchoPlusDlg(AppSettings& settings, QWidget* parent)
       m_server(new CHistoryCombo(Form())),
       m_connector(MakeWorker()) {
     QGridLayout* grid = BuildTargetRow(tr("Echo Server:"), m_server);
-    grid->addWidget(BuildOptions(), 1, 0, 1, kFormColumns);
+    m_preferV6 = AddPreferV6Box(grid, 1, BindSettings(kSection));
+    grid->addWidget(BuildOptions(), 2, 0, 1, kFormColumns);
     m_texts = BuildTexts();
     CHistoryCombo::MoveStoredHistory(Profile(), kOldHistorySection, kOldHistoryPrefix, kHistorySection,
                                      kHistoryPrefix);
@@ -197,6 +199,7 @@ void CEchoPlusDlg::UpdateEnterAtEnabled() {
 
 void CEchoPlusDlg::SetInputsEnabled(bool enabled) {
     m_server->setEnabled(enabled);
+    m_preferV6->setEnabled(enabled);
     for (QWidget* option :
          std::initializer_list<QWidget*>{m_useEcho, m_usePort, m_port, m_tcp, m_udp, m_onEnter,
                                          m_eachCharacter, m_autoGenerate, m_lf, m_crlf, m_hex}) {
@@ -225,7 +228,8 @@ void CEchoPlusDlg::OnGo() {
     }
     m_target = *target;
     auto connection = std::make_shared<lp::Connection>();
-    const lp::echoplus::Target where{lp::Target::From(*target), port, m_udp->isChecked()};
+    const lp::echoplus::Target where{lp::Target::From(*target), port, m_udp->isChecked(),
+                                     FamilyChoice(m_preferV6)};
     const int attempt = ++m_connectAttempt;
     const bool started = m_connector->Start(
         [where, connection](lp::WorkerLink& link) {

@@ -69,6 +69,7 @@ private:
     void AppendReceived(const QString& text);
 
     CHistoryCombo* m_server;
+    QCheckBox* m_preferV6 = nullptr;
     QRadioButton* m_useEcho;
     QRadioButton* m_usePort;
     QLineEdit* m_port;

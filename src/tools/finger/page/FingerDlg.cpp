@@ -1,9 +1,12 @@
 #include "tools/finger/page/FingerDlg.h"
 
+#include <QCheckBox>
+
 #include "controls/ResultText.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
 #include "core/Text.h"
+#include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "tools/finger/engine/FingerEngine.h"
@@ -18,7 +21,8 @@ CFingerDlg::CFingerDlg(AppSettings& settings, QWidget* parent)
       m_query(new CHistoryCombo(Form())),
       m_result(new CResultText(this)) {
     m_result->UseFixedPitchFont();
-    BuildTargetRow(tr("User@Domain:"), m_query);
+    m_preferV6 = AddPreferV6Box(BuildTargetRow(tr("User@Domain:"), m_query), 1, BindSettings(kSection));
+    LoadSettings();
     AttachHistory(m_query, kSection, kPrefix, {lp::finger::kExampleQuery});
     setFocusProxy(m_query);
 }
@@ -40,8 +44,8 @@ void CFingerDlg::OnGo() {
     if (!query) {
         return;  // "@" alone: nothing to ask and no one to ask
     }
-    StartWorker([this, query = *query](lp::WorkerLink& link) {
-        const lp::StreamReply reply = lp::finger::Finger({query}, link.Cancel());
+    StartWorker([this, query = *query, family = FamilyChoice(m_preferV6)](lp::WorkerLink& link) {
+        const lp::StreamReply reply = lp::finger::Finger({.query = query, .family = family}, link.Cancel());
         if (!reply.connected) {
             const std::string host = lp::finger::ConnectHost(query);
             PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {host})),
@@ -59,6 +63,7 @@ void CFingerDlg::OnClear() {
 
 void CFingerDlg::SetInputsEnabled(bool enabled) {
     m_query->setEnabled(enabled);
+    m_preferV6->setEnabled(enabled);
 }
 
 void CFingerDlg::GetReport(std::string& report) const {

@@ -1,9 +1,12 @@
 #include "tools/qotd/page/QotdDlg.h"
 
+#include <QCheckBox>
+
 #include "controls/ResultText.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
 #include "core/Text.h"
+#include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "tools/qotd/engine/QotdEngine.h"
@@ -18,7 +21,9 @@ CQotdDlg::CQotdDlg(AppSettings& settings, QWidget* parent)
       m_address(new CHistoryCombo(Form())),
       m_result(new CResultText(this)) {
     UsePlainGoButton();
-    BuildTargetRow(tr("Internet Address:"), m_address);
+    m_preferV6 =
+        AddPreferV6Box(BuildTargetRow(tr("Internet Address:"), m_address), 1, BindSettings(kSection));
+    LoadSettings();
     AttachHistory(m_address, kSection, kPrefix);
     setFocusProxy(m_address);
 }
@@ -33,8 +38,10 @@ void CQotdDlg::OnGo() {
     if (!target) {
         return;
     }
-    StartWorker([this, target = *target, where = lp::Target::From(*target)](lp::WorkerLink& link) {
-        const lp::qotd::Result result = lp::qotd::FetchQuote({where}, link.Cancel());
+    StartWorker([this, target = *target, where = lp::Target::From(*target),
+                 family = FamilyChoice(m_preferV6)](lp::WorkerLink& link) {
+        const lp::qotd::Result result =
+            lp::qotd::FetchQuote({.target = where, .family = family}, link.Cancel());
         if (!result.connected) {
             // The old quotation stays.
             PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {target})),
@@ -53,6 +60,7 @@ void CQotdDlg::OnClear() {
 
 void CQotdDlg::SetInputsEnabled(bool enabled) {
     m_address->setEnabled(enabled);
+    m_preferV6->setEnabled(enabled);
 }
 
 void CQotdDlg::GetReport(std::string& report) const {

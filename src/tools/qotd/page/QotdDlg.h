@@ -2,6 +2,7 @@
 
 #include "framework/ToolPage.h"
 
+class QCheckBox;
 class CHistoryCombo;
 class CResultText;
 
@@ -23,5 +24,6 @@ protected:
 
 private:
     CHistoryCombo* m_address;
+    QCheckBox* m_preferV6 = nullptr;
     CResultText* m_result;
 };

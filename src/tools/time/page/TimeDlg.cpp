@@ -1,5 +1,7 @@
 #include "tools/time/page/TimeDlg.h"
 
+#include <QCheckBox>
+
 #include <QAbstractButton>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +15,7 @@
 #include "controls/ValueLabel.h"
 #include "core/MessageFormat.h"
 #include "core/Socket.h"
+#include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "tools/time/engine/TimeServers.h"
@@ -85,8 +88,9 @@ void CTimeDlg::BuildLayout() {
     fields->setColumnStretch(2, 1);
     m_system->SetColours(kYellow, Qt::black);
 
-    grid->addWidget(protocolGroup, 1, 0, 1, kFormColumns);
-    grid->addWidget(timeGroup, 2, 0, 1, kFormColumns);
+    m_preferV6 = AddPreferV6Box(grid, 1, BindSettings(kSection));
+    grid->addWidget(protocolGroup, 2, 0, 1, kFormColumns);
+    grid->addWidget(timeGroup, 3, 0, 1, kFormColumns);
 }
 
 Protocol CTimeDlg::SelectedProtocol() const {
@@ -126,7 +130,9 @@ void CTimeDlg::OnGo() {
     if (!host) {
         return;
     }
-    const lp::time::Options options{lp::Target::From(*host), SelectedProtocol()};
+    const lp::time::Options options{.target = lp::Target::From(*host),
+                                    .protocol = SelectedProtocol(),
+                                    .family = FamilyChoice(m_preferV6)};
     StartWorker([this, options, setClock = m_setClock, clock = m_clock](lp::WorkerLink& link) {
         const lp::time::Result result = lp::time::GetTime(options, link.Cancel());
         if (result.outcome == lp::time::Outcome::Cancelled) {
@@ -168,6 +174,7 @@ void CTimeDlg::OnClear() {
 
 void CTimeDlg::SetInputsEnabled(bool enabled) {
     m_server->setEnabled(enabled);
+    m_preferV6->setEnabled(enabled);
     for (QRadioButton* button : m_protocolButtons) {
         button->setEnabled(enabled);
     }

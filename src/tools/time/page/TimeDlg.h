@@ -4,6 +4,7 @@
 #include "tools/time/engine/SystemClock.h"
 #include "tools/time/engine/TimeClient.h"
 
+class QCheckBox;
 class CFlatButton;
 class CHistoryCombo;
 class CValueLabel;
@@ -44,6 +45,7 @@ private:
     lp::time::ClockAccess m_clock = lp::time::SystemClock();
     bool m_setClock = false;
     CHistoryCombo* m_server;
+    QCheckBox* m_preferV6 = nullptr;
     QRadioButton* m_protocolButtons[3];
     CFlatButton* m_setTime;
     CValueLabel* m_system;

@@ -1,8 +1,11 @@
 #include "tools/whois/page/WhoisDlg.h"
 
+#include <QCheckBox>
+
 #include "controls/ResultText.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
+#include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "tools/whois/engine/WhoisEngine.h"
@@ -19,7 +22,9 @@ CWhoisDlg::CWhoisDlg(AppSettings& settings, QWidget* parent)
       m_server(new CHistoryCombo(Form())),
       m_result(new CResultText(this)) {
     m_result->UseFixedPitchFont();
-    BuildTargetRows({{tr("Query:"), m_query}, {tr("Whois Server:"), m_server}});
+    m_preferV6 = AddPreferV6Box(BuildTargetRows({{tr("Query:"), m_query}, {tr("Whois Server:"), m_server}}),
+                                2, BindSettings(kSection));
+    LoadSettings();
     AttachHistory(m_query, kSection, kQueryPrefix);
     AttachHistory(m_server, kSection, kServerPrefix, lp::whois::PublicServers());
     setFocusProxy(m_query);
@@ -38,8 +43,10 @@ void CWhoisDlg::OnGo() {
     if (!server) {
         return;
     }
-    StartWorker([this, query, server = *server, where = lp::Target::From(*server)](lp::WorkerLink& link) {
-        const lp::StreamReply reply = lp::whois::Lookup({where, query}, link.Cancel());
+    StartWorker([this, query, server = *server, where = lp::Target::From(*server),
+                 family = FamilyChoice(m_preferV6)](lp::WorkerLink& link) {
+        const lp::StreamReply reply =
+            lp::whois::Lookup({.server = where, .query = query, .family = family}, link.Cancel());
         if (!reply.connected) {
             // The old answer stays.
             PostRunError(link, ToQString(lp::FormatMessage(lp::msg::kUnableToConnect, {server})),
@@ -61,6 +68,7 @@ void CWhoisDlg::OnClear() {
 void CWhoisDlg::SetInputsEnabled(bool enabled) {
     m_query->setEnabled(enabled);
     m_server->setEnabled(enabled);
+    m_preferV6->setEnabled(enabled);
 }
 
 void CWhoisDlg::GetReport(std::string& report) const {

@@ -2,6 +2,7 @@
 
 #include "framework/ToolPage.h"
 
+class QCheckBox;
 class CHistoryCombo;
 class CResultText;
 
@@ -25,5 +26,6 @@ protected:
 private:
     CHistoryCombo* m_query;
     CHistoryCombo* m_server;
+    QCheckBox* m_preferV6 = nullptr;
     CResultText* m_result;
 };
