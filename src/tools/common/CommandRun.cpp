@@ -9,18 +9,6 @@
 
 namespace lp {
 
-FamilyPreference FamilyOf(const cli::Io& io) {
-    switch (io.options.family) {
-        case cli::Family::V4:
-            return FamilyPreference::V4Only;
-        case cli::Family::V6:
-            return FamilyPreference::V6Only;
-        case cli::Family::Any:
-            break;
-    }
-    return FamilyPreference::Any;
-}
-
 cli::Result NewResult(std::string tool, cli::Fields inputs) {
     cli::Result result;
     result.tool = std::move(tool);

@@ -4,13 +4,10 @@
 #include <string_view>
 
 #include "cli/CliCommand.h"
-#include "core/HostLookup.h"
+#include "cli/HostCheck.h"
 #include "tools/common/StreamQuery.h"
 
 namespace lp {
-
-// The family a name's address is taken from, as -4 and -6 ask: only that family; neither: IPv4 first.
-FamilyPreference FamilyOf(const cli::Io& io);
 
 // A result of the tool with its inputs, to be filled by the run.
 cli::Result NewResult(std::string tool, cli::Fields inputs);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/CliArgs.h"
+#include "cli/HostCheck.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
 #include "core/Text.h"
@@ -82,11 +83,15 @@ int RunCommand(const std::vector<std::string>& argv, cli::Io& io, const CancelTo
         io.err << msg::kTargetRequired << "\n";
         return cli::kExitBadInput;
     }
+    if (!cli::CheckHost(io, target, true)) {
+        return cli::kExitBadInput;
+    }
     cli::Result result = NewResult("chargen", {{"server", target}, {"seconds", *seconds}});
     cli::RowWriter rows(io, result);
     SecondRows listener(rows);
-    const Result run = Run({Target::From(target), kPort, static_cast<int>(*seconds * 1000), FamilyOf(io)},
-                           cancel, &listener);
+    const Result run =
+        Run({Target::From(target), kPort, static_cast<int>(*seconds * 1000), cli::FamilyOf(io)}, cancel,
+            &listener);
     if (!run.connected) {
         return EndRun(
             io, result, "",

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/CliArgs.h"
+#include "cli/HostCheck.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
 #include "core/Text.h"
@@ -23,12 +24,15 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << msg::kTargetRequired << "\n";
         return cli::kExitBadInput;
     }
+    if (!cli::CheckHost(io, host, true)) {
+        return cli::kExitBadInput;
+    }
     const Transport transport = args.Has("udp") ? Transport::Udp : Transport::Tcp;
     cli::Result result =
         NewResult("daytime",
                   {{"server", host}, {"protocol", std::string(transport == Transport::Udp ? "udp" : "tcp")}});
-    const Result reply =
-        AskDaytime({.target = Target::From(host), .transport = transport, .family = FamilyOf(io)}, cancel);
+    const Result reply = AskDaytime(
+        {.target = Target::From(host), .transport = transport, .family = cli::FamilyOf(io)}, cancel);
     const bool replied = reply.outcome == Outcome::Replied;
     if (replied) {
         result.rows.push_back({{"text", reply.text}});

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/CliArgs.h"
+#include "cli/HostCheck.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
 #include "core/SafeText.h"
@@ -62,8 +63,11 @@ int RunCommand(const std::vector<std::string>& argv, cli::Io& io, const CancelTo
         io.err << kPortRequired << "\n";
         return cli::kExitBadInput;
     }
+    if (!cli::CheckHost(io, host, true)) {
+        return cli::kExitBadInput;
+    }
     ExchangeOptions options;
-    options.target = {lp::Target::From(host), *port, args.Has("udp"), FamilyOf(io)};
+    options.target = {lp::Target::From(host), *port, args.Has("udp"), cli::FamilyOf(io)};
     options.text = args.Operands()[1];
     options.crlf = args.Has("crlf");
     options.hex = args.Has("hex");

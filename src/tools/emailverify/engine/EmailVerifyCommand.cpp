@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/CliArgs.h"
+#include "cli/HostCheck.h"
 #include "core/MessageFormat.h"
 #include "core/Text.h"
 #include "dns/DnsConfig.h"
@@ -16,9 +17,11 @@ namespace {
 
 constexpr const char* kNotVerified = "Email address not verified: %1!s!";
 
-// The checks of the page's Go, with its warning texts; the message on err when one fails. Without
-// --server the machine's first configured name server stands in the field.
-bool TakeFields(cli::Args& args, Options& options, std::ostream& err) {
+// The checks of the page's Go, with its warning texts, and the host check of the command line; the
+// message on standard error when one fails. Without --server the machine's first configured name server
+// stands in the field.
+bool TakeFields(cli::Args& args, Options& options, cli::Io& io) {
+    std::ostream& err = io.err;
     options.typed = args.Operands().front();
     if (Trim(options.typed).empty()) {
         err << kAddressRequired << "\n";
@@ -40,6 +43,9 @@ bool TakeFields(cli::Args& args, Options& options, std::ostream& err) {
     serverText = Trim(serverText);
     if (serverText.empty()) {
         err << kServerInvalid << "\n";
+        return false;
+    }
+    if (!cli::CheckHost(io, serverText, false, kServerInvalid)) {
         return false;
     }
     options.nameServer = Target::From(serverText);
@@ -73,7 +79,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         return cli::kExitBadInput;
     }
     Options options;
-    if (!TakeFields(args, options, io.err)) {
+    if (!TakeFields(args, options, io)) {
         return cli::kExitBadInput;
     }
     cli::Result result = NewResult(

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/CliArgs.h"
+#include "cli/HostCheck.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
 #include "core/Text.h"
@@ -24,8 +25,11 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << kFieldRequired << "\n";
         return cli::kExitBadInput;
     }
+    if (!cli::CheckHost(io, ConnectHost(*query), true)) {
+        return cli::kExitBadInput;
+    }
     cli::Result result = NewResult("finger", {{"query", field}, {"server", ConnectHost(*query)}});
-    const StreamReply reply = Finger({.query = *query, .family = FamilyOf(io)}, cancel);
+    const StreamReply reply = Finger({.query = *query, .family = cli::FamilyOf(io)}, cancel);
     return EndStreamRun(io, result, reply, ConnectHost(*query), Report(field, StreamReplyText(reply)));
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/CliArgs.h"
+#include "cli/HostCheck.h"
 #include "core/Messages.h"
 #include "core/Text.h"
 #include "dns/DnsRecordText.h"
@@ -68,8 +69,10 @@ void AddRecords(cli::Result& result, const std::vector<DnsMessage>& replies) {
                          {"additional_records", counts[2]}};
 }
 
-// The checks of the page's Go, with its warning texts; the message on err when one fails.
-bool TakeFields(cli::Args& args, const CDnsResolver& resolver, Options& options, std::ostream& err) {
+// The checks of the page's Go, with its warning texts, and the host check of the command line; the
+// message on standard error when one fails. The name may be an IPv6 address, whose reverse name is asked.
+bool TakeFields(cli::Args& args, const CDnsResolver& resolver, Options& options, cli::Io& io) {
+    std::ostream& err = io.err;
     std::string address = args.Operands().front();
     if (!ParseTarget(address)) {
         err << msg::kAddressInvalid << "\n";
@@ -78,6 +81,9 @@ bool TakeFields(cli::Args& args, const CDnsResolver& resolver, Options& options,
     options.address = Target::From(std::move(address));
     if (options.address.text.empty()) {
         err << msg::kAddressRequired << "\n";
+        return false;
+    }
+    if (!cli::CheckHost(io, options.address.text, true)) {
         return false;
     }
     const auto type = FindSearchType(args.Value("type").value_or(std::to_string(kDefaultSearchType)));
@@ -96,7 +102,7 @@ bool TakeFields(cli::Args& args, const CDnsResolver& resolver, Options& options,
         err << (!server || server->empty() ? kServerRequired : kServerInvalid) << "\n";
         return false;
     }
-    return true;
+    return cli::CheckHost(io, options.server.text, false, kServerInvalid);
 }
 
 int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& cancel) {
@@ -107,7 +113,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     }
     CDnsResolver resolver;
     Options options;
-    if (!TakeFields(args, resolver, options, io.err)) {
+    if (!TakeFields(args, resolver, options, io)) {
         return cli::kExitBadInput;
     }
     cli::Result result =

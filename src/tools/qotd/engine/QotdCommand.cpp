@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/CliArgs.h"
+#include "cli/HostCheck.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
 #include "core/Text.h"
@@ -24,8 +25,11 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << msg::kAddressRequired << "\n";
         return cli::kExitBadInput;
     }
+    if (!cli::CheckHost(io, target, true)) {
+        return cli::kExitBadInput;
+    }
     cli::Result result = NewResult("qotd", {{"server", target}});
-    const Result reply = FetchQuote({.target = Target::From(target), .family = FamilyOf(io)}, cancel);
+    const Result reply = FetchQuote({.target = Target::From(target), .family = cli::FamilyOf(io)}, cancel);
     return EndStreamRun(io, result, reply, target, Report(target, ResultText(reply)));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/CliArgs.h"
+#include "cli/HostCheck.h"
 #include "tools/common/CommandRun.h"
 #include "tools/throughput/engine/ThroughputEngine.h"
 #include "tools/throughput/engine/ThroughputReport.h"
@@ -80,6 +81,9 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     const std::optional<Url> url = CheckUrl(args.Operands().front());
     if (!url) {
         io.err << kInvalidUrl << "\n";
+        return cli::kExitBadInput;
+    }
+    if (!cli::CheckHost(io, url->host, true, kInvalidUrl)) {
         return cli::kExitBadInput;
     }
     Options options{*url, args.Value("user").value_or(""), "", args.Value("cacert").value_or("")};

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cli/CliArgs.h"
+#include "cli/HostCheck.h"
 #include "core/Messages.h"
 #include "core/Text.h"
 #include "tools/common/CommandRun.h"
@@ -49,9 +50,13 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << msg::kTargetRequired << "\n";
         return cli::kExitBadInput;
     }
+    if (!cli::CheckHost(io, host, true)) {
+        return cli::kExitBadInput;
+    }
     cli::Result result = NewResult("time", {{"server", field}, {"protocol", protocolName}});
-    const Result reply = GetTime(
-        {.target = Target::From(std::move(host)), .protocol = *protocol, .family = FamilyOf(io)}, cancel);
+    const Result reply =
+        GetTime({.target = Target::From(std::move(host)), .protocol = *protocol, .family = cli::FamilyOf(io)},
+                cancel);
     result.statistics = {{"requests_sent", std::int64_t{reply.requestsSent}}};
     if (reply.outcome != Outcome::Ok) {
         if (io.TimedOut()) {

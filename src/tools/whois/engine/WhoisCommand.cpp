@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/CliArgs.h"
+#include "cli/HostCheck.h"
 #include "core/MessageFormat.h"
 #include "core/Messages.h"
 #include "core/Text.h"
@@ -24,9 +25,12 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << msg::kAddressInvalid << "\n";
         return cli::kExitBadInput;
     }
+    if (!cli::CheckHost(io, server, true)) {
+        return cli::kExitBadInput;
+    }
     cli::Result result = NewResult("whois", {{"query", Trim(query)}, {"server", server}});
-    const StreamReply reply =
-        Lookup({.server = Target::From(server), .query = QueryText(query), .family = FamilyOf(io)}, cancel);
+    const StreamReply reply = Lookup(
+        {.server = Target::From(server), .query = QueryText(query), .family = cli::FamilyOf(io)}, cancel);
     if (reply.connected && !reply.sent && !reply.cancelled) {
         return EndRun(io, result, "", "Unable to send the query to: " + server);
     }
