@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/CliArgs.h"
+#include "cli/HostCheck.h"
 #include "core/Ipv4.h"
 #include "core/Text.h"
 #include "tools/arpscan/engine/ArpScanEngine.h"
@@ -79,6 +80,9 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         return cli::kExitBadInput;
     }
     const std::string address = Trim(args.Operands().front());
+    if (!cli::CheckHost(io, address, true)) {
+        return cli::kExitBadInput;
+    }
     const auto parsed = ParseQueryAddress(address);
     if (!parsed) {
         io.err

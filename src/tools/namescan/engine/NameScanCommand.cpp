@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/CliArgs.h"
+#include "cli/HostCheck.h"
 #include "core/Messages.h"
 #include "core/Text.h"
 #include "tools/namescan/engine/NameScanReport.h"
@@ -42,7 +43,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     }
     Options options;
     options.parallel = static_cast<int>(*parallel);
-    if (!TakeRange(args.Operands(), options, io.err)) {
+    if (!TakeRange(args.Operands(), options, io.err) || !cli::CheckHost(io, options.start.text, false) ||
+        !cli::CheckHost(io, options.end.text, false)) {
         return cli::kExitBadInput;
     }
     std::vector<ListRow> rows;

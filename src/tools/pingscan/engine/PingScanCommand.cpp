@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/CliArgs.h"
+#include "cli/HostCheck.h"
 #include "core/Messages.h"
 #include "core/Text.h"
 #include "tools/icmpcommon/IcmpRunText.h"
@@ -76,6 +77,9 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     options.packetSize = static_cast<std::uint16_t>(*size);
     options.lookup = args.Has("lookup");
     options.parallel = static_cast<int>(*parallel);
+    if (!cli::CheckHost(io, options.start.text, false) || !cli::CheckHost(io, options.end.text, false)) {
+        return cli::kExitBadInput;
+    }
     return RunScan(options, io, cancel);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/CliArgs.h"
+#include "cli/HostCheck.h"
 #include "core/Messages.h"
 #include "core/Socket.h"
 #include "core/Text.h"
@@ -101,7 +102,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << args.Error() << "\n";
         return cli::kExitBadInput;
     }
-    if (!TakePorts(args.Value("ports"), options, io.err) || !TakeRange(args.Operands(), options, io.err)) {
+    if (!TakePorts(args.Value("ports"), options, io.err) || !TakeRange(args.Operands(), options, io.err) ||
+        !cli::CheckHost(io, options.start.text, false) || !cli::CheckHost(io, options.end.text, false)) {
         return cli::kExitBadInput;
     }
     options.protocol = args.Has("udp") ? Protocol::Udp : Protocol::Tcp;

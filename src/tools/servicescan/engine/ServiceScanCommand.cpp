@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/CliArgs.h"
+#include "cli/HostCheck.h"
 #include "core/Messages.h"
 #include "core/Text.h"
 #include "tools/servicescan/engine/ServiceScanReport.h"
@@ -65,7 +66,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         return cli::kExitBadInput;
     }
     Options options;
-    if (!TakeOptions(args, options, io.err) || !TakeRange(args.Operands(), options, io.err)) {
+    if (!TakeOptions(args, options, io.err) || !TakeRange(args.Operands(), options, io.err) ||
+        !cli::CheckHost(io, options.start.text, false) || !cli::CheckHost(io, options.end.text, false)) {
         return cli::kExitBadInput;
     }
     std::vector<ListRow> rows;
