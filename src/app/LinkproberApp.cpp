@@ -13,6 +13,8 @@
 namespace {
 
 int g_terminateFd = -1;
+// Ctrl+C in the terminal that started the window, `kill`, and the end of the session.
+constexpr int kCloseSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void OnTerminate(int) {
     const std::uint64_t one = 1;
@@ -30,8 +32,9 @@ CLinkproberApp::CLinkproberApp()
 CLinkproberApp::~CLinkproberApp() {
     m_frame.reset();  // pages store their settings before the stores go
     if (m_ownsTerminateSignal) {
-        std::signal(SIGTERM, SIG_DFL);
-        std::signal(SIGHUP, SIG_DFL);
+        for (const int signal : kCloseSignals) {
+            std::signal(signal, SIG_DFL);
+        }
         ::close(g_terminateFd);
         g_terminateFd = -1;
     }
@@ -48,10 +51,11 @@ bool CLinkproberApp::Start() {
     m_frame = std::make_unique<CMainFrame>(*m_appSettings);
     m_frame->show();
     CloseOnTerminateSignal();
+    m_frame->ShowSettingsDamage();
     return true;
 }
 
-// A logout or `kill` closes the window the normal way, so settings and history are saved.
+// Ctrl+C, a logout or `kill` closes the window the normal way, so settings and history are saved.
 void CLinkproberApp::CloseOnTerminateSignal() {
     if (g_terminateFd >= 0) {
         return;  // one handler per process; the first window owns it
@@ -64,11 +68,12 @@ void CLinkproberApp::CloseOnTerminateSignal() {
     QObject::connect(notifier, &QSocketNotifier::activated, m_frame.get(), [frame = m_frame.get()] {
         std::uint64_t count = 0;
         [[maybe_unused]] const ssize_t n = ::read(g_terminateFd, &count, sizeof count);
-        frame->close();
+        frame->CloseOnSignal();
     });
     struct sigaction action {};
     action.sa_handler = OnTerminate;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    for (const int signal : kCloseSignals) {
+        sigaction(signal, &action, nullptr);
+    }
     m_ownsTerminateSignal = true;
 }

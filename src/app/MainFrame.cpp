@@ -4,11 +4,14 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QToolBar>
+#include <cstdio>
 
 #include "app/AboutDlg.h"
 #include "app/HelpWindow.h"
+#include "app/SettingsNotes.h"
 #include "app/ToolCatalogue.h"
 #include "app/ToolPanel.h"
 #include "app/ToolView.h"
@@ -250,8 +253,44 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+void CMainFrame::CloseOnSignal() {
+    m_closingOnSignal = true;
+    close();
+}
+
+void CMainFrame::ShowSettingsDamage() {
+    const QString note = SettingsDamageNote(m_settings);
+    if (note.isEmpty()) {
+        return;
+    }
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Linkprober"), note, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("SettingsDamaged"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void CMainFrame::TellSaveProblems() {
+    const QString note = SettingsSaveNote(m_settings);
+    if (note.isEmpty() || m_saveProblemsTold) {
+        return;
+    }
+    m_saveProblemsTold = true;
+    // A signal may come from a logout, with no one left to close a box; the terminal that sent it sees this.
+    if (m_closingOnSignal) {
+        std::fprintf(stderr, "linkprober: %s\n", qPrintable(QString(note).replace(u'\n', u' ')));
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Linkprober"), note, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("SettingsNotSaved"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     SaveBarState();
     m_view->SaveAndShutdown();
+    TellSaveProblems();
     event->accept();
 }

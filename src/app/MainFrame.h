@@ -34,6 +34,11 @@ public:
     static const QString kRollupSection;
     static constexpr int kOptionsBarId = 1;
 
+    // Closes the window the normal way, saving; problems with the save go to standard error, not a box.
+    void CloseOnSignal();
+    // Says, in a box that does not wait, where a damaged settings file found at start was kept.
+    void ShowSettingsDamage();
+
 public slots:
     void OnCopy();
     void OnAbout();
@@ -55,6 +60,8 @@ private:
     void ShowPageStatus();
     void UpdateCommands();
     void ShowHelp(const QString& anchor);
+    // Says once that settings could not be saved.
+    void TellSaveProblems();
 
     AppSettings& m_settings;
     CToolView* m_view;
@@ -67,4 +74,6 @@ private:
     CRollupCtrl* m_rollup = nullptr;
     CHelpWindow* m_help = nullptr;
     bool m_shown = false;
+    bool m_closingOnSignal = false;
+    bool m_saveProblemsTold = false;
 };

@@ -107,11 +107,15 @@ void CToolView::SaveAndShutdown() {
         return;
     }
     m_saved = true;
-    for (auto& [command, page] : m_pages) {
-        page->SaveSettings();
+    {
+        // Another window closing at the same moment saves before or after this one, never in between:
+        // the history boxes merge with what it left.
+        const SettingsStore::SaveSession settingsSave(m_settings.settings);
+        const SettingsStore::SaveSession profileSave(m_settings.profile);
+        for (auto& [command, page] : m_pages) {
+            page->SaveSettings();
+        }
     }
-    m_settings.settings.Sync();
-    m_settings.profile.Sync();
     // Every run was told to stop first, so the waits overlap instead of adding up.
     for (auto& [command, page] : m_pages) {
         page->Stop();

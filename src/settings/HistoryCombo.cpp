@@ -15,6 +15,40 @@ QString EntryName(const QString& prefix, int index) {
     return prefix + QString::number(index);
 }
 
+// The index of an entry's value name (prefix and a decimal number, as EntryName writes it), or -1.
+int EntryIndex(const QString& name, const QString& prefix) {
+    if (!name.startsWith(prefix)) {
+        return -1;
+    }
+    const QStringView digits = QStringView(name).mid(prefix.size());
+    if (digits.isEmpty() || (digits.size() > 1 && digits.front() == u'0')) {
+        return -1;
+    }
+    bool ok = false;
+    const int index = digits.toInt(&ok);
+    return ok && index >= 0 && index < kMaxStoredIndex ? index : -1;
+}
+
+// Stored indices of the entries under prefix, gaps and all.
+QList<int> EntryIndices(const SettingsStore& profile, const QString& section, const QString& prefix) {
+    QList<int> indices;
+    for (const QString& name : profile.Keys(section)) {
+        if (const int index = EntryIndex(name, prefix); index >= 0) {
+            indices.append(index);
+        }
+    }
+    return indices;
+}
+
+bool Fits(const QString& entry) {
+    return entry.size() <= CHistoryCombo::kMaxEntryBytes &&
+           entry.toUtf8().size() <= CHistoryCombo::kMaxEntryBytes;
+}
+
+bool Holds(const QStringList& entries, const QString& entry) {
+    return entries.contains(entry, Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 CHistoryCombo::CHistoryCombo(QWidget* parent) : QComboBox(parent) {
@@ -37,15 +71,7 @@ QString CHistoryCombo::LoadHistory(SettingsStore* profile, const QString& sectio
     }
     // Pages raise the limit only after loading; reading just the initial 10 would drop the rest at the
     // next save.
-    const int readLimit = qMax(m_limit, kPageLimit);
-    for (int i = 0; i < readLimit; ++i) {
-        QString entry;
-        if (!m_profile->ReadString(m_section, EntryName(m_prefix, i), entry, SettingsStore::kNoCut) ||
-            entry.isEmpty()) {
-            break;
-        }
-        addItem(entry);
-    }
+    addItems(StoredEntries(*m_profile, m_section, m_prefix, qMax(m_limit, kPageLimit)));
     if (!m_saveRestore) {
         return QString();
     }
@@ -75,8 +101,7 @@ int CHistoryCombo::AddToHistory(const QString& text) {
         return count() - 1;
     }
     const QString entry = text.trimmed();
-    // An empty entry would end the stored list at load time and hide every older entry.
-    if (entry.isEmpty()) {
+    if (entry.isEmpty() || !Fits(entry)) {
         return -1;
     }
     insertItem(0, entry);
@@ -101,13 +126,26 @@ void CHistoryCombo::SaveHistory(bool addCurrent) {
             AddToHistory(current);
         }
     }
-    const int n = qMin(count(), m_limit);
-    for (int i = 0; i < n; ++i) {
-        m_profile->WriteString(m_section, EntryName(m_prefix, i), itemText(i));
+    QStringList entries = Entries().mid(0, m_limit);
+    const QStringList others = StoredEntries(*m_profile->DiskNow(), m_section, m_prefix, kMaxStoredIndex);
+    for (const QString& entry : others) {
+        if (entries.size() >= m_limit) {
+            break;
+        }
+        if (!Holds(entries, entry)) {
+            entries.append(entry);
+        }
     }
-    RemoveStoredFrom(n);
+    for (int i = 0; i < entries.size(); ++i) {
+        m_profile->WriteString(m_section, EntryName(m_prefix, i), entries[i]);
+    }
+    RemoveStoredFrom(static_cast<int>(entries.size()));
     if (m_saveRestore) {
-        m_profile->WriteString(m_section, LastTextKey(), currentText());
+        if (Fits(currentText())) {
+            m_profile->WriteString(m_section, LastTextKey(), currentText());
+        } else {
+            m_profile->Remove(m_section, LastTextKey());
+        }
     }
 }
 
@@ -127,6 +165,28 @@ QStringList CHistoryCombo::Entries() const {
     entries.reserve(count());
     for (int i = 0; i < count(); ++i) {
         entries.append(itemText(i));
+    }
+    return entries;
+}
+
+QStringList CHistoryCombo::StoredEntries(const SettingsStore& profile, const QString& section,
+                                         const QString& prefix, int limit) {
+    QStringList entries;
+    for (int i = 0; i < kMaxStoredIndex && entries.size() < limit; ++i) {
+        const QString name = EntryName(prefix, i);
+        QString entry;
+        if (!profile.ReadString(section, name, entry, SettingsStore::kNoCut)) {
+            if (!profile.Contains(section, name)) {
+                break;
+            }
+            continue;  // there, but of another type: damage that costs this entry alone
+        }
+        if (entry.isEmpty()) {
+            break;
+        }
+        if (Fits(entry) && !Holds(entries, entry)) {
+            entries.append(entry);
+        }
     }
     return entries;
 }
@@ -181,12 +241,10 @@ int CHistoryCombo::FindEntry(const QString& text, int from) const {
 }
 
 void CHistoryCombo::RemoveStoredFrom(int first) {
-    for (int i = first; i < kMaxStoredIndex; ++i) {
-        const QString name = EntryName(m_prefix, i);
-        QString entry;
-        if (!m_profile->ReadString(m_section, name, entry, SettingsStore::kNoCut) || entry.isEmpty()) {
-            break;
+    // Past gaps too, so that no entry beyond one stays in the file for good.
+    for (const int index : EntryIndices(*m_profile, m_section, m_prefix)) {
+        if (index >= first) {
+            m_profile->Remove(m_section, EntryName(m_prefix, index));
         }
-        m_profile->Remove(m_section, name);
     }
 }

@@ -1,9 +1,17 @@
 #include "settings/SettingsStore.h"
 
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QVariant>
 #include <limits>
 #include <optional>
+#include <string_view>
+
+#include "settings/DamagedCopy.h"
+#include "settings/IniScan.h"
 
 namespace {
 
@@ -40,6 +48,44 @@ QString CutUtf8(const QString& text, int maxBytes) {
     return QString::fromUtf8(utf8.left(end));
 }
 
+// Far more than the program ever writes; a larger file is damaged, and no more of it is read.
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+// Another window's save takes milliseconds; one that hangs must not keep this one from saving.
+constexpr int kLockWaitMs = 2000;
+
+struct FileHead {
+    QByteArray bytes;
+    bool whole = true;
+};
+
+// Nothing when the path is no file that can be read.
+std::optional<FileHead> ReadHead(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    FileHead head{file.read(kMaxFileBytes + 1), true};
+    if (head.bytes.size() > kMaxFileBytes) {
+        head.bytes.truncate(kMaxFileBytes);
+        head.whole = false;
+    }
+    return head;
+}
+
+lp::IniScan Scan(const QByteArray& bytes) {
+    return lp::ScanIni(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+// QSettings locks "<file>.lock" while it writes; this lock spans a whole save around that.
+QString SaveLockName(const QString& path) {
+    return path + QStringLiteral(".save-lock");
+}
+
+bool WriteWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
 void Configure(QSettings& settings) {
     // One file holds everything; values from organisation-wide or system files would be surprises.
     settings.setFallbacksEnabled(false);
@@ -50,20 +96,71 @@ void Configure(QSettings& settings) {
 }  // namespace
 
 SettingsStore::SettingsStore(const QString& organisation, const QString& application)
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, organisation,
-                                             application)) {
-    Configure(*m_settings);
+    : SettingsStore(
+          QSettings(QSettings::IniFormat, QSettings::UserScope, organisation, application).fileName()) {}
+
+SettingsStore::SettingsStore(const QString& filePath) {
+    Open(filePath);
 }
 
-SettingsStore::SettingsStore(const QString& filePath)
-    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat)) {
-    Configure(*m_settings);
+SettingsStore::SettingsStore(const PrivateCopy& copy) {
+    OpenPrivate(copy.bytes);
+    m_path = m_privateFile->fileName();
 }
 
 SettingsStore::~SettingsStore() = default;
 
+void SettingsStore::Open(const QString& filePath) {
+    m_path = filePath;
+    if (!QFileInfo(filePath).isFile()) {
+        m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+        Configure(*m_settings);
+        return;
+    }
+    // Two windows starting on one damaged file keep one copy of it.
+    QLockFile lock(SaveLockName(filePath));
+    lock.tryLock(kLockWaitMs);
+    const std::optional<FileHead> head = ReadHead(filePath);
+    if (!head) {
+        // What cannot be read cannot be kept either; saving would write over it.
+        m_blockedReason = QStringLiteral("the file cannot be read");
+        OpenPrivate(QByteArray());
+        return;
+    }
+    const lp::IniScan scan = Scan(head->bytes);
+    const QByteArray clean = QByteArray::fromStdString(scan.clean);
+    if (scan.Damaged() || !head->whole) {
+        const std::optional<DamagedCopy> copy = KeepDamagedCopy(filePath, head->bytes);
+        if (!copy) {
+            m_damage = Damage{};
+            m_blockedReason = QStringLiteral("the file is damaged and no copy of it could be kept beside it");
+            OpenPrivate(clean);
+            return;
+        }
+        if (copy->isNew) {
+            m_damage = Damage{copy->path};
+        }
+        if (!QFileInfo(filePath).isWritable() || !WriteWhole(filePath, clean)) {
+            OpenPrivate(clean);
+            return;
+        }
+    }
+    m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+    Configure(*m_settings);
+}
+
+void SettingsStore::OpenPrivate(const QByteArray& bytes) {
+    m_privateFile = std::make_unique<QTemporaryFile>();
+    if (m_privateFile->open()) {
+        m_privateFile->write(bytes);
+        m_privateFile->close();
+    }
+    m_settings = std::make_unique<QSettings>(m_privateFile->fileName(), QSettings::IniFormat);
+    Configure(*m_settings);
+}
+
 QString SettingsStore::FilePath() const {
-    return m_settings->fileName();
+    return m_path;
 }
 
 bool SettingsStore::ReadNumber(const QString& section, const QString& name, std::int32_t& value) const {
@@ -92,10 +189,12 @@ bool SettingsStore::ReadString(const QString& section, const QString& name, QStr
 }
 
 void SettingsStore::WriteNumber(const QString& section, const QString& name, std::int32_t value) {
+    m_dirty = true;
     m_settings->setValue(Key(section, name), static_cast<int>(value));
 }
 
 void SettingsStore::WriteString(const QString& section, const QString& name, const QString& value) {
+    m_dirty = true;
     m_settings->setValue(Key(section, name), value);
 }
 
@@ -104,9 +203,71 @@ bool SettingsStore::Contains(const QString& section, const QString& name) const 
 }
 
 void SettingsStore::Remove(const QString& section, const QString& name) {
+    m_dirty = true;
     m_settings->remove(Key(section, name));
+}
+
+QStringList SettingsStore::Keys(const QString& section) const {
+    m_settings->beginGroup(section);
+    QStringList keys = m_settings->childKeys();
+    m_settings->endGroup();
+    return keys;
 }
 
 void SettingsStore::Sync() {
     m_settings->sync();
+    if (!m_dirty) {
+        return;
+    }
+    // QSettings keeps the first error it met, reading included, so a folder in the file's place shows
+    // as an access error from the start; isWritable covers the rest.
+    if (m_privateFile || m_settings->status() == QSettings::AccessError || !m_settings->isWritable()) {
+        m_saveProblem = DescribeSaveProblem();
+        return;
+    }
+    m_dirty = false;
+}
+
+QString SettingsStore::DescribeSaveProblem() const {
+    if (!m_blockedReason.isEmpty()) {
+        return m_blockedReason;
+    }
+    const QFileInfo file(m_path);
+    if (file.isDir()) {
+        return QStringLiteral("a folder has its name");
+    }
+    if (file.exists() && !file.isWritable()) {
+        return QStringLiteral("the file is read-only");
+    }
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir()) {
+        return QStringLiteral("its folder could not be made");
+    }
+    if (!folder.isWritable()) {
+        return QStringLiteral("its folder is read-only");
+    }
+    return QStringLiteral("the file could not be written");
+}
+
+std::shared_ptr<const SettingsStore> SettingsStore::DiskNow() const {
+    return m_sessionDisk ? m_sessionDisk : ReadDisk();
+}
+
+std::shared_ptr<const SettingsStore> SettingsStore::ReadDisk() const {
+    const std::optional<FileHead> head = ReadHead(m_path);
+    const QByteArray clean = head ? QByteArray::fromStdString(Scan(head->bytes).clean) : QByteArray();
+    return std::shared_ptr<const SettingsStore>(new SettingsStore(PrivateCopy{clean}));
+}
+
+SettingsStore::SaveSession::SaveSession(SettingsStore& store)
+    : m_store(store), m_lock(std::make_unique<QLockFile>(SaveLockName(store.m_path))) {
+    // Saving beats losing: without the lock (a read-only folder, a window hung in its save) the save goes
+    // on unguarded.
+    m_lock->tryLock(kLockWaitMs);
+    m_store.m_sessionDisk = m_store.ReadDisk();
+}
+
+SettingsStore::SaveSession::~SaveSession() {
+    m_store.Sync();
+    m_store.m_sessionDisk.reset();
 }

@@ -3,9 +3,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -187,6 +189,83 @@ TEST(MainFrame, ShowsTheProgramsIconAndNamesItsDesktopEntry) {
     const QString entry = QStringLiteral("%1/resources/desktop/%2.desktop")
                               .arg(qEnvironmentVariable("LP_SOURCE_DIR"), QGuiApplication::desktopFileName());
     EXPECT_TRUE(QFile::exists(entry)) << entry.toStdString();
+}
+
+QString ProfilePath() {
+    return lp::test::ConfigDir() + QStringLiteral("/Quillstone/Linkprober.ini");
+}
+
+QStringList DamagedCopies() {
+    return QDir(lp::test::ConfigDir() + QStringLiteral("/Quillstone"))
+        .entryList({QStringLiteral("Linkprober.ini.damaged-*")}, QDir::Files);
+}
+
+// The texts of the visible message boxes of that name, closing them.
+QStringList TakeBoxes(const QString& name) {
+    QStringList texts;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible() && box->objectName() == name) {
+            texts << box->text();
+            box->close();
+        }
+    }
+    return texts;
+}
+
+TEST(MainFrame, DamagedSettingsAreToldOnceWithWhereTheOriginalIs) {
+    ASSERT_TRUE(QDir().mkpath(lp::test::ConfigDir() + QStringLiteral("/Quillstone")));
+    for (const QString& copy : DamagedCopies()) {
+        QFile::remove(lp::test::ConfigDir() + QStringLiteral("/Quillstone/") + copy);
+    }
+    // An unmatched quote inside the history: Qt alone reads the rest of the file as that one value.
+    const QByteArray original =
+        "[QOTD]\nS0=q1.example\nS1=\"unclosed\nS2=q2.example\n[Whois]\nS0=w.example\n";
+    {
+        QFile file(ProfilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(original);
+    }
+    {
+        CLinkproberApp app;
+        ASSERT_TRUE(app.Start());
+        const QStringList told = TakeBoxes(QStringLiteral("SettingsDamaged"));
+        ASSERT_EQ(told.size(), 1);
+        ASSERT_EQ(DamagedCopies().size(), 1);
+        const QString copy = lp::test::ConfigDir() + QStringLiteral("/Quillstone/") + DamagedCopies()[0];
+        EXPECT_TRUE(told[0].contains(copy)) << told[0].toStdString();
+        QFile kept(copy);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), original);
+        auto* page = qobject_cast<CQotdDlg*>(app.MainFrame()->View()->Page(kQotd));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->AddressBox()->Entries(), (QStringList{"q1.example", "q2.example"}));
+        app.MainFrame()->close();
+    }
+    CLinkproberApp again;
+    ASSERT_TRUE(again.Start());
+    EXPECT_TRUE(TakeBoxes(QStringLiteral("SettingsDamaged")).isEmpty());
+    EXPECT_EQ(DamagedCopies().size(), 1);
+}
+
+TEST(MainFrame, SettingsThatCannotBeSavedAreToldOnceAtExit) {
+    QFile::remove(ProfilePath());
+    ASSERT_TRUE(QDir().mkpath(ProfilePath()));  // a folder in the file's place
+    QStringList told;
+    {
+        CLinkproberApp app;
+        ASSERT_TRUE(app.Start());
+        // The box waits for the user inside the close; this answers it.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout,
+                         [&] { told << TakeBoxes(QStringLiteral("SettingsNotSaved")); });
+        answer.start(10);
+        app.MainFrame()->close();
+    }
+    QDir(ProfilePath()).removeRecursively();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], QStringLiteral("Linkprober could not save its settings in %1: a folder has its name.")
+                           .arg(ProfilePath()));
 }
 
 TEST(AboutBox, ShowsTheProductVersion) {

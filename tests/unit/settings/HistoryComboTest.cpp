@@ -286,6 +286,88 @@ TEST_F(HistoryComboTest, BoxWithoutSectionIsNeverStored) {
     EXPECT_TRUE(StoredEntries().isEmpty());
 }
 
+// A window on a profile shared with another: a store and a box of its own.
+struct Window {
+    Window(const QString& path, int limit) : store(path) {
+        box.LoadHistory(&store, kSection, kPrefix);
+        box.SetMaxHistoryItems(limit);
+    }
+    void Close() {
+        const SettingsStore::SaveSession save(store);
+        box.SaveHistory(false);
+    }
+    SettingsStore store;
+    CHistoryCombo box;
+};
+
+// Two windows each add an entry; both then close, in the order of the parameter.
+class TwoWindowsTest : public HistoryComboTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(TwoWindowsTest, BothWindowsEntriesSurviveEitherOrderOfClosing) {
+    Store({"old.example"});
+    Window first(Path(), CHistoryCombo::kPageLimit);
+    Window second(Path(), CHistoryCombo::kPageLimit);
+    first.box.AddToHistory(QStringLiteral("first.example"));
+    second.box.AddToHistory(QStringLiteral("second.example"));
+    Window& early = GetParam() ? first : second;
+    Window& late = GetParam() ? second : first;
+    early.Close();
+    late.Close();
+    // The last to close puts its own entries first, then the other window's.
+    EXPECT_EQ(StoredEntries(), (QStringList{late.box.itemText(0), "old.example", early.box.itemText(0)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, TwoWindowsTest, testing::Bool());
+
+TEST_F(HistoryComboTest, MergeKeepsTheLimitAndThisWindowsEntriesFirst) {
+    Store({"OLD1.example", "old2.example"});
+    Window other(Path(), 4);
+    Window self(Path(), 4);
+    for (const char* entry : {"other1.example", "other2.example", "old1.example"}) {
+        other.box.AddToHistory(QString::fromLatin1(entry));
+    }
+    other.Close();  // old1.example, other2, other1, old2
+    self.box.AddToHistory(QStringLiteral("self.example"));
+    self.Close();
+    // "old1" differs from this window's "OLD1" only in case and is not repeated; "other1" no longer fits.
+    EXPECT_EQ(StoredEntries(),
+              (QStringList{"self.example", "OLD1.example", "old2.example", "other2.example"}));
+}
+
+TEST_F(HistoryComboTest, DamagedEntryCostsThatEntryAlone) {
+    testhelpers::WriteFile(Path(),
+                           "[Ping]\nPing0=a.example\nPing1=b, c\nPing2=@Variant(\\0\\0)\nPing3=d.example\n"
+                           "Ping4=A.EXAMPLE\nPing5=e.example\n");
+    {
+        SettingsStore store(Path());
+        CHistoryCombo box;
+        box.LoadHistory(&store, kSection, kPrefix);
+        EXPECT_EQ(box.Entries(), (QStringList{"a.example", "d.example", "e.example"}));
+        box.SaveHistory(false);
+    }
+    EXPECT_EQ(StoredEntries(), (QStringList{"a.example", "d.example", "e.example"}));
+    // Nothing of the damaged list is left behind.
+    SettingsStore reread(Path());
+    QStringList keys = reread.Keys(kSection);
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"Ping", "Ping0", "Ping1", "Ping2"}));
+}
+
+TEST_F(HistoryComboTest, OverlongTextIsNotKept) {
+    const QString overlong(CHistoryCombo::kMaxEntryBytes + 1, u'x');
+    {
+        SettingsStore store(Path());
+        CHistoryCombo box;
+        box.LoadHistory(&store, kSection, kPrefix);
+        EXPECT_EQ(box.AddToHistory(overlong), -1);
+        box.AddToHistory(QStringLiteral("a.example"));
+        box.setEditText(overlong);
+        box.SaveHistory(true);
+    }
+    EXPECT_EQ(StoredEntries(), QStringList{"a.example"});
+    EXPECT_EQ(StoredLast(), std::nullopt);
+}
+
 void Type(QWidget* target, const QString& text) {
     for (const QChar c : text) {
         QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));

@@ -13,6 +13,9 @@
 #include <random>
 
 #include "TestHelpers.h"
+#include "settings/DamagedCopy.h"
+#include "settings/HistoryCombo.h"
+#include "settings/IniScan.h"
 
 using testhelpers::ReadFile;
 using testhelpers::ReopenFromDisk;
@@ -140,6 +143,10 @@ TEST_F(SettingsStoreTest, AwkwardSectionsNamesAndTextsRoundTrip) {
         EXPECT_EQ(text, c.value) << c.section.toStdString() << " / " << c.name.toStdString();
     }
     EXPECT_EQ(NumPings(*store), -12);
+    // Nothing the store writes looks damaged when it is read again.
+    const QByteArray written = ReadFile(Path());
+    EXPECT_FALSE(lp::ScanIni(std::string_view(written.constData(), written.size())).Damaged())
+        << written.constData();
     // Numbers are plain integers in the file, readable by any INI reader.
     EXPECT_TRUE(ReadFile(Path()).contains("\nNumPings=-12\n"));
 }
@@ -267,6 +274,104 @@ TEST_F(SettingsStoreTest, FolderInPlaceOfTheFileLeavesDefaults) {
     store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 5);
     store.Sync();  // cannot succeed; must not crash
     EXPECT_TRUE(QFileInfo(Path()).isDir());
+    EXPECT_EQ(store.SaveProblem(), QStringLiteral("a folder has its name"));
+}
+
+TEST_F(SettingsStoreTest, SaveThatReachesTheFileReportsNoProblem) {
+    SettingsStore store(Path());
+    store.Sync();
+    store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 5);
+    store.Sync();
+    EXPECT_TRUE(store.SaveProblem().isEmpty());
+    EXPECT_FALSE(store.DamageFound().has_value());
+}
+
+// A profile whose damage sits between readable sections: everything but the damaged line must be read,
+// the original kept beside the file byte for byte, and the file left whole for the next start.
+struct RepairCase {
+    const char* name;
+    QByteArray damage;       // lines put between the Ping and Whois sections
+    QByteArray secondEntry;  // the Whois history's second entry, as stored
+    QStringList entries;     // the Whois history read back
+};
+
+const QStringList kAllThree{"a.example", "b.example", "c.example"};
+const QStringList kFirstAndLast{"a.example", "c.example"};
+
+const RepairCase kRepairs[] = {
+    {"binary garbage in the middle", RandomBytes(4096) + "\n", "b.example", kAllThree},
+    {"unmatched quote", "Delay=\"5\n", "b.example", kAllThree},
+    {"trailing backslash", "Delay=5\\\n", "b.example", kAllThree},
+    {"bad section header", "[Pi\nDelay=5\n", "b.example", kAllThree},
+    {"history entry of another type", "", "b.example, b2.example", kFirstAndLast},
+    {"history entry a typed variant", "", "@Variant(\\0\\0\\0\\xb\\x7f\\xff\\xff\\xff)", kFirstAndLast},
+    {"huge value", "", QByteArray(1 << 20, 'x'), kFirstAndLast},
+};
+
+class RepairTest : public SettingsStoreTest, public testing::WithParamInterface<RepairCase> {};
+
+TEST_P(RepairTest, ReadsEveryReadableValueAndKeepsTheOriginalOnce) {
+    const QByteArray original = "[Ping]\nNumPings=9\n" + GetParam().damage +
+                                "[Whois]\nS0=a.example\nS1=" + GetParam().secondEntry + "\nS2=c.example\n";
+    WriteFile(Path(), original);
+    {
+        SettingsStore store(Path());
+        EXPECT_EQ(NumPings(store), 9);
+        EXPECT_EQ(CHistoryCombo::StoredEntries(store, QStringLiteral("Whois"), QStringLiteral("S"), 25),
+                  GetParam().entries);
+        ASSERT_TRUE(store.DamageFound().has_value());
+        const QString kept = store.DamageFound()->keptAs;
+        EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(QStringLiteral("Linkprober.ini.damaged-")))
+            << kept.toStdString();
+        EXPECT_EQ(QFileInfo(kept).absolutePath(), m_dir.path());
+        EXPECT_EQ(ReadFile(kept), original);
+    }
+    const QByteArray repaired = ReadFile(Path());
+    EXPECT_FALSE(lp::ScanIni(std::string_view(repaired.constData(), repaired.size())).Damaged());
+    // The next start finds nothing to tell.
+    SettingsStore again(Path());
+    EXPECT_FALSE(again.DamageFound().has_value());
+    EXPECT_EQ(NumPings(again), 9);
+    EXPECT_EQ(CHistoryCombo::StoredEntries(again, QStringLiteral("Whois"), QStringLiteral("S"), 25),
+              GetParam().entries);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({"*.damaged-*"}, QDir::Files).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RepairTest, testing::ValuesIn(kRepairs),
+                         [](const testing::TestParamInfo<RepairCase>& param) {
+                             std::string name;
+                             for (const char* c = param.param.name; *c; ++c) {
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             }
+                             return name;
+                         });
+
+TEST_F(SettingsStoreTest, DamageKeptOnceAndOnlyAFewCopies) {
+    const auto copies = [&] {
+        return QDir(m_dir.path()).entryList({"*.damaged-*"}, QDir::Files, QDir::Name);
+    };
+    WriteFile(Path(), "damage 1");
+    const std::optional<DamagedCopy> first = KeepDamagedCopy(Path(), "damage 1");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(first->isNew);
+    // The same damage again (a file that could not be rewritten) is not kept twice.
+    const std::optional<DamagedCopy> again = KeepDamagedCopy(Path(), "damage 1");
+    ASSERT_TRUE(again.has_value());
+    EXPECT_FALSE(again->isNew);
+    EXPECT_EQ(again->path, first->path);
+    EXPECT_EQ(copies().size(), 1);
+    QString newest;
+    for (int i = 2; i <= 5; ++i) {
+        const QByteArray bytes = "damage " + QByteArray::number(i);
+        WriteFile(Path(), bytes);
+        const std::optional<DamagedCopy> copy = KeepDamagedCopy(Path(), bytes);
+        ASSERT_TRUE(copy.has_value());
+        EXPECT_TRUE(copy->isNew);
+        newest = copy->path;
+    }
+    EXPECT_EQ(copies().size(), kMaxDamagedCopies);
+    EXPECT_EQ(ReadFile(newest), "damage 5");
+    EXPECT_EQ(ReadFile(Path()), "damage 5");
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#include "app/SettingsNotes.h"
+
+#include <QStringList>
+
+#include "settings/SettingsStore.h"
+
+namespace {
+
+QString DamageNote(const SettingsStore& store) {
+    const std::optional<SettingsStore::Damage>& damage = store.DamageFound();
+    if (!damage) {
+        return QString();
+    }
+    if (damage->keptAs.isEmpty()) {
+        return QStringLiteral(
+                   "The settings file %1 is damaged. Linkprober uses the settings it could read "
+                   "and leaves the file as it is.")
+            .arg(store.FilePath());
+    }
+    return QStringLiteral(
+               "The settings file %1 was damaged. Linkprober uses the settings it could read; the "
+               "original file is kept as %2.")
+        .arg(store.FilePath(), damage->keptAs);
+}
+
+QString SaveNote(const SettingsStore& store) {
+    if (store.SaveProblem().isEmpty()) {
+        return QString();
+    }
+    return QStringLiteral("Linkprober could not save its settings in %1: %2.")
+        .arg(store.FilePath(), store.SaveProblem());
+}
+
+QString Join(const QString& first, const QString& second) {
+    QStringList notes{first, second};
+    notes.removeAll(QString());
+    return notes.join(QStringLiteral("\n\n"));
+}
+
+}  // namespace
+
+QString SettingsDamageNote(const AppSettings& settings) {
+    return Join(DamageNote(settings.settings), DamageNote(settings.profile));
+}
+
+QString SettingsSaveNote(const AppSettings& settings) {
+    return Join(SaveNote(settings.settings), SaveNote(settings.profile));
+}
