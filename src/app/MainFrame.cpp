@@ -269,6 +269,7 @@ void CMainFrame::ShowSettingsDamage() {
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+    m_damageBox = box;
 }
 
 void CMainFrame::TellSaveProblems() {
@@ -279,7 +280,9 @@ void CMainFrame::TellSaveProblems() {
     m_saveProblemsTold = true;
     // A signal may come from a logout, with no one left to close a box; the terminal that sent it sees this.
     if (m_closingOnSignal) {
-        std::fprintf(stderr, "linkprober: %s\n", qPrintable(QString(note).replace(u'\n', u' ')));
+        for (const QString& line : note.split(QStringLiteral("\n\n"))) {
+            std::fprintf(stderr, "linkprober: %s\n", qPrintable(line));
+        }
         return;
     }
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Linkprober"), note, QMessageBox::Ok, this);
@@ -289,6 +292,10 @@ void CMainFrame::TellSaveProblems() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // Left open, the box would keep the program running with no window behind it.
+    if (m_damageBox != nullptr) {
+        m_damageBox->close();
+    }
     SaveBarState();
     m_view->SaveAndShutdown();
     TellSaveProblems();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <map>
 
 class CHelpWindow;
@@ -8,6 +9,7 @@ class CRollupCtrl;
 class CSizingControlBar;
 class CToolView;
 class QAction;
+class QMessageBox;
 struct AppSettings;
 
 class CMainFrame final : public QMainWindow {
@@ -74,6 +76,7 @@ private:
     CRollupCtrl* m_rollup = nullptr;
     CHelpWindow* m_help = nullptr;
     bool m_shown = false;
+    QPointer<QMessageBox> m_damageBox;
     bool m_closingOnSignal = false;
     bool m_saveProblemsTold = false;
 };

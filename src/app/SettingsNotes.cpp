@@ -13,13 +13,13 @@ QString DamageNote(const SettingsStore& store) {
     }
     if (damage->keptAs.isEmpty()) {
         return QStringLiteral(
-                   "The settings file %1 is damaged. Linkprober uses the settings it could read "
+                   "The settings file is damaged:\n%1\n\nLinkprober uses the settings it could read "
                    "and leaves the file as it is.")
             .arg(store.FilePath());
     }
     return QStringLiteral(
-               "The settings file %1 was damaged. Linkprober uses the settings it could read; the "
-               "original file is kept as %2.")
+               "The settings file was damaged:\n%1\n\nLinkprober uses the settings it could read. The "
+               "original file is kept as:\n%2")
         .arg(store.FilePath(), damage->keptAs);
 }
 

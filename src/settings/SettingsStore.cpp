@@ -234,7 +234,7 @@ QString SettingsStore::DescribeSaveProblem() const {
     }
     const QFileInfo file(m_path);
     if (file.isDir()) {
-        return QStringLiteral("a folder has its name");
+        return QStringLiteral("a folder is in its place");
     }
     if (file.exists() && !file.isWritable()) {
         return QStringLiteral("the file is read-only");

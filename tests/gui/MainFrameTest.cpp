@@ -264,8 +264,9 @@ TEST(MainFrame, SettingsThatCannotBeSavedAreToldOnceAtExit) {
     }
     QDir(ProfilePath()).removeRecursively();
     ASSERT_EQ(told.size(), 1);
-    EXPECT_EQ(told[0], QStringLiteral("Linkprober could not save its settings in %1: a folder has its name.")
-                           .arg(ProfilePath()));
+    EXPECT_EQ(told[0],
+              QStringLiteral("Linkprober could not save its settings in %1: a folder is in its place.")
+                  .arg(ProfilePath()));
 }
 
 TEST(AboutBox, ShowsTheProductVersion) {

@@ -190,7 +190,7 @@ void FoldersInPlace(const lp::test::TempDir& config) {
 const UnsavableCase kUnsavable[] = {
     {"read-only files", true, ReadOnlyFiles, "the file is read-only"},
     {"read-only folders", true, ReadOnlyFolders, "its folder is read-only"},
-    {"folders in place of the files", false, FoldersInPlace, "a folder has its name"},
+    {"folders in place of the files", false, FoldersInPlace, "a folder is in its place"},
 };
 
 class UnsavableTest : public testing::TestWithParam<UnsavableCase> {};

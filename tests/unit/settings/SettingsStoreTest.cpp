@@ -274,7 +274,7 @@ TEST_F(SettingsStoreTest, FolderInPlaceOfTheFileLeavesDefaults) {
     store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 5);
     store.Sync();  // cannot succeed; must not crash
     EXPECT_TRUE(QFileInfo(Path()).isDir());
-    EXPECT_EQ(store.SaveProblem(), QStringLiteral("a folder has its name"));
+    EXPECT_EQ(store.SaveProblem(), QStringLiteral("a folder is in its place"));
 }
 
 TEST_F(SettingsStoreTest, SaveThatReachesTheFileReportsNoProblem) {
