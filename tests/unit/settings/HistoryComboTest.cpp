@@ -138,13 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                  NewestFirst(1, 12)},
         RuleCase{"lowering the limit keeps the newest",
                  std::vector<Step>{Limit(25)} + Adds(1, 8) + std::vector<Step>{Limit(3)}, NewestFirst(6, 8)}),
-    [](const testing::TestParamInfo<RuleCase>& param) {
-        std::string name;
-        for (const char* c = param.param.name; *c; ++c) {
-            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        }
-        return name;
-    });
+    testhelpers::RowName());
 
 struct LoadCase {
     int stored;

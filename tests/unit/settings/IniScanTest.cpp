@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestHelpers.h"
+
 #include <string>
 #include <vector>
 
@@ -71,13 +73,6 @@ TEST_P(IniScanTest, KeepsWhatCanBeReadAndNamesTheDamagedLines) {
     EXPECT_FALSE(lp::ScanIni(scan.clean).Damaged());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IniScanTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<ScanCase>& param) {
-                             std::string name;
-                             for (const char* c = param.param.name; *c; ++c) {
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, IniScanTest, testing::ValuesIn(kCases), testhelpers::RowName());
 
 }  // namespace

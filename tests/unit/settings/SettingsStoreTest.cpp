@@ -237,14 +237,7 @@ TEST_P(DamagedFileTest, StartsWithDefaultsAndSavesAGoodFile) {
     EXPECT_EQ(entry, QStringLiteral("host"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DamagedFileTest, testing::ValuesIn(kDamaged),
-                         [](const testing::TestParamInfo<DamagedCase>& param) {
-                             std::string name;
-                             for (const char* c = param.param.name; *c; ++c) {
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, DamagedFileTest, testing::ValuesIn(kDamaged), testhelpers::RowName());
 
 TEST_F(SettingsStoreTest, FileCutOffAnywhereGivesDefaultsOrWhatWasWhole) {
     {
@@ -337,14 +330,7 @@ TEST_P(RepairTest, ReadsEveryReadableValueAndKeepsTheOriginalOnce) {
     EXPECT_EQ(QDir(m_dir.path()).entryList({"*.damaged-*"}, QDir::Files).size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RepairTest, testing::ValuesIn(kRepairs),
-                         [](const testing::TestParamInfo<RepairCase>& param) {
-                             std::string name;
-                             for (const char* c = param.param.name; *c; ++c) {
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, RepairTest, testing::ValuesIn(kRepairs), testhelpers::RowName());
 
 TEST_F(SettingsStoreTest, DamageKeptOnceAndOnlyAFewCopies) {
     const auto copies = [&] {

@@ -8,11 +8,25 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cctype>
 #include <memory>
+#include <string>
 
 #include "settings/SettingsStore.h"
 
 namespace testhelpers {
+
+// A table row's name as GoogleTest takes it: letters and digits kept, anything else an underscore.
+struct RowName {
+    template <typename Param>
+    std::string operator()(const testing::TestParamInfo<Param>& info) const {
+        std::string name;
+        for (const char* c = info.param.name; *c; ++c) {
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        }
+        return name;
+    }
+};
 
 inline void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
