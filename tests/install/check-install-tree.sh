@@ -76,12 +76,13 @@ for tool in "${tools[@]}"; do
     [[ ${page_text[linkprober]} == *"linkprober-cli $tool)"* ]] || fail "linkprober.1 does not list $tool"
 done
 
-# --- bash completion, through bash-completion's loader as an interactive shell has it -----------------
-completions=$root/share/bash-completion/completions/linkprober-cli
+# --- bash completion, through bash-completion's loader as an interactive shell has it ------------------
 # complete_words LINE: what Tab offers at the end of LINE, one per line.
 cat >"$dest/complete.bash" <<'SCRIPT'
+# Found the way an interactive shell finds it: bash-completion's loader looks in $XDG_DATA_DIRS.
+export XDG_DATA_DIRS=$1
 source /usr/share/bash-completion/bash_completion
-source "$1"
+_completion_loader linkprober-cli
 spec=$(complete -p linkprober-cli) || exit 1
 function=$(sed -n 's/.*-F \([^ ]*\) .*/\1/p' <<<"$spec")
 shift
@@ -97,7 +98,7 @@ for line in "$@"; do
 done
 SCRIPT
 offered() {  # offered LINE: the sorted words offered for LINE, space-separated
-    bash --norc --noprofile "$dest/complete.bash" "$completions" "$1" | sed 's/^[^|]*|//; s/ $//'
+    bash --norc --noprofile "$dest/complete.bash" "$root/share" "$1" | sed 's/^[^|]*|//; s/ $//'
 }
 expect_offer() {  # expect_offer LINE WORDS...: Tab at the end of LINE offers at least WORDS
     local line=$1 got
