@@ -226,7 +226,8 @@ def roff_blocks(help_, skip=("usage", "item")):
         if kind == "heading" and following in skip:
             continue  # the heading of what another section shows (the list of tools)
         if kind == "para":
-            out.append(".PP\n" + roff(value))
+            # The help's lines are statements of their own: each keeps its line.
+            out.append(".PP\n" + "\n.br\n".join(roff(line) for line in value.split("\n")))
         elif kind == "heading":
             out.append(".PP\n.B " + roff_arg(value))
         elif kind == "option":
