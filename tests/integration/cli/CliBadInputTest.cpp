@@ -73,10 +73,11 @@ const std::vector<HostField>& HostFields() {
          "Email address is invalid"},
         {"emailverify server", {"emailverify", "--server", "HOST", "ann@lp.test"}, kServerInvalid},
         {"finger", {"finger", "jo@HOST"}, kAddressInvalid, kIpv6},
-        {"namescan", {"namescan", "HOST", "127.0.142.9"}, kAddressInvalid},
-        {"pingscan", {"pingscan", "HOST"}, kAddressInvalid},
-        {"portscan", {"portscan", "--ports", "7-7", "HOST"}, kAddressInvalid},
-        {"servicescan", {"servicescan", "HOST"}, kAddressInvalid},
+        // The sweeps take a range of IPv6 addresses too.
+        {"namescan", {"namescan", "HOST", "127.0.142.9"}, kAddressInvalid, kIpv6},
+        {"pingscan", {"pingscan", "HOST"}, kAddressInvalid, kIpv6},
+        {"portscan", {"portscan", "--ports", "7-7", "HOST"}, kAddressInvalid, kIpv6},
+        {"servicescan", {"servicescan", "HOST"}, kAddressInvalid, kIpv6},
         {"chargen", {"chargen", "--seconds", "1", "HOST"}, kAddressInvalid, kIpv6},
         {"qotd", {"qotd", "HOST"}, kAddressInvalid, kIpv6},
         // A URL may name a port, and libcurl speaks IPv6.
@@ -149,7 +150,6 @@ TEST_F(CliBadInput, AFamilyTheToolOrTheAddressCannotTakeIsRefused) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"namescan", "-6", "two.cli.test", "services.cli.test"}, kNoIpv6},
         {{"emailverify", "-6", "--server", "127.0.53.1", "ann@lp.test"}, kNoIpv6},
         {{"whois", "-4", "--server", "::1", "example.test"},
          "An IPv6 address cannot be used with IPv4 only (-4)."},
