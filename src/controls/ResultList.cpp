@@ -48,6 +48,18 @@ void CResultList::FitColumnTo(int column, const QString& widest) {
                    std::max(columnWidth(column), fontMetrics().horizontalAdvance(widest) + kCellPadding));
 }
 
+void CResultList::FitColumnsToIpv6(const std::vector<Row>& rows, std::initializer_list<int> columns) {
+    for (const int column : columns) {
+        const auto at = static_cast<std::size_t>(column);
+        for (const Row& row : rows) {
+            if (at < row.size() && std::count(row[at].begin(), row[at].end(), ':') >= 2) {
+                FitColumnTo(column,
+                            QString::fromUtf8(row[at].data(), static_cast<qsizetype>(row[at].size())));
+            }
+        }
+    }
+}
+
 void CResultList::AppendRows(const std::vector<Row>& rows) {
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(rows.size()));

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QTreeWidget>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ public:
 
     // Cells are UTF-8 bytes, as the engines hand them over and as reports take them.
     using Row = std::vector<std::string>;
+
+    // Widens each of the columns, if need be, so that a cell of the rows holding an IPv6 address (two
+    // colons or more) shows whole: such a column grows when IPv6 rows come, and keeps its width otherwise.
+    void FitColumnsToIpv6(const std::vector<Row>& rows, std::initializer_list<int> columns);
 
     // The engine's column titles, each widened by its margin.
     static std::vector<Column> ColumnsOf(const Row& titles, const std::vector<int>& margins);

@@ -204,4 +204,16 @@ TEST(RouteTablePage, ListsLoopbackAs127001AndReportsBothLists) {
     EXPECT_TRUE(page.Interfaces()->Rows().empty());
 }
 
+// The address columns grow for an IPv6 address, which a column sized for IPv4 cannot hold; IPv4 rows
+// leave them as they are.
+TEST(ResultListColumns, GrowForIpv6AddressesOnly) {
+    CResultList list(CResultList::ColumnsOf({"Protocol", "Local Address"}, {2, 125}));
+    const int width = list.columnWidth(1);
+    list.FitColumnsToIpv6({{"TCP", "192.0.2.1:https"}, {"TCP", "some-host.example:8080"}}, {1});
+    EXPECT_EQ(list.columnWidth(1), width);
+    const std::string wide = "[2001:db8:1234:5678:9abc:def0:1234:5678]:65535";
+    list.FitColumnsToIpv6({{"TCP", wide}}, {1});
+    EXPECT_GT(list.columnWidth(1), list.fontMetrics().horizontalAdvance(QString::fromStdString(wide)));
+}
+
 }  // namespace

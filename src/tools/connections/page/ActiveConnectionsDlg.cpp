@@ -147,6 +147,7 @@ void CActiveConnectionsDlg::ShowRows(const std::vector<std::optional<lp::ListRow
         rows.clear();
         m_list->clear();
     }
+    m_list->FitColumnsToIpv6(rows, {1, 2});
     m_list->AppendRows(rows);
 }
 

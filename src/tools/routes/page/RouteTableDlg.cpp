@@ -51,8 +51,10 @@ void CRouteTableDlg::OnGo() {
         lp::PostBatch<lp::ListRow> interfaces(link, kInterfacesKey, [this](std::vector<lp::ListRow>&& batch) {
             m_interfaces->AppendRows(batch);
         });
-        lp::PostBatch<lp::ListRow> routes(
-            link, kRoutesKey, [this](std::vector<lp::ListRow>&& batch) { m_routes->AppendRows(batch); });
+        lp::PostBatch<lp::ListRow> routes(link, kRoutesKey, [this](std::vector<lp::ListRow>&& batch) {
+            m_routes->FitColumnsToIpv6(batch, {0, 2});
+            m_routes->AppendRows(batch);
+        });
         const lp::routes::Events events{[&interfaces](lp::ListRow&& row) { interfaces.Add(std::move(row)); },
                                         [&routes](lp::ListRow&& row) { routes.Add(std::move(row)); }};
         if (lp::routes::Run(events, link.Cancel()) == lp::routes::Outcome::InitFailed) {
