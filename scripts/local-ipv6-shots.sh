@@ -60,7 +60,7 @@ shoot() {  # tool number, file name, settings of the page
     DISPLAY=$display XDG_CONFIG_HOME=$config ip netns exec "$host" "$build/bin/linkprober" &
     app=$!
     sleep 3
-    DISPLAY=$display xdotool mousemove 733 72 click 1 || true
+    DISPLAY=$display xdotool search --name "^Linkprober" windowfocus --sync key alt+g || true
     sleep 3
     DISPLAY=$display import -window root "$out/$2"
     kill "$app"; wait "$app" 2>/dev/null || true
