@@ -14,6 +14,7 @@ cleanup() {
     [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
     [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
     [ -n "${listener:-}" ] && kill "$listener" 2>/dev/null || true
+    [ -n "${client:-}" ] && kill "$client" 2>/dev/null || true
     ip netns del "$host" 2>/dev/null || true
     ip netns del "$peer" 2>/dev/null || true
     rm -rf "$config"
@@ -51,6 +52,7 @@ sleep 0.5
 ip netns exec "$peer" /usr/bin/python3 -c "
 import socket, time
 c = socket.create_connection(('$long', 8443)); time.sleep(600)" &
+client=$!
 mkdir -p "$config/Marrow Cove"
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp &
 xvfb=$!
