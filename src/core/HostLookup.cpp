@@ -151,13 +151,19 @@ HostEntryLookup FromHostent(const hostent& entry) {
     for (char** alias = entry.h_aliases; alias != nullptr && *alias != nullptr; ++alias) {
         lookup.aliases.emplace_back(*alias);
     }
-    if (entry.h_addrtype != AF_INET || entry.h_length != sizeof(in_addr)) {
-        return lookup;
-    }
-    for (char** address = entry.h_addr_list; address != nullptr && *address != nullptr; ++address) {
-        in_addr raw{};
-        std::memcpy(&raw, *address, sizeof raw);
-        lookup.addresses.push_back(ntohl(raw.s_addr));
+    const bool v4 = entry.h_addrtype == AF_INET && entry.h_length == sizeof(in_addr);
+    const bool v6 = entry.h_addrtype == AF_INET6 && entry.h_length == sizeof(in6_addr);
+    for (char** address = entry.h_addr_list; (v4 || v6) && address != nullptr && *address != nullptr;
+         ++address) {
+        if (v4) {
+            in_addr raw{};
+            std::memcpy(&raw, *address, sizeof raw);
+            lookup.addresses.push_back(IpAddress::FromV4(ntohl(raw.s_addr)));
+        } else {
+            IpAddress::V6Bytes raw{};
+            std::memcpy(raw.data(), *address, raw.size());
+            lookup.addresses.push_back(IpAddress::FromV6(raw));
+        }
     }
     return lookup;
 }
@@ -183,11 +189,15 @@ HostEntryLookup ResolveEntry(Call call) {
 
 HostEntryLookup LookupHostEntry(const std::string& name, const CancelToken& cancel) {
     const auto work = [name] {
-        return ResolveEntry(
-            [&name](hostent& entry, std::vector<char>& buffer, hostent*& found, int& hostError) {
-                return ::gethostbyname2_r(name.c_str(), AF_INET, &entry, buffer.data(), buffer.size(), &found,
-                                          &hostError);
-            });
+        const auto byFamily = [&name](int family) {
+            return ResolveEntry(
+                [&name, family](hostent& entry, std::vector<char>& buffer, hostent*& found, int& hostError) {
+                    return ::gethostbyname2_r(name.c_str(), family, &entry, buffer.data(), buffer.size(),
+                                              &found, &hostError);
+                });
+        };
+        HostEntryLookup v4 = byFamily(AF_INET);
+        return v4.status == LookupStatus::Ok ? v4 : byFamily(AF_INET6);
     };
     return RunCancellable<HostEntryLookup>(work, cancel);
 }
@@ -238,9 +248,22 @@ IpLookup LookupAddress(const Target& target, FamilyPreference preference, const 
         [name = target.text, preference] { return ResolveName(name, preference); }, cancel);
 }
 
+HostEntryLookup LookupHostEntry(const IpAddress& address, const CancelToken& cancel) {
+    if (!address.IsV6()) {
+        return LookupHostEntry(address.V4(), cancel);
+    }
+    const auto work = [bytes = address.Bytes()] {
+        return ResolveEntry(
+            [&bytes](hostent& entry, std::vector<char>& buffer, hostent*& found, int& hostError) {
+                return ::gethostbyaddr_r(bytes.data(), bytes.size(), AF_INET6, &entry, buffer.data(),
+                                         buffer.size(), &found, &hostError);
+            });
+    };
+    return RunCancellable<HostEntryLookup>(work, cancel);
+}
+
 HostEntryLookup LookupHostEntry(const Target& target, const CancelToken& cancel) {
-    return target.address ? LookupHostEntry(target.address->V4(), cancel)
-                          : LookupHostEntry(target.text, cancel);
+    return target.address ? LookupHostEntry(*target.address, cancel) : LookupHostEntry(target.text, cancel);
 }
 
 NameLookup LookupHostName(Ipv4 address, const CancelToken& cancel) {

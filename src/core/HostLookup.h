@@ -86,11 +86,13 @@ struct HostEntryLookup {
     LookupStatus status = LookupStatus::NotFound;
     std::string officialName;
     std::vector<std::string> aliases;
-    std::vector<Ipv4> addresses;
+    std::vector<IpAddress> addresses;
 };
-// The entry of a host name (its IPv4 addresses), or of an address (reverse lookup).
+// The entry of a host name (its IPv4 addresses, or its IPv6 ones when it has no IPv4 address), or of an
+// address (reverse lookup).
 HostEntryLookup LookupHostEntry(const std::string& name, const CancelToken& cancel);
 HostEntryLookup LookupHostEntry(Ipv4 address, const CancelToken& cancel);
+HostEntryLookup LookupHostEntry(const IpAddress& address, const CancelToken& cancel);
 // The entry of a target: of its address when it is one, else of its name.
 HostEntryLookup LookupHostEntry(const Target& target, const CancelToken& cancel);
 

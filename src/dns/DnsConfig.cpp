@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/Ipv4.h"
+#include "core/IpAddress.h"
 
 namespace lp {
 
@@ -59,8 +59,8 @@ std::vector<std::string> ParseResolvConf(std::string_view text) {
     std::vector<std::string> servers;
     for (const std::string_view line : ConfigLines(text)) {
         const auto fields = ConfigFields(line, "#;");
-        // The program speaks IPv4 only, so an IPv6 server is of no use to it.
-        if (fields.size() >= 2 && fields[0] == "nameserver" && ParseDottedIpv4(fields[1])) {
+        // An address of either family (an IPv6 one with its zone, fe80::1%eth0); a name is not allowed there.
+        if (fields.size() >= 2 && fields[0] == "nameserver" && IpAddress::ParseAny(fields[1])) {
             servers.emplace_back(fields[1]);
         }
     }

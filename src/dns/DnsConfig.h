@@ -25,7 +25,7 @@ std::vector<std::string_view> ConfigFields(std::string_view line, std::string_vi
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> ReadConfigFile(const std::string& path);
 
-// The IPv4 addresses of the "nameserver" lines, in order (resolv.conf(5)).
+// The addresses of the "nameserver" lines, IPv4 and IPv6, in order (resolv.conf(5)).
 std::vector<std::string> ParseResolvConf(std::string_view text);
 
 // The servers of resolv.conf; where it names only the local stub, the stub's upstream servers follow it.

@@ -28,9 +28,9 @@ std::mt19937 SeededGenerator() {
 
 CDnsResolver::CDnsResolver(DnsPaths paths)
     : m_paths(std::move(paths)), m_servers(DiscoverServers(m_paths)), m_queryIds(SeededGenerator()) {
-    // The configured servers are dotted addresses (DiscoverServers keeps no other), read once here.
+    // The configured servers are addresses (DiscoverServers keeps no other), read once here.
     for (const std::string& server : m_servers) {
-        if (const auto address = IpAddress::Parse(server)) {
+        if (const auto address = IpAddress::ParseAny(server)) {
             m_serverAddresses.push_back(*address);
         }
     }
@@ -45,11 +45,12 @@ bool CDnsResolver::SetServer(const std::string& server, const CancelToken& cance
 }
 
 bool CDnsResolver::SetServer(const Target& server, const CancelToken& cancel) {
-    const AddressLookup found = LookupIPv4(server, cancel);
+    // A server named by a name is reached at its IPv4 address, or its IPv6 one when it has no other.
+    const IpLookup found = LookupAddress(server, FamilyPreference::Any, cancel);
     if (found.status != LookupStatus::Ok) {
         return false;
     }
-    m_serverAddress = IpAddress::FromV4(found.address);
+    m_serverAddress = found.address;
     m_server = m_serverAddress->ToString();
     return true;
 }
@@ -93,8 +94,8 @@ bool CDnsResolver::QueryServer(const std::optional<IpAddress>& server, const Tar
         return false;
     }
     // RFC 5936 4.2: a zone transfer goes over TCP.
-    m_exchange = type == kDnsAxfr ? TransferZone(server->V4(), kDnsPort, *query, m_limits, cancel)
-                                  : ExchangeQuery(server->V4(), kDnsPort, *query, m_limits, cancel);
+    m_exchange = type == kDnsAxfr ? TransferZone(*server, kDnsPort, *query, m_limits, cancel)
+                                  : ExchangeQuery(*server, kDnsPort, *query, m_limits, cancel);
     m_lastStatus = m_exchange.status;
     for (std::vector<std::uint8_t>& bytes : m_exchange.messages) {
         if (auto message = DnsMessage::FromBytes(std::move(bytes))) {

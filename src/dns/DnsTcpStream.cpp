@@ -4,12 +4,13 @@
 
 namespace lp {
 
-DnsQueryStatus DnsTcpStream::Open(Ipv4 server, std::uint16_t port, std::string_view query, Deadline wait,
-                                  Deadline whole) {
+DnsQueryStatus DnsTcpStream::Open(const IpAddress& server, std::uint16_t port, std::string_view query,
+                                  Deadline wait, Deadline whole) {
     const auto framed = FrameForTcp(query);
     if (!framed) {
         return DnsQueryStatus::BadName;
     }
+    m_socket = Socket::Tcp(server.GetFamily());
     if (!m_socket.IsOpen()) {
         return DnsQueryStatus::SocketError;
     }

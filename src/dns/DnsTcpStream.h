@@ -7,7 +7,7 @@
 
 #include "core/CancelToken.h"
 #include "core/Deadline.h"
-#include "core/Ipv4.h"
+#include "core/IpAddress.h"
 #include "core/Socket.h"
 #include "dns/DnsStream.h"
 #include "dns/DnsTransport.h"
@@ -21,8 +21,8 @@ public:
     explicit DnsTcpStream(const CancelToken& cancel) : m_cancel(cancel) {}
 
     // Connects and sends the query, both before `wait`; `whole` as for Next.
-    [[nodiscard]] DnsQueryStatus Open(Ipv4 server, std::uint16_t port, std::string_view query, Deadline wait,
-                                      Deadline whole);
+    [[nodiscard]] DnsQueryStatus Open(const IpAddress& server, std::uint16_t port, std::string_view query,
+                                      Deadline wait, Deadline whole);
     // The next whole message, which must come before `wait`; `whole` is the limit of the exchange, which
     // tells an expired exchange (BudgetSpent) from a silent server (NoReply).
     [[nodiscard]] DnsQueryStatus Next(std::vector<std::uint8_t>& message, Deadline wait, Deadline whole);
@@ -33,7 +33,7 @@ private:
     DnsQueryStatus FromIo(IoStatus status, Deadline whole) const;
 
     const CancelToken& m_cancel;
-    Socket m_socket = Socket::Tcp();
+    Socket m_socket;
     DnsStreamReader m_reader;
 };
 

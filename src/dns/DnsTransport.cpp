@@ -52,7 +52,7 @@ public:
           m_queryDeadline(queryDeadline) {}
 
     // Ok with the reply, or Ok with Truncated() when the answer does not fit a datagram.
-    DnsQueryStatus Run(Ipv4 server, std::uint16_t port, Bytes& reply);
+    DnsQueryStatus Run(const IpAddress& server, std::uint16_t port, Bytes& reply);
     bool Truncated() const noexcept { return m_truncated; }
     int Error() const noexcept { return m_socket.LastError(); }
 
@@ -67,10 +67,11 @@ private:
     const CancelToken& m_cancel;
     Deadline m_queryDeadline;
     bool m_truncated = false;
-    Socket m_socket = Socket::Udp();
+    Socket m_socket;
 };
 
-DnsQueryStatus UdpExchange::Run(Ipv4 server, std::uint16_t port, Bytes& reply) {
+DnsQueryStatus UdpExchange::Run(const IpAddress& server, std::uint16_t port, Bytes& reply) {
+    m_socket = Socket::Udp(server.GetFamily());
     // Connected, so the kernel drops datagrams from anyone but the server and reports a refused port.
     const IoStatus connected =
         m_socket.IsOpen() ? m_socket.Connect(server, port, m_cancel, m_queryDeadline) : IoStatus::Error;
@@ -150,7 +151,7 @@ DnsQueryStatus UdpExchange::ReceiveOne(Bytes& reply, Outcome& outcome) {
 }
 
 // RFC 7766 5: the question of a truncated reply asked again over TCP, once, within the query's time.
-DnsQueryStatus AskOverTcp(Ipv4 server, std::uint16_t port, std::string_view query,
+DnsQueryStatus AskOverTcp(const IpAddress& server, std::uint16_t port, std::string_view query,
                           const DnsQueryLimits& limits, const CancelToken& cancel, Deadline whole,
                           DnsExchange& exchange) {
     DnsTcpStream stream(cancel);
@@ -174,7 +175,7 @@ DnsQueryStatus AskOverTcp(Ipv4 server, std::uint16_t port, std::string_view quer
 
 }  // namespace
 
-DnsExchange ExchangeQuery(Ipv4 server, std::uint16_t port, std::string_view query,
+DnsExchange ExchangeQuery(const IpAddress& server, std::uint16_t port, std::string_view query,
                           const DnsQueryLimits& limits, const CancelToken& cancel) {
     const auto started = Deadline::Clock::now();
     const Deadline whole = Deadline::In(limits.queryWait);

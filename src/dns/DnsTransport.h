@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/CancelToken.h"
-#include "core/Ipv4.h"
+#include "core/IpAddress.h"
 
 namespace lp {
 
@@ -55,12 +55,12 @@ struct DnsExchange {
 // One query over UDP (RFC 1035 4.2.1: at most 512 octets) and its reply. Messages that are not its reply
 // (AnswersQuery) are passed over. After a reply with TC set the same query goes once over TCP to the same
 // server (RFC 7766), within the same time, and that reply is the answer.
-[[nodiscard]] DnsExchange ExchangeQuery(Ipv4 server, std::uint16_t port, std::string_view query,
+[[nodiscard]] DnsExchange ExchangeQuery(const IpAddress& server, std::uint16_t port, std::string_view query,
                                         const DnsQueryLimits& limits, const CancelToken& cancel);
 
 // A zone transfer over TCP (RFC 5936): the messages that answer the AXFR query, up to and including the
 // one that holds the closing SOA, within the transfer limits.
-[[nodiscard]] DnsExchange TransferZone(Ipv4 server, std::uint16_t port, std::string_view query,
+[[nodiscard]] DnsExchange TransferZone(const IpAddress& server, std::uint16_t port, std::string_view query,
                                        const DnsQueryLimits& limits, const CancelToken& cancel);
 
 }  // namespace lp

@@ -23,7 +23,7 @@ public:
           m_stream(cancel),
           m_whole(Deadline::In(limits.transferWait)) {}
 
-    DnsQueryStatus Run(Ipv4 server, std::uint16_t port, DnsExchange& exchange);
+    DnsQueryStatus Run(const IpAddress& server, std::uint16_t port, DnsExchange& exchange);
 
 private:
     Deadline Wait() const { return Deadline::In(m_limits.attemptWait).Sooner(m_whole); }
@@ -37,7 +37,7 @@ private:
     std::size_t m_octets = 0;
 };
 
-DnsQueryStatus ZoneTransfer::Run(Ipv4 server, std::uint16_t port, DnsExchange& exchange) {
+DnsQueryStatus ZoneTransfer::Run(const IpAddress& server, std::uint16_t port, DnsExchange& exchange) {
     DnsQueryStatus status = m_stream.Open(server, port, m_query, Wait(), m_whole);
     int strays = 0;
     while (status == DnsQueryStatus::Ok) {
@@ -100,7 +100,7 @@ Step ZoneTransfer::Take(Bytes bytes, DnsExchange& exchange) const {
 
 }  // namespace
 
-DnsExchange TransferZone(Ipv4 server, std::uint16_t port, std::string_view query,
+DnsExchange TransferZone(const IpAddress& server, std::uint16_t port, std::string_view query,
                          const DnsQueryLimits& limits, const CancelToken& cancel) {
     const auto started = Deadline::Clock::now();
     DnsExchange exchange;

@@ -256,6 +256,44 @@ TEST_F(NsLookupCli, AnswersAgreeWithDig) {
     }
 }
 
+// nsd on ::1 as well: a server named on the command line or listed in resolv.conf is reached over IPv6,
+// its AAAA and ip6.arpa answers agree with dig's, and GetHostByName gives a name with only IPv6 addresses.
+TEST_F(NsLookupCli, NameServerOverIpv6) {
+    LP_SKIP_UNLESS_INSTALLED(kDig);
+    test::NsdServer six("::1", {});
+    ASSERT_TRUE(six.Start());
+    const struct {
+        const char* ours;
+        const char* digs;
+        const char* type;
+    } cases[] = {
+        {"v6.types.test", "v6.types.test", "AAAA"},
+        {"2001:db8::1", "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa", "PTR"},
+        {"[2001:db8::1]", "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa", "PTR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ours) + " " + c.type);
+        for (const char* server : {"::1", "[::1]"}) {
+            const CliRun cli =
+                RunCli({"nslookup", "--type", c.type, "--server", server, "--verbose", c.ours});
+            ASSERT_EQ(cli.exitCode, 0) << cli.err;
+            EXPECT_NE(cli.out.find(std::string("Name Server: ") + server + "\r\n"), std::string::npos)
+                << cli.out;
+            EXPECT_EQ(OurAnswers(cli.out), DigAnswers(c.digs, c.type)) << cli.out;
+        }
+    }
+
+    const test::ResolverPointedAt pointed("::1");
+    const CliRun configured = RunCli({"nslookup", "--type", "AAAA", "v6.types.test"});
+    EXPECT_EQ(configured.exitCode, 0) << configured.err;
+    EXPECT_NE(configured.out.find("Name Server: ::1\r\n"), std::string::npos) << configured.out;
+    EXPECT_NE(configured.out.find("Name=v6.types.test  Type=AAAA"), std::string::npos) << configured.out;
+    const CliRun system = RunCli({"nslookup", "v6.types.test"});
+    EXPECT_EQ(system.exitCode, 0) << system.err;
+    EXPECT_NE(system.out.find("Address(es):\r\n\t"), std::string::npos) << system.out;
+    EXPECT_NE(system.out.find("\t2001:db8::1\r\n"), std::string::npos) << system.out;
+}
+
 TEST_F(NsLookupCli, ReportOfASystemLookup) {
     const CliRun cli = RunCli({"nslookup", "http://alpha/index.html"});
     EXPECT_EQ(cli.exitCode, 0) << cli.err;

@@ -93,9 +93,12 @@ TEST_F(NsLookupEngine, SystemLookupFollowsACnameThroughDns) {
     ASSERT_EQ(entry.status, LookupStatus::Ok);
     EXPECT_EQ(entry.officialName, "host.lp.test");
     EXPECT_EQ(entry.aliases, std::vector<std::string>{"www.lp.test"});
-    std::vector<Ipv4> addresses = entry.addresses;
+    std::vector<std::string> addresses;
+    for (const IpAddress& address : entry.addresses) {
+        addresses.push_back(address.ToString());
+    }
     std::sort(addresses.begin(), addresses.end());
-    EXPECT_EQ(addresses, (std::vector<Ipv4>{0xC000020A, 0xC000020B}));
+    EXPECT_EQ(addresses, (std::vector<std::string>{"192.0.2.10", "192.0.2.11"}));
     const nslookup::Result result = Run("www.lp.test", 0);
     EXPECT_TRUE(
         result.text.starts_with("Official Name:\r\n\thost.lp.test\r\nAlias(es):\r\n\twww.lp.test\r\n"

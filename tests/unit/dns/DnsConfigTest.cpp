@@ -12,12 +12,13 @@ namespace {
 
 using Servers = std::vector<std::string>;
 
-TEST(ParseResolvConf, TakesIpv4NameserverLinesInOrder) {
+TEST(ParseResolvConf, TakesNameserverLinesOfEitherFamilyInOrder) {
     const std::pair<const char*, Servers> cases[] = {
         {"nameserver 192.0.2.1\nnameserver 192.0.2.2\n", {"192.0.2.1", "192.0.2.2"}},
         {"search lp.test\r\nnameserver\t198.51.100.7 \r\noptions ndots:2\r\n", {"198.51.100.7"}},
         {"# nameserver 192.0.2.1\n; nameserver 192.0.2.2\nnameserver 192.0.2.3 # main\n", {"192.0.2.3"}},
-        {"nameserver ::1\nnameserver 2001:db8::1\nnameserver 192.0.2.9", {"192.0.2.9"}},
+        {"nameserver ::1\nnameserver 2001:db8::1\nnameserver 192.0.2.9", {"::1", "2001:db8::1", "192.0.2.9"}},
+        {"nameserver fe80::1%lo\nnameserver 2001:db8::1::2\nnameserver ns.lp.test\n", {"fe80::1%lo"}},
         {"nameserver\nnameservers 192.0.2.1\nNAMESERVER 192.0.2.2\nnameserver 192.0.2.256\n", {}},
         {"", {}},
     };

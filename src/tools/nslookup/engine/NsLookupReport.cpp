@@ -14,8 +14,8 @@ std::string HostEntryText(const HostEntryLookup& entry) {
         text += "\t(none)\r\n";
     }
     text += "Address(es):\r\n";
-    for (const Ipv4 address : entry.addresses) {
-        text += "\t" + ToDotted(address) + "\r\n";
+    for (const IpAddress& address : entry.addresses) {
+        text += "\t" + address.ToString() + "\r\n";
     }
     if (entry.addresses.empty()) {
         text += "(none)\r\n";
