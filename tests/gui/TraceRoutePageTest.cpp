@@ -217,5 +217,20 @@ TEST_F(TraceRoutePage, SettingsAreReadIntoTheirRangesAndSaved) {
     EXPECT_EQ(entry, QStringLiteral("far.example"));
 }
 
+// "Prefer IPv6" starts off and is kept in the page's own section.
+TEST_F(TraceRoutePage, PreferIpv6IsOffUntilTickedAndThenKept) {
+    const QString section = QStringLiteral("TraceRoute");
+    PageSettings fresh;
+    CTraceRouteDlg first(fresh.Get());
+    EXPECT_FALSE(first.PreferV6Box()->isChecked());
+    first.PreferV6Box()->setChecked(true);
+    first.SaveSettings();
+    std::int32_t stored = 0;
+    EXPECT_TRUE(fresh.Get().settings.ReadNumber(section, QStringLiteral("PreferIPv6"), stored));
+    EXPECT_EQ(stored, 1);
+    CTraceRouteDlg second(fresh.Get());
+    EXPECT_TRUE(second.PreferV6Box()->isChecked());
+}
+
 }  // namespace
 }  // namespace lp::test

@@ -40,6 +40,7 @@ CPingDlg::CPingDlg(AppSettings& settings, QWidget* parent)
       m_numPings(MakeSpin(lp::ping::kMinPings, lp::ping::kMaxPings, Form())),
       m_endless(new QCheckBox(tr("Endless"), Form())),
       m_nameLookup(new QCheckBox(tr("Name Lookup"), Form())),
+      m_preferV6(MakePreferV6Box(Form())),
       m_graph(new CResponseGraph(Form())),
       m_list(new CResultList(
           CResultList::ColumnsOf({lp::ping::kColumns.begin(), lp::ping::kColumns.end()}, {16, 25, 100, 20}),
@@ -64,6 +65,7 @@ void CPingDlg::BindToolSettings() {
                     lp::ping::kDefaultTimeoutMs});
     settings.Number(QStringLiteral("NumPings"), m_numPings, lp::ping::kDefaultNumPings);
     settings.Flag(QStringLiteral("Endless"), m_endless, lp::ping::kDefaultEndless);
+    BindPreferV6(settings, m_preferV6);
     LoadSettings();
 }
 
@@ -93,6 +95,7 @@ void CPingDlg::OnTimeoutChanged() {
 lp::ping::Options CPingDlg::CollectOptions(const std::string& host) const {
     lp::ping::Options options;
     options.target = lp::Target::From(host);
+    options.family = PreferenceOf(m_preferV6);
     options.nameLookup = m_nameLookup->isChecked();
     options.numPings = static_cast<std::uint32_t>(m_numPings->value());
     options.endless = m_endless->isChecked();
@@ -143,6 +146,7 @@ void CPingDlg::ShowSamples(std::vector<Sample>&& samples) {
         }
         rows.push_back(std::move(sample.cells));
     }
+    FitAddressColumn(*m_list, rows);
     m_list->AppendRows(rows);
     ShowStatistics(samples.back().texts, samples.back().anyLost);
 }
@@ -166,7 +170,7 @@ void CPingDlg::OnClear() {
 
 void CPingDlg::SetInputsEnabled(bool enabled) {
     for (QWidget* input : std::initializer_list<QWidget*>{m_address, m_timeout, m_delay, m_packetSize,
-                                                          m_endless, m_nameLookup}) {
+                                                          m_endless, m_nameLookup, m_preferV6}) {
         input->setEnabled(enabled);
     }
     m_numPings->setEnabled(enabled && !m_endless->isChecked());

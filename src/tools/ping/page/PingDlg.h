@@ -30,6 +30,7 @@ public:
     QSpinBox* NumPingsBox() const { return m_numPings; }
     QCheckBox* EndlessBox() const { return m_endless; }
     QCheckBox* NameLookupBox() const { return m_nameLookup; }
+    QCheckBox* PreferV6Box() const { return m_preferV6; }
     CValueLabel* StatisticBox(Statistic which) const { return m_statistics[which]; }
     CResponseGraph* Graph() const { return m_graph; }
     CResultList* ResultList() const { return m_list; }
@@ -66,6 +67,7 @@ private:
     QSpinBox* m_numPings;
     QCheckBox* m_endless;
     QCheckBox* m_nameLookup;
+    QCheckBox* m_preferV6;
     CResponseGraph* m_graph;
     std::array<CValueLabel*, 5> m_statistics{};
     CResultList* m_list;

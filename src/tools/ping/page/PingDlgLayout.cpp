@@ -39,7 +39,8 @@ void CPingDlg::BuildForm() {
     numbers->addWidget(m_numPings, 1, 1);
     numbers->addWidget(m_endless, 1, 3, 1, 3);
     numbers->addWidget(m_nameLookup, 1, 6, 1, 3);
-    numbers->setColumnStretch(place, 1);
+    numbers->addWidget(m_preferV6, 1, 9, 1, 3);
+    numbers->setColumnStretch(place + 3, 1);
     grid->addLayout(numbers, 1, 0, 1, kFormColumns);
     grid->addWidget(BuildStatistics(), 2, 0, 1, kFormColumns);
 }

@@ -34,6 +34,7 @@ CTraceRouteDlg::CTraceRouteDlg(AppSettings& settings, QWidget* parent)
       m_packetSize(MakeEchoSpin(0, 4096, Form())),
       m_maxHops(MakeEchoSpin(0, lp::traceroute::kMaxHopsLimit, Form())),
       m_lookup(new QCheckBox(tr("Name Lookup"), Form())),
+      m_preferV6(MakePreferV6Box(Form())),
       m_list(new CResultList(CResultList::ColumnsOf(lp::traceroute::Columns(), {16, 25, 100, 20}), this)) {
     QGridLayout* grid = BuildTargetRow(ToQString(lp::traceroute::kAddressLabel), m_address);
     grid->addLayout(BuildFields(), 1, 0, 1, kFormColumns);
@@ -65,6 +66,7 @@ QLayout* CTraceRouteDlg::BuildFields() {
         fields->addWidget(new QLabel(ToQString(cell.unit), Form()), cell.row, cell.column * 3 + 2);
     }
     fields->addWidget(m_lookup, 1, 3, 1, 3);
+    fields->addWidget(m_preferV6, 1, 6, 1, 3);
     fields->setColumnStretch(9, 1);
     return fields;
 }
@@ -75,6 +77,7 @@ void CTraceRouteDlg::BindToolSettings() {
                    {lp::traceroute::kDefaultLookup, lp::traceroute::kDefaultPacketSize,
                     lp::traceroute::kDefaultDelayMs, lp::traceroute::kDefaultTimeoutMs});
     settings.Number(QStringLiteral("MaxHops"), m_maxHops, lp::traceroute::kDefaultMaxHops);
+    BindPreferV6(settings, m_preferV6);
     LoadSettings();
 }
 
@@ -100,9 +103,12 @@ void CTraceRouteDlg::OnGo() {
     options.packetSize = static_cast<std::uint16_t>(m_packetSize->value());
     options.maxHops = m_maxHops->value();
     options.lookup = m_lookup->isChecked();
+    options.family = PreferenceOf(m_preferV6);
     StartWorker([this, options](lp::WorkerLink& link) {
-        lp::PostBatch<lp::ListRow> rows(
-            link, kRowsKey, [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });
+        lp::PostBatch<lp::ListRow> rows(link, kRowsKey, [this](std::vector<lp::ListRow>&& batch) {
+            FitAddressColumn(*m_list, batch);
+            m_list->AppendRows(batch);
+        });
         const auto result = lp::traceroute::Trace(
             options, [&rows](const lp::traceroute::Hop& hop) { rows.Add(lp::traceroute::HopCells(hop)); },
             link.Cancel());
@@ -131,8 +137,8 @@ void CTraceRouteDlg::OnClear() {
 }
 
 void CTraceRouteDlg::SetInputsEnabled(bool enabled) {
-    for (QWidget* input :
-         std::initializer_list<QWidget*>{m_address, m_timeout, m_delay, m_packetSize, m_maxHops, m_lookup}) {
+    for (QWidget* input : std::initializer_list<QWidget*>{m_address, m_timeout, m_delay, m_packetSize,
+                                                          m_maxHops, m_lookup, m_preferV6}) {
         input->setEnabled(enabled);
     }
 }

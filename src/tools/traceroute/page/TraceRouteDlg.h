@@ -22,6 +22,7 @@ public:
     QSpinBox* PacketSizeBox() const { return m_packetSize; }
     QSpinBox* MaxHopsBox() const { return m_maxHops; }
     QCheckBox* NameLookupBox() const { return m_lookup; }
+    QCheckBox* PreferV6Box() const { return m_preferV6; }
     CResultList* List() const { return m_list; }
 
 protected:
@@ -40,6 +41,7 @@ private:
     QSpinBox* m_packetSize;
     QSpinBox* m_maxHops;
     QCheckBox* m_lookup;
+    QCheckBox* m_preferV6;
     CResultList* m_list;
     std::string m_note;  // why the last trace ended short of its host, for the report
 };
