@@ -102,7 +102,7 @@ bool TakeFields(cli::Args& args, const CDnsResolver& resolver, Options& options,
         err << (!server || server->empty() ? kServerRequired : kServerInvalid) << "\n";
         return false;
     }
-    return cli::CheckHost(io, options.server.text, false, kServerInvalid);
+    return cli::CheckHost(io, options.server.text, true, kServerInvalid);
 }
 
 int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& cancel) {
