@@ -60,7 +60,10 @@ const std::vector<HostField>& HostFields() {
         {"traceroute", {"traceroute", "HOST"}, kAddressInvalid, kIpv6},
         // A reverse lookup of an IPv6 address is an ordinary query.
         {"nslookup", {"nslookup", "--type", "A", "--server", "127.0.53.1", "HOST"}, kAddressInvalid, kIpv6},
-        {"nslookup server", {"nslookup", "--type", "A", "--server", "HOST", "lp.test"}, kServerInvalid},
+        {"nslookup server",
+         {"nslookup", "--type", "A", "--server", "HOST", "lp.test"},
+         kServerInvalid,
+         kIpv6},
         {"whois server", {"whois", "--server", "HOST", "example.test"}, kAddressInvalid, kIpv6},
         {"time", {"time", "--protocol", "tcp", "HOST"}, kAddressInvalid, kIpv6},
         {"daytime", {"daytime", "HOST"}, kAddressInvalid, kIpv6},
