@@ -4,26 +4,38 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "controls/ResultModel.h"
+
 namespace {
+
 const QColor kPaleYellow(255, 254, 217);
+// The longest dotted IPv4 address; a longer cell in an address column is an IPv6 address.
+constexpr std::size_t kLongestIpv4 = 15;
+
+QStringList Titles(const std::vector<CResultList::Column>& columns) {
+    QStringList titles;
+    for (const CResultList::Column& column : columns) {
+        titles << column.title;
+    }
+    return titles;
+}
+
 }  // namespace
 
-CResultList::CResultList(const std::vector<Column>& columns, QWidget* parent) : QTreeWidget(parent) {
+CResultList::CResultList(const std::vector<Column>& columns, QWidget* parent)
+    : QTreeView(parent), m_model(new CResultModel(Titles(columns), this)) {
+    setModel(m_model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, kPaleYellow);
     setPalette(colours);
 
-    QStringList titles;
-    for (const Column& column : columns) {
-        titles << column.title;
-    }
-    setHeaderLabels(titles);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
@@ -60,44 +72,44 @@ void CResultList::FitColumnsToIpv6(const std::vector<Row>& rows, std::initialize
     }
 }
 
-void CResultList::AppendRows(const std::vector<Row>& rows) {
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(rows.size()));
-    for (const Row& cells : rows) {
-        QStringList texts;
-        for (const std::string& cell : cells) {
-            // Bytes that are not UTF-8 become replacement characters rather than vanishing.
-            texts << QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
+void CResultList::FitAddresses(const std::vector<Row>& rows) {
+    for (const int column : m_addressColumns) {
+        const auto index = static_cast<std::size_t>(column);
+        for (const Row& cells : rows) {
+            if (index < cells.size() && cells[index].size() > kLongestIpv4) {
+                FitColumnTo(column, QString::fromStdString(cells[index]));
+            }
         }
-        // Item views draw their texts as plain text: cells from the network are never read as markup.
-        items << new QTreeWidgetItem(texts);
     }
+}
+
+void CResultList::AppendRows(const std::vector<Row>& rows) {
     // A list that grows without end follows its new rows, unless the user has scrolled away from them.
     const QScrollBar* bar = verticalScrollBar();
     const bool atBottom = bar->value() == bar->maximum();
-    addTopLevelItems(items);
+    m_model->Append(rows);
+    FitAddresses(rows);
     if (atBottom) {
         scrollToBottom();
     }
 }
 
+void CResultList::clear() {
+    m_model->Clear();
+}
+
 QStringList CResultList::HeaderTexts() const {
-    QStringList titles;
-    for (int i = 0; i < columnCount(); ++i) {
-        titles << headerItem()->text(i);
-    }
-    return titles;
+    return m_model->Titles();
+}
+
+int CResultList::RowCount() const {
+    return m_model->rowCount();
 }
 
 std::vector<CResultList::Row> CResultList::Rows() const {
-    std::vector<Row> rows;
-    rows.reserve(static_cast<std::size_t>(topLevelItemCount()));
-    for (int row = 0; row < topLevelItemCount(); ++row) {
-        const QTreeWidgetItem* item = topLevelItem(row);
-        Row& cells = rows.emplace_back();
-        for (int column = 0; column < columnCount(); ++column) {
-            cells.push_back(item->text(column).toUtf8().toStdString());
-        }
-    }
-    return rows;
+    return m_model->Table().Rows();
+}
+
+const lp::RowTable& CResultList::Table() const {
+    return m_model->Table();
 }

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QStringList>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "core/RowTable.h"
+
+class CResultModel;
+
 // A page's result list: a report-style list of plain-text rows, selected by whole rows, on pale yellow.
-class CResultList final : public QTreeWidget {
+// The rows live in a compact model (CResultModel), not in an item object each.
+class CResultList final : public QTreeView {
     Q_OBJECT
 public:
     struct Column {
@@ -19,6 +24,8 @@ public:
 
     // Widens the column, if need be, so that a cell as wide as `widest` (an address) shows whole.
     void FitColumnTo(int column, const QString& widest);
+    // Columns that hold addresses: each widens as AppendRows brings a longer one (an IPv6 address).
+    void SetAddressColumns(std::vector<int> columns) { m_addressColumns = std::move(columns); }
 
     // Cells are UTF-8 bytes, as the engines hand them over and as reports take them.
     using Row = std::vector<std::string>;
@@ -32,8 +39,19 @@ public:
 
     // Adds the rows at the end in one go, so that a burst of rows costs one layout.
     void AppendRows(const std::vector<Row>& rows);
+    // Removes every row.
+    void clear();
 
     QStringList HeaderTexts() const;
+    int RowCount() const;
     // Every row's cells in display order.
     std::vector<Row> Rows() const;
+    // The same rows without a copy, for a report.
+    const lp::RowTable& Table() const;
+
+private:
+    void FitAddresses(const std::vector<Row>& rows);
+
+    CResultModel* m_model;
+    std::vector<int> m_addressColumns;
 };

@@ -1,31 +1,61 @@
 #pragma once
 
-#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
 
+#include "core/AddressRange.h"
 #include "core/CancelToken.h"
 #include "core/HostLookup.h"
 #include "core/IpAddress.h"
-#include "core/Ipv4.h"
 #include "core/OneRunPerProcess.h"
 
 namespace lp {
 
-// The walk that the range sweeps share. The two ends (addresses, or names to look up) go into
-// result.first and result.last, lower first; the outcome is Finished when both have an address, Cancelled
-// when a Stop came meanwhile (a Stop wins over a failed lookup), NotResolved otherwise.
+// How far a sweep is through its range: done of total units (addresses, or probes of address and port).
+// Called once with done 0 when the range is known, then as each unit is settled, in order.
+using ProgressSink = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
+// One end of a range: the address as given, or the lookup of a name.
+struct RangeEnd {
+    LookupStatus status = LookupStatus::NotFound;
+    IpAddress address;
+};
+
+inline RangeEnd LookupRangeEnd(const Target& target, const CancelToken& cancel) {
+    if (target.address) {
+        return {LookupStatus::Ok, *target.address};
+    }
+    const AddressLookup found = LookupIPv4(target, cancel);
+    return {found.status, IpAddress::FromV4(found.address)};
+}
+
+// The walk that the range sweeps share. The two ends (addresses, or names to look up) become result.range,
+// lower first; the outcome is Finished when both have an address and make a range a sweep takes, BadRange
+// (result.rangeWarning says why) when they do not, Cancelled when a Stop came meanwhile (a Stop wins over
+// a failed lookup), NotResolved otherwise.
 template <class Outcome, class Result>
 Outcome ResolveRange(const Target& start, const Target& end, Result& result, const CancelToken& cancel) {
-    const AddressLookup first = LookupIPv4(start, cancel);
-    const AddressLookup last = first.status == LookupStatus::Ok ? LookupIPv4(end, cancel) : first;
+    const RangeEnd first = LookupRangeEnd(start, cancel);
+    const RangeEnd last = first.status == LookupStatus::Ok ? LookupRangeEnd(end, cancel) : first;
     if (cancel.IsCancelled() || last.status == LookupStatus::Cancelled) {
         return Outcome::Cancelled;
     }
     if (last.status != LookupStatus::Ok) {
         return Outcome::NotResolved;
     }
-    result.first = std::min(first.address, last.address);
-    result.last = std::max(first.address, last.address);
+    if (const char* warning = RangeWarning(first.address, last.address)) {
+        result.rangeWarning = warning;
+        return Outcome::BadRange;
+    }
+    result.range = RangeBetween(first.address, last.address);
     return Outcome::Finished;
+}
+
+// The field warning for two ends given as addresses that make no range a sweep takes; null otherwise, and
+// for a name, which only the run's lookup can check.
+inline const char* RangeWarning(const Target& start, const Target& end) {
+    return start.address && end.address ? RangeWarning(*start.address, *end.address) : nullptr;
 }
 
 // The opening every sweep of a range shares: only one run of the tool in the process (a second ends Busy),
@@ -44,14 +74,6 @@ Result SweepRange(const Target& start, const Target& end, const CancelToken& can
         sweep(result);
     }
     return result;
-}
-
-// visit(address) for each address from first to last in order, until it returns false. The end is
-// checked before stepping, so a range ending at 255.255.255.255 never wraps to 0.0.0.0.
-template <class Visit>
-void WalkRange(Ipv4 first, Ipv4 last, Visit visit) {
-    for (Ipv4 address = first; visit(address) && address != last; ++address) {
-    }
 }
 
 }  // namespace lp

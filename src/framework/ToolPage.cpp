@@ -6,6 +6,7 @@
 
 #include "controls/BalloonTip.h"
 #include "controls/FlatButton.h"
+#include "core/RangeWalk.h"
 #include "settings/SettingsStore.h"
 
 namespace {
@@ -187,6 +188,21 @@ void CToolPage::ShowFieldWarning(const QString& text, QWidget* field) {
     if (field != nullptr) {
         field->setFocus();
     }
+}
+
+void CToolPage::PostFieldWarning(lp::WorkerLink& link, const char* text, QWidget* field) {
+    if (link.StopRequested()) {
+        return;
+    }
+    link.Post([this, message = QString::fromUtf8(text), field] { ShowFieldWarning(message, field); });
+}
+
+bool CToolPage::CheckRange(const lp::Target& start, const lp::Target& end, QWidget* field) {
+    if (const char* warning = lp::RangeWarning(start, end)) {
+        ShowFieldWarning(QString::fromUtf8(warning), field);
+        return false;
+    }
+    return true;
 }
 
 void CToolPage::ShowRunError(const QString& message) {

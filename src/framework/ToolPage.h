@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/ButtonIcons.h"
+#include "core/IpAddress.h"
 #include "core/PageWorker.h"
 
 #include "settings/SettingsBinding.h"
@@ -155,6 +156,11 @@ protected:
     std::optional<std::string> TakeTarget(CHistoryCombo* box, const TargetCheck& check, const QString& text);
 
     void ShowFieldWarning(const QString& text, QWidget* field);
+    // The same from a worker (a check only the run could make, after a lookup); nothing after a Stop.
+    void PostFieldWarning(lp::WorkerLink& link, const char* text, QWidget* field);
+    // For the sweeps: false, with the field warning at field, when start and end are addresses that make
+    // no range a sweep takes (lp::RangeWarning); ends that are names are checked by the run.
+    bool CheckRange(const lp::Target& start, const lp::Target& end, QWidget* field);
     // A run-time failure: a message box captioned "Linkprober - " and the page title.
     void ShowRunError(const QString& message);
     // The same from a worker: shown once the page's thread gets to it, after what was posted before, with

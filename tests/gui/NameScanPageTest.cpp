@@ -10,6 +10,7 @@
 #include "GuiEnvironment.h"
 #include "PageDriver.h"
 #include "controls/BalloonTip.h"
+#include "controls/RangeProgress.h"
 #include "controls/ResultList.h"
 #include "core/LookupPool.h"
 #include "settings/HistoryCombo.h"
@@ -25,7 +26,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* kSilent = "127.0.10.2";  // scripted name server that never answers
 constexpr const char* kHosts =
-    "127.0.0.1 localhost\n127.0.10.1 one.lp.test\n127.0.10.3 three.lp.test three\n";
+    "127.0.0.1 localhost\n127.0.10.1 one.lp.test\n127.0.10.3 three.lp.test three\n127.2.0.1 far.lp.test\n";
 // Nothing listens there: an address that is not in the hosts file has no name at once.
 constexpr const char* kNoServer = "nameserver 127.0.10.53\noptions timeout:1 attempts:1\n";
 
@@ -103,6 +104,15 @@ TEST_F(NameScanPage, AddressChecksWarnAtTheirBox) {
     EXPECT_TRUE(page->EndBox()->Entries().isEmpty());
 }
 
+TEST_F(NameScanPage, ARangeAboveTheLimitIsRefusedBeforeAnythingRuns) {
+    Scan(QStringLiteral("127.0.0.0"), QStringLiteral("127.1.0.0"));
+    EXPECT_EQ(page->GetState(), CToolPage::State::Idle);
+    EXPECT_EQ(lp::test::BalloonTitles(),
+              QStringList{QStringLiteral("Range too large: at most 65536 addresses")});
+    EXPECT_EQ(page->focusWidget(), page->EndBox());
+    EXPECT_TRUE(Rows().empty());
+}
+
 TEST_F(NameScanPage, HistoriesSurviveARestart) {
     page->StartBox()->AddToHistory(QStringLiteral("127.0.10.1"));
     page->EndBox()->setEditText(QStringLiteral("127.0.10.9"));
@@ -148,7 +158,19 @@ TEST_F(NameScanPageRuns, NamesInAscendingOrderAndTheReport) {
               " 1 \tone.lp.test\t127.0.10.1\t\r\n 2 \tUnknown\t127.0.10.2\t\r\n"
               " 3 \tthree.lp.test\t127.0.10.3\t\r\n 4 \tUnknown\t127.0.10.4\t\r\n\r\n");
     lp::test::ExpectIdleButtons(*page);
+    EXPECT_EQ(page->Progress()->format(), QStringLiteral("4/4"));
+    EXPECT_EQ(page->Progress()->value(), page->Progress()->maximum());
     page->Clear();
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(page->Progress()->format().isEmpty());
+}
+
+TEST_F(NameScanPageRuns, EndsWhoseNamesSpanTooManyAddressesWarnAtTheEndBox) {
+    Scan(QStringLiteral("localhost"), QStringLiteral("far.lp.test"));
+    ASSERT_TRUE(lp::test::WaitIdle(*page));
+    EXPECT_TRUE(lp::test::TakeRunErrors().isEmpty());
+    EXPECT_EQ(lp::test::BalloonTitles(),
+              QStringList{QStringLiteral("Range too large: at most 65536 addresses")});
     EXPECT_TRUE(Rows().empty());
 }
 

@@ -108,10 +108,10 @@ protected:
     }
     std::vector<QStringList> Rows() const {
         std::vector<QStringList> rows;
-        for (int i = 0; i < page->ResultList()->topLevelItemCount(); ++i) {
+        for (const auto& row : page->ResultList()->Rows()) {
             QStringList cells;
-            for (int column = 0; column < 4; ++column) {
-                cells << page->ResultList()->topLevelItem(i)->text(column);
+            for (std::size_t column = 0; column < 4; ++column) {
+                cells << QString::fromStdString(row[column]);
             }
             rows.push_back(cells);
         }
@@ -178,7 +178,7 @@ TEST_F(PingPage, ALostRequestStepsTheGraphFlatAndTheStatisticsAverageTheReplies)
     ASSERT_TRUE(responder->Started());
     Fields(2, 300, 600);
     GoInClient(QString::fromLatin1(IcmpNetwork::kSlow));
-    ASSERT_TRUE(WaitUntil([this] { return page->ResultList()->topLevelItemCount() == 1; }));
+    ASSERT_TRUE(WaitUntil([this] { return page->ResultList()->RowCount() == 1; }));
     responder.reset();  // the slow host's kernel stays silent from now on
     ASSERT_TRUE(WaitIdle());
     const auto rows = Rows();
@@ -325,7 +325,7 @@ TEST_F(PingPage, OnlyOneRunInTheProcess) {
         other.Go();
     }
     EXPECT_TRUE(WaitUntil([&] { return other.GetState() == CToolPage::State::Idle; }, 2s));
-    EXPECT_EQ(other.ResultList()->topLevelItemCount(), 0);
+    EXPECT_EQ(other.ResultList()->RowCount(), 0);
     EXPECT_TRUE(TakeRunErrors().isEmpty()) << "the second run ends without a word";
     EXPECT_EQ(page->GetState(), CToolPage::State::Running);
     page->Stop();

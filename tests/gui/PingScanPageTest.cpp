@@ -13,6 +13,7 @@
 #include "HopNetwork.h"
 #include "RawSocketsDenied.h"
 #include "controls/BalloonTip.h"
+#include "controls/RangeProgress.h"
 #include "controls/ResultList.h"
 #include "controls/ValueLabel.h"
 #include "settings/HistoryCombo.h"
@@ -96,6 +97,10 @@ TEST_F(PingScanPage, AddressChecksWarnAtTheirBox) {
         {QStringLiteral("   "), QString(), QStringLiteral("Internet Address is Invalid."), true},
         {QStringLiteral("203.0.113.1"), QStringLiteral("  "), QStringLiteral("Internet Address is Invalid."),
          false},
+        {QStringLiteral("0.0.0.0"), QStringLiteral("255.255.255.255"),
+         QStringLiteral("Range too large: at most 65536 addresses"), false},
+        {QStringLiteral("203.0.113.0"), QStringLiteral("203.1.113.0"),
+         QStringLiteral("Range too large: at most 65536 addresses"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start.toStdString() + " / " + c.end.toStdString());
@@ -133,9 +138,12 @@ TEST_F(PingScanPage, RowsStatisticsColoursAndReport) {
         " 3 \t203\\.0\\.113\\.3\t\tNo Reply\t\t\r\n"
         "\r\n");
     EXPECT_TRUE(std::regex_match(Report(), report)) << Report();
+    EXPECT_EQ(page->Progress()->format(), QStringLiteral("3/3"));
+    EXPECT_EQ(page->Progress()->value(), page->Progress()->maximum());
 
     page->Clear();
     EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(page->Progress()->format().isEmpty());
     EXPECT_EQ(FigureTexts(), (QStringList{"0 ms", "0 ms", "0 ms", "0 %", "0"}));
     EXPECT_EQ(FigureColours(), (QList<QColor>{kYellow, kYellow, kYellow, kGreen, kGreen}));
 }

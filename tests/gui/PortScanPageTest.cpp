@@ -10,6 +10,7 @@
 #include "GuiEnvironment.h"
 #include "PageDriver.h"
 #include "controls/BalloonTip.h"
+#include "controls/RangeProgress.h"
 #include "controls/ResultList.h"
 #include "controls/ValueLabel.h"
 #include "settings/HistoryCombo.h"
@@ -71,6 +72,8 @@ TEST_F(PortScanPage, AddressChecksWarnAtTheirBox) {
         {QStringLiteral("   "), QString(), "Internet Address is Invalid.", true},
         {QStringLiteral("someone@"), QString(), "Internet Address required.", true},
         {QStringLiteral("192.0.2.1"), QStringLiteral(" \t"), "Internet Address is Invalid.", false},
+        {QStringLiteral("192.0.2.1"), QStringLiteral("192.1.2.1"), "Range too large: at most 65536 addresses",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start.toStdString() + " / " + c.end.toStdString());
@@ -161,6 +164,7 @@ TEST_F(PortScanPageRuns, ListsTheGreetingAndKeepsTheLastProbeInTheTestingBox) {
               "Port Scan\r\nStart Address: 127.0.0.1\r\nEnd Address: 127.0.0.1\r\n\r\nStarting Port: 20\r\n"
               "Ending Port: 25\r\nIP Number\tPort\tUsual Service Assignment\tResponse\t\r\n"
               " 127.0.0.1 \t 22 \tssh\tSSH-2.0-lp\\x0d\\x0a\\x1b[2J\t\r\n\r\n");
+    EXPECT_EQ(page->Progress()->format(), QStringLiteral("6/6")) << "one probe for each of the six ports";
     lp::test::ExpectIdleButtons(*page);
     page->Clear();
     EXPECT_TRUE(page->List()->Rows().empty());

@@ -9,6 +9,7 @@
 
 #include "GuiEnvironment.h"
 #include "PageDriver.h"
+#include "controls/RangeProgress.h"
 #include "controls/ResultList.h"
 #include "controls/ValueLabel.h"
 #include "settings/HistoryCombo.h"
@@ -67,6 +68,7 @@ TEST_F(ServiceScanPage, AnAddressThatIsNoneWarnsAndStartsNothing) {
         {"   ", "", "Internet Address is Invalid."},
         {"http://", "", "Internet Address required."},
         {"127.0.13.1", "  ", "Internet Address is Invalid."},
+        {"127.0.13.1", "127.1.13.1", "Range too large: at most 65536 addresses"},
     };
     for (const auto& c : cases) {
         Scan(QString::fromLatin1(c.start), QString::fromLatin1(c.end), 25);
@@ -89,6 +91,7 @@ TEST_F(ServiceScanPage, ARunListsTheServiceShowsItsLastProbeAndReportsWhatTheLis
     EXPECT_EQ(lp::test::ReportOf(*page),
               lp::servicescan::Report({kRefusing, kRefusing, std::to_string(refusing.Port())}, rows));
     EXPECT_TRUE(lp::test::ReportOf(*page).starts_with("Service Scan\r\nStart Address: 127.0.13.1\r\n"));
+    EXPECT_EQ(page->Progress()->format(), QStringLiteral("1/1"));
 }
 
 TEST_F(ServiceScanPage, StopEndsAProbeWaitingForAGreeting) {

@@ -75,10 +75,10 @@ TEST_P(PingScanEngine, OneRowPerAddressAndNoReplyForTheSilentOne) {
         SCOPED_TRACE(addresses[i]);
         const ps::Probe& probe = scan.probes[i];
         EXPECT_EQ(probe.number, i + 1);
-        EXPECT_EQ(ToDotted(probe.address), addresses[i]);
+        EXPECT_EQ(probe.address.ToString(), addresses[i]);
         EXPECT_EQ(probe.replied, i < 2);
         if (probe.replied) {
-            EXPECT_EQ(probe.from, probe.address);
+            EXPECT_EQ(probe.from, probe.address.V4());
         }
     }
     EXPECT_EQ(ps::ProbeCells(scan.probes[2]), (ListRow{" 3 ", HopNetwork::kSilent, "", "No Reply", ""}));
@@ -137,7 +137,7 @@ TEST_P(PingScanEngine, ARoutersUnreachableAnswerNamesTheRouter) {
     for (const ps::Probe& probe : scan.probes) {
         EXPECT_TRUE(probe.replied);
         const ListRow cells = ps::ProbeCells(probe);
-        EXPECT_EQ(cells[1], ToDotted(probe.address));
+        EXPECT_EQ(cells[1], probe.address.ToString());
         EXPECT_EQ(cells[4], HopNetwork::kRouter2);
     }
     EXPECT_EQ(scan.figures.lost, "0");
@@ -159,7 +159,7 @@ TEST_P(PingScanEngine, StopDuringALongWaitEndsAtOnceWithoutARow) {
     EXPECT_LT(stopped.latency, kStopLatencyBound);
     EXPECT_EQ(scan.result.outcome, ps::Outcome::Cancelled);
     ASSERT_EQ(scan.probes.size(), 1U) << "the silent address leaves no row";
-    EXPECT_EQ(ToDotted(scan.probes[0].address), HopNetwork::kDestination);
+    EXPECT_EQ(scan.probes[0].address.ToString(), HopNetwork::kDestination);
 }
 
 // A separate ping process floods one of the scanned hosts meanwhile: its answers never show up as the

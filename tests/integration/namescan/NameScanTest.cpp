@@ -58,7 +58,7 @@ protected:
         const namescan::Result result = namescan::Scan(
             {Target::From(start), Target::From(end), parallel},
             [&rows](const namescan::Row& row) {
-                rows.push_back(std::to_string(row.number) + " " + row.name + " " + ToDotted(row.address));
+                rows.push_back(std::to_string(row.number) + " " + row.name + " " + row.address.ToString());
             },
             m_cancel);
         EXPECT_EQ(result.outcome, expected);
@@ -157,7 +157,7 @@ TEST_F(NameScan, StopDuringALookupEndsTheRunAtOnceKeepingEveryStartedRow) {
             {Target::From("127.0.110.3"), Target::From("127.0.110.9")},
             [&](const namescan::Row& row) {
                 const std::lock_guard lock(mutex);
-                rows.push_back(std::to_string(row.number) + " " + row.name + " " + ToDotted(row.address));
+                rows.push_back(std::to_string(row.number) + " " + row.name + " " + row.address.ToString());
             },
             m_cancel);
     });
@@ -271,6 +271,43 @@ TEST_F(NameScan, CommandLinePrintsTheReport) {
               " 3 \tthree.lp.test\t127.0.110.3\t\r\n"
               " 4 \tfour.lp.test\t127.0.110.4\t\r\n\r\n");
     EXPECT_EQ(cli.err, "");
+}
+
+TEST_F(NameScan, CommandLineTakesACidrBlockAsItsTwoEnds) {
+    const test::CliRun cli = test::RunCli({"namescan", "127.0.110.1/30"});
+    EXPECT_EQ(cli.exitCode, 0) << cli.err;
+    EXPECT_EQ(cli.out,
+              "Name Scan\r\nStart Address: 127.0.110.0\r\nEnd Address: 127.0.110.3\r\n\r\n"
+              " # \t Host Name \t Address\t\r\n"
+              " 1 \tUnknown\t127.0.110.0\t\r\n"
+              " 2 \tone.lp.test\t127.0.110.1\t\r\n"
+              " 3 \tUnknown\t127.0.110.2\t\r\n"
+              " 4 \tthree.lp.test\t127.0.110.3\t\r\n\r\n");
+}
+
+// Refused before anything is sent, so no server is needed for the others either.
+TEST_F(NameScan, EverySweepRefusesARangeAboveTheLimitOrABadBlock) {
+    const char* tooLarge = "Range too large: at most 65536 addresses\n";
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{"namescan", "127.0.0.0", "127.1.0.0"}, tooLarge},
+        {{"namescan", "127.0.0.0/15"}, tooLarge},
+        {{"pingscan", "0.0.0.0", "255.255.255.255"}, tooLarge},
+        {{"pingscan", "127.255.255.255", "127.0.0.0"}, tooLarge},
+        {{"portscan", "--ports", "7", "127.0.0.0/8"}, tooLarge},
+        {{"servicescan", "127.0.0.0", "127.2.0.0"}, tooLarge},
+        {{"pingscan", "127.0.0.0/33"}, "Internet Address is Invalid.\n"},
+        {{"portscan", "127.0.0.1/"}, "Internet Address is Invalid.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        const test::CliRun cli = test::RunCli(c.args);
+        EXPECT_EQ(cli.exitCode, 2);
+        EXPECT_EQ(cli.err, c.err);
+        EXPECT_EQ(cli.out, "");
+    }
 }
 
 TEST_F(NameScan, CommandLineRefusesBadInputAndReportsAnUnresolvableEnd) {

@@ -83,7 +83,7 @@ Scanned Scan(const lp::servicescan::Options& options) {
 std::vector<std::string> Services(const Scanned& scanned) {
     std::vector<std::string> names;
     for (const auto& row : scanned.rows) {
-        names.push_back(lp::ToDotted(row.address) + " " +
+        names.push_back(row.address.ToString() + " " +
                         std::string(lp::servicescan::ServiceName(row.service)));
     }
     return names;

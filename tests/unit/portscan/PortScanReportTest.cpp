@@ -7,7 +7,7 @@ namespace {
 
 Row MakeRow(std::uint16_t port, Protocol protocol, std::string response = {}) {
     Row row;
-    row.address = 0xC0000205;  // 192.0.2.5
+    row.address = IpAddress::FromV4(0xC0000205);  // 192.0.2.5
     row.port = port;
     row.protocol = protocol;
     row.response = std::move(response);
@@ -56,7 +56,7 @@ TEST(PortScanReport, ReportAndTestingText) {
               "Starting Port: 10\r\nEnding Port: 100\r\n"
               "IP Number\tPort\tUsual Service Assignment\tResponse\t\r\n"
               " 192.0.2.5 \t 22 \tssh\tSSH-2.0\t\r\n\r\n");
-    EXPECT_EQ(TestingText(0xC0000205, 65535), "IP: 192.0.2.5   Port: 65535");
+    EXPECT_EQ(TestingText(IpAddress::FromV4(0xC0000205), 65535), "IP: 192.0.2.5   Port: 65535");
 }
 
 }  // namespace

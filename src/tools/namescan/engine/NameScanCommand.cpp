@@ -5,7 +5,8 @@
 #include <utility>
 
 #include "cli/CliArgs.h"
-#include "cli/HostCheck.h"
+#include "cli/RangeOperands.h"
+#include "cli/TerminalProgress.h"
 #include "core/Messages.h"
 #include "core/Text.h"
 #include "tools/namescan/engine/NameScanReport.h"
@@ -14,7 +15,15 @@ namespace lp::namescan {
 namespace {
 
 // The checks of the page's Go, with its warning texts; the message on err when one fails.
-bool TakeRange(const std::vector<std::string>& operands, Options& options, std::ostream& err) {
+bool TakeRange(std::vector<std::string> operands, Options& options, std::ostream& err) {
+    if (cli::ExpandCidr(operands) == cli::CidrOperand::Invalid) {
+        err << msg::kAddressInvalid << "\n";
+        return false;
+    }
+    if (operands.size() != 2) {
+        err << "Give a start and an end address\n";
+        return false;
+    }
     std::string start = operands[0];
     std::string end = operands[1];
     if (!ParseTarget(start) || !ParseTarget(end)) {
@@ -27,12 +36,12 @@ bool TakeRange(const std::vector<std::string>& operands, Options& options, std::
     }
     options.start = Target::From(std::move(start));
     options.end = Target::From(std::move(end));
-    return true;
+    return cli::CheckRange(options.start, options.end, err);
 }
 
 int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& cancel) {
     cli::Args args({"parallel"}, {});
-    if (!args.Parse(argv) || args.Operands().size() != 2) {
+    if (!args.Parse(argv) || args.Operands().empty() || args.Operands().size() > 2) {
         io.err << (args.Error().empty() ? "Give a start and an end address" : args.Error()) << "\n";
         return cli::kExitBadInput;
     }
@@ -43,13 +52,19 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     }
     Options options;
     options.parallel = static_cast<int>(*parallel);
-    if (!TakeRange(args.Operands(), options, io.err) || !cli::CheckHost(io, options.start.text, false) ||
-        !cli::CheckHost(io, options.end.text, false)) {
+    if (!TakeRange(args.Operands(), options, io.err)) {
         return cli::kExitBadInput;
     }
-    std::vector<ListRow> rows;
+    RowTable rows(Columns().size());
+    cli::TerminalProgress progress(io.err, cli::TerminalProgress::ShownOn(io.err));
     const Result result = Scan(
-        options, [&rows](const Row& row) { rows.push_back(RowCells(row)); }, cancel);
+        options, [&rows](const Row& row) { rows.Add(RowCells(row)); }, cancel,
+        [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });
+    progress.Clear();
+    if (result.outcome == Outcome::BadRange) {
+        io.err << result.rangeWarning << "\n";
+        return cli::kExitBadInput;
+    }
     if (result.outcome == Outcome::NotResolved) {
         io.err << msg::kUnableToResolve << "\n";
         return cli::kExitRunFailed;
@@ -63,7 +78,9 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
 const cli::Command& CliCommand() {
     static const cli::Command command{
         "namescan", "Name Scan: the host name of every address of a range, by the system's reverse lookup",
-        "[--parallel N] START END", &Run};
+        "[--parallel N] START END | CIDR\n"
+        "  a range of at most 65536 addresses: START END, or a block such as 198.51.100.16/28",
+        &Run};
     return command;
 }
 

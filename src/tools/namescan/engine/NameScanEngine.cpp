@@ -18,7 +18,7 @@ namespace {
 struct NameScanRun;
 
 struct Asked {
-    Ipv4 address = 0;
+    IpAddress address;
     PendingNameLookup lookup;
 };
 
@@ -26,26 +26,26 @@ struct Asked {
 // order is the range's whatever order the answers come in.
 class Window final {
 public:
-    Window(const Options& options, const RowSink& sink, const CancelToken& cancel, Ipv4 first, Ipv4 last)
+    Window(const Options& options, const RowSink& sink, const ProgressSink& progress,
+           const CancelToken& cancel, const AddressRange& range)
         : m_limit(static_cast<std::size_t>(std::clamp(options.parallel, 1, kMaxParallel))),
           m_sink(sink),
+          m_progress(progress),
           m_cancel(cancel),
-          m_next(first),
-          m_last(last) {}
+          m_range(range) {}
 
     // False on Stop.
     bool Run() {
         for (;;) {
-            while (m_asked.size() < m_limit && m_more) {
-                m_asked.push_back({m_next, PendingNameLookup::Start(m_next)});
-                m_more = m_next != m_last;
-                ++m_next;
+            while (m_asked.size() < m_limit && m_started < m_range.count) {
+                const IpAddress address = m_range.At(m_started++);
+                m_asked.push_back({address, PendingNameLookup::Start(address.V4())});
             }
             if (!HandOver()) {
                 return KeepStartedRows();
             }
             if (m_asked.empty()) {
-                if (!m_more) {
+                if (m_started == m_range.count) {
                     return true;
                 }
                 continue;
@@ -75,6 +75,9 @@ private:
                                                                : std::string(kUnknown);
         m_asked.pop_front();
         m_sink(m_row);
+        if (m_progress) {
+            m_progress(m_row.number, m_range.count);
+        }
     }
 
     // A row stands from the moment its lookup starts: on Stop every address being looked up keeps its
@@ -103,19 +106,23 @@ private:
 
     const std::size_t m_limit;
     const RowSink& m_sink;
+    const ProgressSink& m_progress;
     const CancelToken& m_cancel;
-    Ipv4 m_next;
-    const Ipv4 m_last;
-    bool m_more = true;
+    const AddressRange m_range;
+    std::uint32_t m_started = 0;
     std::deque<Asked> m_asked;
     Row m_row;
 };
 
 }  // namespace
 
-Result Scan(const Options& options, const RowSink& sink, const CancelToken& cancel) {
+Result Scan(const Options& options, const RowSink& sink, const CancelToken& cancel,
+            const ProgressSink& progress) {
     return SweepRange<NameScanRun, Result>(options.start, options.end, cancel, [&](Result& result) {
-        const bool finished = Window(options, sink, cancel, result.first, result.last).Run();
+        if (progress) {
+            progress(0, result.range.count);
+        }
+        const bool finished = Window(options, sink, progress, cancel, result.range).Run();
         result.outcome = finished && !cancel.IsCancelled() ? Outcome::Finished : Outcome::Cancelled;
     });
 }

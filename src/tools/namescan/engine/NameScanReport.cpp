@@ -10,10 +10,10 @@ const ListRow& Columns() {
 }
 
 ListRow RowCells(const Row& row) {
-    return {Printf(" %llu ", static_cast<unsigned long long>(row.number)), row.name, ToDotted(row.address)};
+    return {Printf(" %llu ", static_cast<unsigned long long>(row.number)), row.name, row.address.ToString()};
 }
 
-std::string Report(const std::string& start, const std::string& end, const std::vector<ListRow>& rows) {
+std::string Report(const std::string& start, const std::string& end, const RowTable& rows) {
     std::string text = std::string(kTitle) + "\r\n";
     text += std::string(kStartLabel) + " " + start + "\r\n";
     text += std::string(kEndLabel) + " " + end + "\r\n\r\n";

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/ListToText.h"
+#include "core/RowTable.h"
 #include "tools/namescan/engine/NameScanEngine.h"
 
 namespace lp::namescan {
@@ -19,6 +20,6 @@ const ListRow& Columns();
 ListRow RowCells(const Row& row);
 
 // The title, the two addresses on lines of their own, an empty line, then the rows as a list.
-std::string Report(const std::string& start, const std::string& end, const std::vector<ListRow>& rows);
+std::string Report(const std::string& start, const std::string& end, const RowTable& rows);
 
 }  // namespace lp::namescan

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include "controls/RangeProgress.h"
 #include "controls/ResultList.h"
 #include "core/Messages.h"
 #include "core/PostBatch.h"
@@ -21,6 +22,7 @@ const QString kSection = QStringLiteral("NameScan");
 const QString kStartPrefix = QStringLiteral("S");
 const QString kEndPrefix = QStringLiteral("E");
 constexpr int kRowsKey = 1;
+constexpr int kProgressKey = 2;
 // Room for the header section's own padding, so that each heading shows whole.
 constexpr int kHeadingMargin = 16;
 
@@ -31,6 +33,7 @@ CNameScanDlg::CNameScanDlg(AppSettings& settings, QWidget* parent)
       m_start(new CHistoryCombo(Form())),
       m_end(new CHistoryCombo(Form())),
       m_parallel(new QSpinBox(Form())),
+      m_progress(new CRangeProgress(Form())),
       m_list(new CResultList(
           CResultList::ColumnsOf(lp::namescan::Columns(),
                                  std::vector<int>(lp::namescan::Columns().size(), kHeadingMargin)),
@@ -46,10 +49,12 @@ CNameScanDlg::CNameScanDlg(AppSettings& settings, QWidget* parent)
     parallelRow->addWidget(m_parallel);
     parallelRow->addStretch(1);
     grid->addLayout(parallelRow, 2, 0, 1, kFormColumns);
+    grid->addWidget(m_progress, 3, 0, 1, kFormColumns);
     BindSettings(kSection).Number(QStringLiteral("Parallel"), m_parallel, lp::namescan::kDefaultParallel);
     LoadSettings();
     // The columns are as wide as their headings; the last one takes the rest, so addresses show whole.
     m_list->header()->setStretchLastSection(true);
+    m_list->SetAddressColumns({2});
     AttachHistory(m_start, kSection, kStartPrefix);
     AttachHistory(m_end, kSection, kEndPrefix);
     setFocusProxy(m_start);
@@ -76,12 +81,20 @@ void CNameScanDlg::OnGo() {
     options.end = lp::Target::From(*end);
     m_parallel->interpretText();
     options.parallel = m_parallel->value();
+    if (!CheckRange(options.start, options.end, m_end)) {
+        return;
+    }
     StartWorker([this, options](lp::WorkerLink& link) {
         lp::PostBatch<lp::ListRow> rows(
             link, kRowsKey, [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });
         const auto onRow = [&rows](const lp::namescan::Row& row) { rows.Add(lp::namescan::RowCells(row)); };
-        const lp::namescan::Result result = lp::namescan::Scan(options, onRow, link.Cancel());
-        if (result.outcome == lp::namescan::Outcome::NotResolved) {
+        const auto onProgress = [&link, this](std::uint64_t done, std::uint64_t total) {
+            link.PostLatest(kProgressKey, [this, done, total] { m_progress->Show(done, total); });
+        };
+        const lp::namescan::Result result = lp::namescan::Scan(options, onRow, link.Cancel(), onProgress);
+        if (result.outcome == lp::namescan::Outcome::BadRange) {
+            PostFieldWarning(link, result.rangeWarning, m_end);
+        } else if (result.outcome == lp::namescan::Outcome::NotResolved) {
             PostRunError(link, QString::fromUtf8(lp::msg::kUnableToResolve));
         }
     });
@@ -89,6 +102,7 @@ void CNameScanDlg::OnGo() {
 
 void CNameScanDlg::OnClear() {
     m_list->clear();
+    m_progress->Reset();
 }
 
 void CNameScanDlg::SetInputsEnabled(bool enabled) {
@@ -99,5 +113,5 @@ void CNameScanDlg::SetInputsEnabled(bool enabled) {
 
 void CNameScanDlg::GetReport(std::string& report) const {
     report +=
-        lp::namescan::Report(ToBytes(m_start->currentText()), ToBytes(m_end->currentText()), m_list->Rows());
+        lp::namescan::Report(ToBytes(m_start->currentText()), ToBytes(m_end->currentText()), m_list->Table());
 }

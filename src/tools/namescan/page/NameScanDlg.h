@@ -5,6 +5,7 @@
 #include "framework/ToolPage.h"
 
 class CHistoryCombo;
+class CRangeProgress;
 class CResultList;
 class QSpinBox;
 
@@ -19,6 +20,7 @@ public:
     CHistoryCombo* EndBox() const { return m_end; }
     CResultList* List() const { return m_list; }
     QSpinBox* ParallelField() const { return m_parallel; }
+    CRangeProgress* Progress() const { return m_progress; }
 
 protected:
     void OnGo() override;
@@ -30,5 +32,6 @@ private:
     CHistoryCombo* m_start;
     CHistoryCombo* m_end;
     QSpinBox* m_parallel;
+    CRangeProgress* m_progress;
     CResultList* m_list;
 };

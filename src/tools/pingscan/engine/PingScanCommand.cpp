@@ -5,7 +5,8 @@
 #include <utility>
 
 #include "cli/CliArgs.h"
-#include "cli/HostCheck.h"
+#include "cli/RangeOperands.h"
+#include "cli/TerminalProgress.h"
 #include "core/Messages.h"
 #include "core/Text.h"
 #include "tools/icmpcommon/IcmpRunText.h"
@@ -15,18 +16,23 @@ namespace lp::pingscan {
 namespace {
 
 int RunScan(const Options& options, cli::Io& io, const CancelToken& cancel) {
-    std::vector<ListRow> rows;
+    RowTable rows(Columns().size());
     EchoStatisticsTexts figures = EchoStatistics::ClearedTexts();
+    cli::TerminalProgress progress(io.err, cli::TerminalProgress::ShownOn(io.err));
     const Result result = Scan(
         options,
         [&](const Probe& probe, const EchoStatistics& statistics) {
-            rows.push_back(ProbeCells(probe));
+            rows.Add(ProbeCells(probe));
             figures = statistics.Texts();
         },
-        cancel);
+        cancel, [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });
+    progress.Clear();
     switch (result.outcome) {
         case Outcome::Busy:
             return cli::kExitRunFailed;
+        case Outcome::BadRange:
+            io.err << result.rangeWarning << "\n";
+            return cli::kExitBadInput;
         case Outcome::NotResolved:
             io.err << msg::kUnableToResolve << "\n";
             return cli::kExitRunFailed;
@@ -59,8 +65,13 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << args.Error() << "\n";
         return cli::kExitBadInput;
     }
-    std::string start = args.Operands().front();
-    std::string end = args.Operands().size() == 2 && !args.Operands()[1].empty() ? args.Operands()[1] : start;
+    std::vector<std::string> operands = args.Operands();
+    if (cli::ExpandCidr(operands) == cli::CidrOperand::Invalid) {
+        io.err << msg::kAddressInvalid << "\n";
+        return cli::kExitBadInput;
+    }
+    std::string start = operands.front();
+    std::string end = operands.size() == 2 && !operands[1].empty() ? operands[1] : start;
     if (start.empty()) {
         io.err << msg::kTargetRequired << "\n";
         return cli::kExitBadInput;
@@ -77,7 +88,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     options.packetSize = static_cast<std::uint16_t>(*size);
     options.lookup = args.Has("lookup");
     options.parallel = static_cast<int>(*parallel);
-    if (!cli::CheckHost(io, options.start.text, false) || !cli::CheckHost(io, options.end.text, false)) {
+    if (!cli::CheckRange(options.start, options.end, io.err)) {
         return cli::kExitBadInput;
     }
     return RunScan(options, io, cancel);
@@ -88,7 +99,9 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
 const cli::Command& CliCommand() {
     static const cli::Command command{
         "pingscan", "Ping Scan: one echo request to each address of a range",
-        "[--timeout MS] [--delay MS] [--size N] [--lookup] [--parallel N] START [END]", &Run};
+        "[--timeout MS] [--delay MS] [--size N] [--lookup] [--parallel N] START [END] | CIDR\n"
+        "  a range of at most 65536 addresses: START END, or a block such as 198.51.100.16/28",
+        &Run};
     return command;
 }
 

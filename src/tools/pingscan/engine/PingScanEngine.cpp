@@ -26,7 +26,7 @@ using Clock = Deadline::Clock;
 
 // One address's request, and its answer once settled.
 struct Settled {
-    Ipv4 address = 0;
+    IpAddress address;
     std::optional<IcmpAnswer> answer;
     std::chrono::microseconds roundTrip{0};
 };
@@ -36,7 +36,7 @@ struct Slot {
     std::unique_ptr<IcmpChannel> channel;
     bool busy = false;
     std::uint64_t index = 0;
-    Ipv4 address = 0;
+    IpAddress address;
     EchoRequestKey key{};
     Clock::time_point sent{};
     Deadline until = Deadline::Never();
@@ -44,15 +44,15 @@ struct Slot {
 
 class Sweep final {
 public:
-    Sweep(const Options& options, const ProbeSink& sink, const CancelToken& cancel, std::vector<Slot> slots,
-          Ipv4 first, Ipv4 last)
+    Sweep(const Options& options, const ProbeSink& sink, const ProgressSink& progress,
+          const CancelToken& cancel, std::vector<Slot> slots, const AddressRange& range)
         : m_options(options),
           m_sink(sink),
+          m_progress(progress),
           m_cancel(cancel),
           m_payload(options.packetSize, 0xFF),
           m_slots(std::move(slots)),
-          m_next(first),
-          m_last(last),
+          m_range(range),
           m_order([this](Settled&& settled) { Release(std::move(settled)); }) {}
 
     // False on Stop.
@@ -91,11 +91,10 @@ private:
     void Send(Slot& slot) {
         slot.channel->DropPending();
         slot.index = m_started++;
-        slot.address = m_next;
-        m_more = m_next != m_last;
-        ++m_next;
+        slot.address = m_range.At(static_cast<std::uint32_t>(slot.index));
+        m_more = m_started < m_range.count;
         slot.sent = Clock::now();
-        const auto key = slot.channel->Send(slot.address, m_payload, IcmpEchoOptions{});
+        const auto key = slot.channel->Send(slot.address.V4(), m_payload, IcmpEchoOptions{});
         m_sendAt = slot.sent + std::chrono::milliseconds(m_options.delayMs);
         if (!key) {
             Settle(slot, std::nullopt);  // a failed send is a request that got no answer
@@ -170,24 +169,27 @@ private:
         probe.roundTripMs = static_cast<std::uint32_t>(settled.roundTrip.count() / 1000);
         m_statistics.Add(probe.replied ? std::optional(probe.roundTripMs) : std::nullopt);
         if (m_options.lookup) {
-            NameLookup found = LookupHostName(settled.address, m_cancel);
+            NameLookup found = LookupHostName(settled.address.V4(), m_cancel);
             if (found.status == LookupStatus::Cancelled) {
                 return;
             }
             probe.name = found.status == LookupStatus::Ok ? std::move(found.name) : std::string("Unknown");
         }
         m_sink(probe, m_statistics);
+        if (m_progress) {
+            m_progress(m_count, m_range.count);
+        }
     }
 
     using Order = InOrder<Settled, std::function<void(Settled&&)>>;
 
     const Options& m_options;
     const ProbeSink& m_sink;
+    const ProgressSink& m_progress;
     const CancelToken& m_cancel;
     const std::vector<std::uint8_t> m_payload;
     std::vector<Slot> m_slots;
-    Ipv4 m_next;
-    const Ipv4 m_last;
+    const AddressRange m_range;
     bool m_more = true;
     std::uint64_t m_started = 0;
     Clock::time_point m_sendAt = Clock::now();
@@ -217,17 +219,20 @@ std::vector<Slot> OpenSlots(std::size_t count, Result& result) {
 
 }  // namespace
 
-Result Scan(const Options& options, const ProbeSink& sink, const CancelToken& cancel) {
+Result Scan(const Options& options, const ProbeSink& sink, const CancelToken& cancel,
+            const ProgressSink& progress) {
     return SweepRange<PingScanRun, Result>(options.start, options.end, cancel, [&](Result& result) {
-        const auto wanted =
-            std::min<std::uint64_t>(static_cast<std::uint64_t>(std::clamp(options.parallel, 1, kMaxParallel)),
-                                    RangeSize(result.first, result.last));
+        if (progress) {
+            progress(0, result.range.count);
+        }
+        const auto wanted = std::min<std::uint64_t>(
+            static_cast<std::uint64_t>(std::clamp(options.parallel, 1, kMaxParallel)), result.range.count);
         std::vector<Slot> slots = OpenSlots(static_cast<std::size_t>(wanted), result);
         if (slots.empty()) {
             result.outcome = Outcome::OpenFailed;
             return;
         }
-        const bool finished = Sweep(options, sink, cancel, std::move(slots), result.first, result.last).Run();
+        const bool finished = Sweep(options, sink, progress, cancel, std::move(slots), result.range).Run();
         result.outcome = finished && !cancel.IsCancelled() ? Outcome::Finished : Outcome::Cancelled;
     });
 }

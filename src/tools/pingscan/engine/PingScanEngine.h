@@ -4,9 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "core/AddressRange.h"
 #include "core/CancelToken.h"
 #include "core/IpAddress.h"
 #include "core/Ipv4.h"
+#include "core/RangeWalk.h"
 #include "icmp/IcmpChannel.h"
 #include "tools/icmpcommon/EchoStatistics.h"
 
@@ -34,7 +36,7 @@ struct Options {
 // One address of the range and its answer.
 struct Probe {
     std::uint64_t number = 0;  // 1-based
-    Ipv4 address = 0;
+    IpAddress address;
     bool replied = false;
     Ipv4 from = 0;  // who answered: the address itself, or a router saying it cannot be reached
     std::uint32_t roundTripMs = 0;
@@ -45,14 +47,15 @@ enum class Outcome {
     Finished,
     Cancelled,    // Stop
     Busy,         // another Ping Scan run of this process is going on
-    NotResolved,  // the start or the end has no IPv4 address
+    NotResolved,  // the start or the end has no address
+    BadRange,     // the ends make no range a sweep takes: see rangeWarning
     OpenFailed,   // no echo channel: see openStatus and openError
 };
 
 struct Result {
     Outcome outcome = Outcome::Finished;
-    Ipv4 first = 0;  // the range as scanned, lower address first
-    Ipv4 last = 0;
+    AddressRange range;                  // as scanned, lower address first
+    const char* rangeWarning = nullptr;  // BadRange: the field warning
     IcmpOpenStatus openStatus = IcmpOpenStatus::Ok;
     int openError = 0;
 };
@@ -63,7 +66,8 @@ using ProbeSink = std::function<void(const Probe&, const EchoStatistics&)>;
 // One echo request to each address from the lower to the higher end of the range, in order, Delay apart
 // (and, with every one of options.parallel requests waiting, Delay after one of them is settled). The rows
 // and figures are handed over in address order, the same whatever the number. A Stop while requests wait
-// ends the run without handing those addresses over.
-Result Scan(const Options& options, const ProbeSink& sink, const CancelToken& cancel);
+// ends the run without handing those addresses over. progress counts the addresses handed over.
+Result Scan(const Options& options, const ProbeSink& sink, const CancelToken& cancel,
+            const ProgressSink& progress = {});
 
 }  // namespace lp::pingscan

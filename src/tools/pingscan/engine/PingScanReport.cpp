@@ -17,7 +17,7 @@ const ListRow& Columns() {
 }
 
 ListRow ProbeCells(const Probe& probe) {
-    ListRow cells{Printf(" %llu ", static_cast<unsigned long long>(probe.number)), ToDotted(probe.address),
+    ListRow cells{Printf(" %llu ", static_cast<unsigned long long>(probe.number)), probe.address.ToString(),
                   probe.name, kNoReply, std::string()};
     if (probe.replied) {
         cells[3] = Printf(" %3u ms", probe.roundTripMs);
@@ -26,7 +26,7 @@ ListRow ProbeCells(const Probe& probe) {
     return cells;
 }
 
-std::string Report(const ReportFields& fields, const std::vector<ListRow>& rows) {
+std::string Report(const ReportFields& fields, const RowTable& rows) {
     const EchoStatisticsTexts& figures = fields.statistics;
     std::string text = std::string(kTitle) + "\r\n";
     text += std::string(kStartLabel) + " " + fields.start + "\r\n";

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/ListToText.h"
+#include "core/RowTable.h"
 #include "tools/icmpcommon/EchoStatistics.h"
 #include "tools/pingscan/engine/PingScanEngine.h"
 
@@ -39,6 +40,6 @@ struct ReportFields {
 };
 
 // The title, the labelled fields, the statistics on one line, an empty line, then the rows as a list.
-std::string Report(const ReportFields& fields, const std::vector<ListRow>& rows);
+std::string Report(const ReportFields& fields, const RowTable& rows);
 
 }  // namespace lp::pingscan

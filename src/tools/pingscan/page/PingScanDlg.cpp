@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include "controls/RangeProgress.h"
 #include "controls/ResultList.h"
 #include "controls/ValueLabel.h"
 #include "core/Messages.h"
@@ -25,6 +26,7 @@ const QString kStartPrefix = QStringLiteral("B");
 const QString kEndPrefix = QStringLiteral("E");
 constexpr int kRowsKey = 1;
 constexpr int kFiguresKey = 2;
+constexpr int kProgressKey = 3;
 const QColor kTimeColour(255, 255, 0);
 const QColor kLossColour(0, 255, 0);
 const QColor kLossSeenColour(255, 0, 0);
@@ -42,14 +44,17 @@ CPingScanDlg::CPingScanDlg(AppSettings& settings, QWidget* parent)
       m_packetSize(MakeEchoSpin(0, 4096, Form())),
       m_lookup(new QCheckBox(tr("Name Lookup"), Form())),
       m_parallel(MakeEchoSpin(1, lp::pingscan::kMaxParallel, Form())),
+      m_progress(new CRangeProgress(Form())),
       m_list(new CResultList(CResultList::ColumnsOf(lp::pingscan::Columns(), {16, 25, 100, 10, 10}), this)) {
     QGridLayout* grid = BuildTargetRows(
         {{ToQString(lp::pingscan::kStartLabel), m_start}, {ToQString(lp::pingscan::kEndLabel), m_end}}, 140);
     grid->addLayout(BuildFields(), 2, 0, 1, kFormColumns);
     grid->addWidget(BuildStatistics(), 3, 0, 1, kFormColumns);
+    grid->addWidget(m_progress, 4, 0, 1, kFormColumns);
 
     m_list->FitColumnTo(1, kWidestAddress);
     m_list->FitColumnTo(4, kWidestAddress);
+    m_list->SetAddressColumns({1, 4});
     BindEchoFields(BindSettings(kSection), {m_lookup, m_packetSize, m_delay, m_timeout},
                    {lp::pingscan::kDefaultLookup, lp::pingscan::kDefaultPacketSize,
                     lp::pingscan::kDefaultDelayMs, lp::pingscan::kDefaultTimeoutMs});
@@ -143,6 +148,9 @@ void CPingScanDlg::OnGo() {
     options.packetSize = static_cast<std::uint16_t>(m_packetSize->value());
     options.lookup = m_lookup->isChecked();
     options.parallel = m_parallel->value();
+    if (!CheckRange(options.start, options.end, m_end)) {
+        return;
+    }
     StartWorker([this, options](lp::WorkerLink& link) {
         lp::PostBatch<lp::ListRow> rows(
             link, kRowsKey, [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });
@@ -152,9 +160,14 @@ void CPingScanDlg::OnGo() {
                 ShowFigures(texts, lost);
             });
         };
-        const auto result = lp::pingscan::Scan(options, onProbe, link.Cancel());
+        const auto onProgress = [&link, this](std::uint64_t done, std::uint64_t total) {
+            link.PostLatest(kProgressKey, [this, done, total] { m_progress->Show(done, total); });
+        };
+        const auto result = lp::pingscan::Scan(options, onProbe, link.Cancel(), onProgress);
         QString message;
-        if (result.outcome == lp::pingscan::Outcome::NotResolved) {
+        if (result.outcome == lp::pingscan::Outcome::BadRange) {
+            PostFieldWarning(link, result.rangeWarning, m_end);
+        } else if (result.outcome == lp::pingscan::Outcome::NotResolved) {
             message = QString::fromUtf8(lp::msg::kUnableToResolve);
         } else if (result.outcome == lp::pingscan::Outcome::OpenFailed) {
             message = ToQString(lp::IcmpOpenFailureText(result.openStatus, result.openError));
@@ -182,6 +195,7 @@ lp::EchoStatisticsTexts CPingScanDlg::FigureTexts() const {
 
 void CPingScanDlg::OnClear() {
     m_list->clear();
+    m_progress->Reset();
     ShowFigures(lp::EchoStatistics::ClearedTexts(), false);
 }
 
@@ -196,5 +210,5 @@ void CPingScanDlg::GetReport(std::string& report) const {
     report +=
         lp::pingscan::Report({ToBytes(m_start->currentText()), ToBytes(m_end->currentText()),
                               m_timeout->value(), m_delay->value(), m_packetSize->value(), FigureTexts()},
-                             m_list->Rows());
+                             m_list->Table());
 }

@@ -4,6 +4,7 @@
 #include "tools/icmpcommon/EchoStatistics.h"
 
 class CHistoryCombo;
+class CRangeProgress;
 class CResultList;
 class CValueLabel;
 class QCheckBox;
@@ -24,6 +25,7 @@ public:
     QCheckBox* NameLookupBox() const { return m_lookup; }
     QSpinBox* ParallelField() const { return m_parallel; }
     CResultList* List() const { return m_list; }
+    CRangeProgress* Progress() const { return m_progress; }
     // The value boxes in the order of the page: Max, Min, Avg, Loss, Lost.
     const std::vector<CValueLabel*>& Figures() const { return m_figures; }
 
@@ -46,6 +48,7 @@ private:
     QSpinBox* m_packetSize;
     QCheckBox* m_lookup;
     QSpinBox* m_parallel;
+    CRangeProgress* m_progress;
     std::vector<CValueLabel*> m_figures;
     CResultList* m_list;
 };

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/Deadline.h"
-#include "core/Ipv4.h"
+#include "core/IpAddress.h"
 #include "core/Socket.h"
 #include "tools/portscan/engine/PortScanEngine.h"
 
@@ -32,7 +32,7 @@ public:
 
     // spare: a socket of the same protocol that an earlier probe was refused on (TakeSpare), used instead
     // of a new one.
-    PortProbe(Ipv4 address, std::uint16_t port, const Options& options, Socket spare = Socket());
+    PortProbe(const IpAddress& address, std::uint16_t port, const Options& options, Socket spare = Socket());
 
     State GetState() const { return m_state; }
     bool Settled() const {

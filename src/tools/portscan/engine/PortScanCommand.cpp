@@ -7,7 +7,8 @@
 #include <utility>
 
 #include "cli/CliArgs.h"
-#include "cli/HostCheck.h"
+#include "cli/RangeOperands.h"
+#include "cli/TerminalProgress.h"
 #include "core/Messages.h"
 #include "core/Socket.h"
 #include "core/Text.h"
@@ -43,7 +44,11 @@ bool TakePorts(const std::optional<std::string>& text, Options& options, std::os
 }
 
 // The checks of the page's Go, with its warning texts; the message on err when one fails.
-bool TakeRange(const std::vector<std::string>& operands, Options& options, std::ostream& err) {
+bool TakeRange(std::vector<std::string> operands, Options& options, std::ostream& err) {
+    if (cli::ExpandCidr(operands) == cli::CidrOperand::Invalid) {
+        err << msg::kAddressInvalid << "\n";
+        return false;
+    }
     std::string start = operands[0];
     if (!ParseTarget(start)) {
         err << msg::kAddressInvalid << "\n";
@@ -60,17 +65,23 @@ bool TakeRange(const std::vector<std::string>& operands, Options& options, std::
     }
     options.start = Target::From(std::move(start));
     options.end = Target::From(std::move(end));
-    return true;
+    return cli::CheckRange(options.start, options.end, err);
 }
 
 int RunScan(const Options& options, cli::Io& io, const CancelToken& cancel) {
-    std::vector<ListRow> rows;
+    RowTable rows(Columns().size());
+    cli::TerminalProgress progress(io.err, cli::TerminalProgress::ShownOn(io.err));
     Events events;
-    events.open = [&](const Row& row) { rows.push_back(RowCells(row, options.showResponse)); };
+    events.open = [&](const Row& row) { rows.Add(RowCells(row, options.showResponse)); };
+    events.progress = [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); };
     const Result result = Scan(options, events, cancel);
+    progress.Clear();
     switch (result.outcome) {
         case Outcome::Busy:
             return cli::kExitRunFailed;
+        case Outcome::BadRange:
+            io.err << result.rangeWarning << "\n";
+            return cli::kExitBadInput;
         case Outcome::NotResolved:
             io.err << msg::kUnableToResolve << "\n";
             return cli::kExitRunFailed;
@@ -102,8 +113,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << args.Error() << "\n";
         return cli::kExitBadInput;
     }
-    if (!TakePorts(args.Value("ports"), options, io.err) || !TakeRange(args.Operands(), options, io.err) ||
-        !cli::CheckHost(io, options.start.text, false) || !cli::CheckHost(io, options.end.text, false)) {
+    if (!TakePorts(args.Value("ports"), options, io.err) || !TakeRange(args.Operands(), options, io.err)) {
         return cli::kExitBadInput;
     }
     options.protocol = args.Has("udp") ? Protocol::Udp : Protocol::Tcp;
@@ -118,7 +128,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
 const cli::Command& CliCommand() {
     static const cli::Command command{
         "portscan", "Port Scan: the TCP or UDP ports of an address range that answer",
-        "[--udp] [--ports FIRST-LAST] [--timeout S] [--response] [--parallel N] START [END]\n"
+        "[--udp] [--ports FIRST-LAST] [--timeout S] [--response] [--parallel N] START [END] | CIDR\n"
+        "  a range of at most 65536 addresses: START END, or a block such as 198.51.100.16/28\n"
         "  --ports      the ports to probe (default 1-1000)\n"
         "  --timeout    TCP: seconds a port may take to connect and answer, 0 for no limit (default 5)\n"
         "  --response   list the first text each open port sends\n"

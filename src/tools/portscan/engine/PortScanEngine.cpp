@@ -24,23 +24,26 @@ namespace {
 // the next address.
 class ProbeOrder final {
 public:
-    ProbeOrder(Ipv4 first, Ipv4 last, std::uint16_t firstPort, std::uint16_t lastPort)
-        : m_address(first),
-          m_last(last),
+    ProbeOrder(const AddressRange& range, std::uint16_t firstPort, std::uint16_t lastPort)
+        : m_range(range),
           m_port(firstPort),
           m_firstPort(firstPort),
           m_lastPort(lastPort),
           m_more(firstPort <= lastPort) {}
 
     bool More() const { return m_more; }
-    Ipv4 Address() const { return m_address; }
+    IpAddress Address() const { return m_range.At(m_index); }
+    // Every probe of the run.
+    std::uint64_t Total() const {
+        return m_firstPort > m_lastPort ? 0 : std::uint64_t{m_range.count} * (m_lastPort - m_firstPort + 1u);
+    }
     std::uint16_t Port() const { return m_port; }
 
     void Step() {
         if (m_port != m_lastPort) {
             ++m_port;
-        } else if (m_address != m_last) {
-            ++m_address;
+        } else if (m_index + 1 < m_range.count) {
+            ++m_index;
             m_port = m_firstPort;
         } else {
             m_more = false;
@@ -48,8 +51,8 @@ public:
     }
 
 private:
-    Ipv4 m_address;
-    Ipv4 m_last;
+    AddressRange m_range;
+    std::uint32_t m_index = 0;
     std::uint16_t m_port;
     std::uint16_t m_firstPort;
     std::uint16_t m_lastPort;
@@ -67,16 +70,22 @@ public:
         : m_options(options),
           m_events(events),
           m_cancel(cancel),
-          m_order(range.first, range.last, options.firstPort, options.lastPort),
+          m_order(range.range, options.firstPort, options.lastPort),
+          m_total(m_order.Total()),
           m_release([this](std::optional<Row>&& row) {
               if (row && m_events.open) {
                   m_events.open(*row);
+              }
+              if (m_events.progress) {
+                  m_events.progress(++m_settled, m_total);
               }
           }),
           m_parallel(static_cast<std::size_t>(std::clamp(options.parallel, 1, kMaxParallel))) {
         m_flight.reserve(m_parallel);
         m_fds.reserve(m_parallel + 1);
     }
+
+    std::uint64_t Total() const { return m_total; }
 
     Outcome Run(int& socketError) {
         for (;;) {
@@ -101,7 +110,7 @@ private:
     void StartProbes() {
         while (m_flight.size() < m_parallel && m_order.More() && m_socketError == 0 &&
                !m_cancel.IsCancelled()) {
-            const Ipv4 address = m_order.Address();
+            const IpAddress address = m_order.Address();
             const std::uint16_t port = m_order.Port();
             m_order.Step();
             if (m_events.probing) {
@@ -185,6 +194,8 @@ private:
     const Events& m_events;
     const CancelToken& m_cancel;
     ProbeOrder m_order;
+    const std::uint64_t m_total;
+    std::uint64_t m_settled = 0;
     InOrder<std::optional<Row>, std::function<void(std::optional<Row>&&)>> m_release;
     std::uint64_t m_started = 0;
     std::size_t m_parallel;
@@ -199,6 +210,9 @@ private:
 Result Scan(const Options& options, const Events& events, const CancelToken& cancel) {
     return SweepRange<PortScanRun, Result>(options.start, options.end, cancel, [&](Result& result) {
         Sweep sweep(options, events, result, cancel);
+        if (events.progress) {
+            events.progress(0, sweep.Total());
+        }
         result.outcome = sweep.Run(result.socketError);
     });
 }

@@ -4,9 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "core/AddressRange.h"
 #include "core/CancelToken.h"
 #include "core/IpAddress.h"
-#include "core/Ipv4.h"
+#include "core/RangeWalk.h"
 
 namespace lp::portscan {
 
@@ -36,7 +37,7 @@ struct Options {
 
 // An open port.
 struct Row {
-    Ipv4 address = 0;
+    IpAddress address;
     std::uint16_t port = 0;
     Protocol protocol = Protocol::Tcp;
     // The first bytes the service sent (at most 255, up to a zero byte), as received: TCP only with
@@ -48,22 +49,25 @@ enum class Outcome {
     Finished,
     Cancelled,     // Stop: the rows handed over so far stand
     Busy,          // another Port Scan run of this process is going on
-    NotResolved,   // the start or the end has no IPv4 address
+    NotResolved,   // the start or the end has no address
+    BadRange,      // the ends make no range a sweep takes: see rangeWarning
     SocketFailed,  // no socket could be made, or no local port was left (socketError): the rows found stand
 };
 
 struct Result {
     Outcome outcome = Outcome::Finished;
-    Ipv4 first = 0;  // the range as scanned, lower address first
-    Ipv4 last = 0;
+    AddressRange range;                  // as scanned, lower address first
+    const char* rangeWarning = nullptr;  // BadRange: the field warning
     int socketError = 0;
 };
 
 struct Events {
     // A probe is starting (the "Testing:" box); may be empty.
-    std::function<void(Ipv4 address, std::uint16_t port)> probing;
+    std::function<void(const IpAddress& address, std::uint16_t port)> probing;
     // An open port, in address order and then port order whatever options.parallel is.
     std::function<void(const Row& row)> open;
+    // Probes settled, of every address's ports; may be empty.
+    ProgressSink progress;
 };
 
 // Every port of the range on every address from the lower to the higher end, up to options.parallel

@@ -26,16 +26,16 @@ std::string ResponseCell(const std::string& response) {
 }  // namespace
 
 ListRow RowCells(const Row& row, bool showResponse) {
-    return {Printf(" %s ", ToDotted(row.address).c_str()), Printf(" %d ", static_cast<int>(row.port)),
+    return {Printf(" %s ", row.address.ToString().c_str()), Printf(" %d ", static_cast<int>(row.port)),
             ServiceName(row.port, row.protocol == Protocol::Udp ? "udp" : "tcp"),
             showResponse ? ResponseCell(row.response) : std::string()};
 }
 
-std::string TestingText(Ipv4 address, std::uint16_t port) {
-    return FormatMessage(kTestingFormat, {ToDotted(address), static_cast<std::int64_t>(port)});
+std::string TestingText(const IpAddress& address, std::uint16_t port) {
+    return FormatMessage(kTestingFormat, {address.ToString(), static_cast<std::int64_t>(port)});
 }
 
-std::string Report(const ReportFields& fields, const std::vector<ListRow>& rows) {
+std::string Report(const ReportFields& fields, const RowTable& rows) {
     std::string text = std::string(kTitle) + "\r\n";
     text += std::string(kStartLabel) + " " + fields.start + "\r\n";
     text += std::string(kEndLabel) + " " + fields.end + "\r\n\r\n";

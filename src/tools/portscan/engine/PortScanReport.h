@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/ListToText.h"
+#include "core/RowTable.h"
 #include "tools/portscan/engine/PortScanEngine.h"
 
 namespace lp::portscan {
@@ -22,7 +23,7 @@ const ListRow& Columns();
 // An open port as the list shows it: the service name registered for the port under the row's own
 // protocol, and the response, made safe to show, only with showResponse.
 ListRow RowCells(const Row& row, bool showResponse);
-std::string TestingText(Ipv4 address, std::uint16_t port);
+std::string TestingText(const IpAddress& address, std::uint16_t port);
 
 // The fields as the page shows them.
 struct ReportFields {
@@ -33,6 +34,6 @@ struct ReportFields {
 };
 
 // The title, the two addresses, an empty line, the two ports, then the rows as a list.
-std::string Report(const ReportFields& fields, const std::vector<ListRow>& rows);
+std::string Report(const ReportFields& fields, const RowTable& rows);
 
 }  // namespace lp::portscan

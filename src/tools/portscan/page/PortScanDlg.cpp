@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include "controls/RangeProgress.h"
 #include "controls/ResultList.h"
 #include "controls/ValueLabel.h"
 #include "core/Messages.h"
@@ -24,6 +25,7 @@ const QString kStartPrefix = QStringLiteral("S");
 const QString kEndPrefix = QStringLiteral("E");
 constexpr int kRowsKey = 1;
 constexpr int kTestingKey = 2;
+constexpr int kProgressKey = 3;
 const QString kWidestAddress = QStringLiteral(" 255.255.255.255 ");
 const QString kWidestPort = QStringLiteral(" 65535 ");
 
@@ -52,14 +54,17 @@ CPortScanDlg::CPortScanDlg(AppSettings& settings, QWidget* parent)
       m_timeout(MakeSpin(0, lp::portscan::kMaxTimeoutSeconds, Form())),
       m_parallel(MakeSpin(1, lp::portscan::kMaxParallel, Form())),
       m_testing(new CValueLabel(QString(), Form())),
+      m_progress(new CRangeProgress(Form())),
       m_list(new CResultList(CResultList::ColumnsOf(lp::portscan::Columns(), {16, 16, 125, 200}), this)) {
     QGridLayout* grid = BuildTargetRows(
         {{ToQString(lp::portscan::kStartLabel), m_start}, {ToQString(lp::portscan::kEndLabel), m_end}});
     grid->addLayout(BuildPorts(), 2, 0, 1, kFormColumns);
     grid->addLayout(BuildOptions(), 3, 0, 1, kFormColumns);
     grid->addLayout(BuildTesting(), 4, 0, 1, kFormColumns);
+    grid->addWidget(m_progress, 5, 0, 1, kFormColumns);
     m_list->FitColumnTo(0, kWidestAddress);
     m_list->FitColumnTo(1, kWidestPort);
+    m_list->SetAddressColumns({0});
     m_list->header()->setStretchLastSection(true);
 
     SettingsBinding& bound = BindSettings(kSection);
@@ -131,7 +136,8 @@ QLayout* CPortScanDlg::BuildTesting() {
     row->addWidget(new QLabel(tr("Testing:"), Form()));
     m_testing->SetColours(QColor(255, 255, 0), Qt::black);
     m_testing->setContentsMargins(4, 1, 4, 1);
-    const QString widest = ToQString(lp::portscan::TestingText(0xFFFFFFFF, lp::portscan::kMaxPort));
+    const QString widest =
+        ToQString(lp::portscan::TestingText(lp::IpAddress::FromV4(0xFFFFFFFF), lp::portscan::kMaxPort));
     m_testing->setMinimumWidth(m_testing->fontMetrics().horizontalAdvance(widest) + 12);
     row->addWidget(m_testing);
     row->addStretch(1);
@@ -177,6 +183,9 @@ void CPortScanDlg::OnGo() {
     options.timeoutSeconds = static_cast<std::uint32_t>(m_timeout->value());
     options.showResponse = m_response->isChecked();
     options.parallel = m_parallel->value();
+    if (!CheckRange(options.start, options.end, m_end)) {
+        return;
+    }
     StartWorker([this, options](lp::WorkerLink& link) {
         lp::PostBatch<lp::ListRow> rows(link, kRowsKey, [this](std::vector<lp::ListRow>&& batch) {
             m_list->AppendRows(batch);
@@ -184,7 +193,7 @@ void CPortScanDlg::OnGo() {
         });
         lp::portscan::Events events;
         // Only the latest probe's text waits for the window, however fast the probes go.
-        events.probing = [&link, this](lp::Ipv4 address, std::uint16_t port) {
+        events.probing = [&link, this](const lp::IpAddress& address, std::uint16_t port) {
             link.PostLatest(kTestingKey, [this, address, port] {
                 m_testing->setText(ToQString(lp::portscan::TestingText(address, port)));
             });
@@ -192,8 +201,13 @@ void CPortScanDlg::OnGo() {
         events.open = [&rows, &options](const lp::portscan::Row& row) {
             rows.Add(lp::portscan::RowCells(row, options.showResponse));
         };
+        events.progress = [&link, this](std::uint64_t done, std::uint64_t total) {
+            link.PostLatest(kProgressKey, [this, done, total] { m_progress->Show(done, total); });
+        };
         const lp::portscan::Result result = lp::portscan::Scan(options, events, link.Cancel());
-        if (result.outcome == lp::portscan::Outcome::NotResolved) {
+        if (result.outcome == lp::portscan::Outcome::BadRange) {
+            PostFieldWarning(link, result.rangeWarning, m_end);
+        } else if (result.outcome == lp::portscan::Outcome::NotResolved) {
             PostRunError(link, QString::fromUtf8(lp::msg::kUnableToResolve));
         }
     });
@@ -201,6 +215,7 @@ void CPortScanDlg::OnGo() {
 
 void CPortScanDlg::OnClear() {
     m_list->clear();
+    m_progress->Reset();
 }
 
 void CPortScanDlg::SetInputsEnabled(bool enabled) {
@@ -213,5 +228,5 @@ void CPortScanDlg::SetInputsEnabled(bool enabled) {
 void CPortScanDlg::GetReport(std::string& report) const {
     report += lp::portscan::Report({ToBytes(m_start->currentText()), ToBytes(m_end->currentText()),
                                     ToBytes(m_startPort->text()), ToBytes(m_endPort->text())},
-                                   m_list->Rows());
+                                   m_list->Table());
 }

@@ -6,6 +6,7 @@
 
 class CHistoryCombo;
 class CResultList;
+class CRangeProgress;
 class CValueLabel;
 class QCheckBox;
 class QRadioButton;
@@ -29,6 +30,7 @@ public:
     QSpinBox* ParallelBox() const { return m_parallel; }
     CValueLabel* TestingBox() const { return m_testing; }
     CResultList* List() const { return m_list; }
+    CRangeProgress* Progress() const { return m_progress; }
 
 protected:
     void OnGo() override;
@@ -53,5 +55,6 @@ private:
     QSpinBox* m_timeout;
     QSpinBox* m_parallel;
     CValueLabel* m_testing;
+    CRangeProgress* m_progress;
     CResultList* m_list;
 };

@@ -7,7 +7,7 @@
 
 namespace lp::servicescan {
 
-AddressProbe::AddressProbe(Ipv4 address, const Options& options, const Sinks& sinks)
+AddressProbe::AddressProbe(const IpAddress& address, const Options& options, const Sinks& sinks)
     : m_address(address), m_options(options), m_sinks(sinks) {
     if (options.service) {
         m_services.push_back(*options.service);
@@ -55,7 +55,7 @@ bool AddressProbe::StartService() {
         m_state = State::Done;
         return false;
     }
-    switch (m_socket.StartConnect(m_address, m_options.port)) {
+    switch (m_socket.StartConnect(m_address.V4(), m_options.port)) {
         case IoStatus::Ok:
             return OnConnected();
         case IoStatus::WouldBlock:

@@ -16,7 +16,7 @@ namespace lp::servicescan {
 // the address's share of rounds, then the probe's dialogue, then the next service. It never blocks.
 class AddressProbe final {
 public:
-    AddressProbe(Ipv4 address, const Options& options, const Sinks& sinks);
+    AddressProbe(const IpAddress& address, const Options& options, const Sinks& sinks);
 
     // Starts the first service; false when no socket could be made (the run ends).
     [[nodiscard]] bool Begin();
@@ -28,7 +28,7 @@ public:
     [[nodiscard]] bool OnReady();
     [[nodiscard]] bool OnTimeout();
 
-    Ipv4 Address() const noexcept { return m_address; }
+    const IpAddress& Address() const noexcept { return m_address; }
     bool Done() const noexcept { return m_state == State::Done; }
     // The rows found, in the order of the services; the rows stay with the probe no longer.
     std::vector<Row> TakeRows() {
@@ -50,7 +50,7 @@ private:
     bool Finish(bool recognised);
     void WaitRead();
 
-    const Ipv4 m_address;
+    const IpAddress m_address;
     const Options& m_options;
     const Sinks& m_sinks;
     std::vector<Service> m_services;

@@ -5,7 +5,8 @@
 #include <utility>
 
 #include "cli/CliArgs.h"
-#include "cli/HostCheck.h"
+#include "cli/RangeOperands.h"
+#include "cli/TerminalProgress.h"
 #include "core/Messages.h"
 #include "core/Text.h"
 #include "tools/servicescan/engine/ServiceScanReport.h"
@@ -14,7 +15,11 @@ namespace lp::servicescan {
 namespace {
 
 // The checks of the page's Go, with its warning texts; the message on err when one fails.
-bool TakeRange(const std::vector<std::string>& operands, Options& options, std::ostream& err) {
+bool TakeRange(std::vector<std::string> operands, Options& options, std::ostream& err) {
+    if (cli::ExpandCidr(operands) == cli::CidrOperand::Invalid) {
+        err << msg::kAddressInvalid << "\n";
+        return false;
+    }
     std::string start = operands.front();
     std::string end = operands.size() == 2 ? operands[1] : std::string();
     if (!ParseTarget(start)) {
@@ -33,7 +38,7 @@ bool TakeRange(const std::vector<std::string>& operands, Options& options, std::
     }
     options.start = Target::From(std::move(start));
     options.end = Target::From(std::move(end));
-    return true;
+    return cli::CheckRange(options.start, options.end, err);
 }
 
 // The options other than the range; the message on err when one is wrong.
@@ -66,16 +71,22 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         return cli::kExitBadInput;
     }
     Options options;
-    if (!TakeOptions(args, options, io.err) || !TakeRange(args.Operands(), options, io.err) ||
-        !cli::CheckHost(io, options.start.text, false) || !cli::CheckHost(io, options.end.text, false)) {
+    if (!TakeOptions(args, options, io.err) || !TakeRange(args.Operands(), options, io.err)) {
         return cli::kExitBadInput;
     }
-    std::vector<ListRow> rows;
-    const Sinks sinks{[&rows](const Row& row) { rows.push_back(RowCells(row)); }, {}};
+    RowTable rows(Columns().size());
+    cli::TerminalProgress progress(io.err, cli::TerminalProgress::ShownOn(io.err));
+    const Sinks sinks{[&rows](const Row& row) { rows.Add(RowCells(row)); },
+                      {},
+                      [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); }};
     const Result result = Scan(options, sinks, cancel);
+    progress.Clear();
     switch (result.outcome) {
         case Outcome::Busy:
             return cli::kExitRunFailed;
+        case Outcome::BadRange:
+            io.err << result.rangeWarning << "\n";
+            return cli::kExitBadInput;
         case Outcome::NotResolved:
             io.err << msg::kUnableToResolve << "\n";
             return cli::kExitRunFailed;
@@ -95,7 +106,9 @@ const cli::Command& CliCommand() {
         "servicescan",
         "Service Scan: which of SMTP, POP3, HTTP and Echo answers on one TCP port of every address of a "
         "range",
-        "[--port N] [--service SMTP|POP3|HTML|Echo] [--lookup] [--parallel N] START [END]", &Run};
+        "[--port N] [--service SMTP|POP3|HTML|Echo] [--lookup] [--parallel N] START [END] | CIDR\n"
+        "  a range of at most 65536 addresses: START END, or a block such as 198.51.100.16/28",
+        &Run};
     return command;
 }
 

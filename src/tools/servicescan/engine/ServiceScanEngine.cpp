@@ -31,12 +31,11 @@ struct Started {
 // cancel handle; the rows of each address go out once those of every earlier address have.
 class Sweep final {
 public:
-    Sweep(const Options& options, const Sinks& sinks, const CancelToken& cancel, Ipv4 first, Ipv4 last)
+    Sweep(const Options& options, const Sinks& sinks, const CancelToken& cancel, const AddressRange& range)
         : m_options(options),
           m_sinks(sinks),
           m_cancel(cancel),
-          m_next(first),
-          m_last(last),
+          m_range(range),
           m_order([this](std::vector<Row>&& rows) { Release(std::move(rows)); }) {}
 
     Outcome Run() {
@@ -60,10 +59,9 @@ private:
     // Starts addresses until `parallel` are going or the range is done.
     bool Fill() {
         const auto limit = static_cast<std::size_t>(std::clamp(m_options.parallel, 1, kMaxParallel));
-        while (m_active.size() < limit && m_more && !m_cancel.IsCancelled()) {
-            Started started{m_started++, std::make_unique<AddressProbe>(m_next, m_options, m_sinks)};
-            m_more = m_next != m_last;
-            ++m_next;
+        while (m_active.size() < limit && m_started < m_range.count && !m_cancel.IsCancelled()) {
+            const IpAddress address = m_range.At(static_cast<std::uint32_t>(m_started));
+            Started started{m_started++, std::make_unique<AddressProbe>(address, m_options, m_sinks)};
             if (!started.probe->Begin()) {
                 return false;
             }
@@ -129,10 +127,12 @@ private:
                 return started.index == m_order.Next();
             });
             if (head == m_active.end()) {
+                ReportProgress();
                 return true;
             }
             Release(head->probe->TakeRows());
             if (!head->probe->Done()) {
+                ReportProgress();
                 return true;
             }
             m_order.Settle(head->index, {});
@@ -152,13 +152,20 @@ private:
         }
     }
 
+    void ReportProgress() {
+        if (m_sinks.progress && m_order.Next() != m_reported) {
+            m_reported = m_order.Next();
+            m_sinks.progress(m_reported, m_range.count);
+        }
+    }
+
     // The address's name when the lookup is on, asked once for all the rows of an address.
-    std::string HostName(Ipv4 address) {
+    std::string HostName(const IpAddress& address) {
         if (!m_options.lookup) {
             return {};
         }
         if (m_named != address || !m_name) {
-            NameLookup found = LookupHostName(address, m_cancel);
+            NameLookup found = LookupHostName(address.V4(), m_cancel);
             m_named = address;
             m_name = found.status == LookupStatus::Ok ? std::move(found.name) : std::string(kUnknown);
         }
@@ -170,13 +177,12 @@ private:
     const Options& m_options;
     const Sinks& m_sinks;
     const CancelToken& m_cancel;
-    Ipv4 m_next;
-    const Ipv4 m_last;
-    bool m_more = true;
+    const AddressRange m_range;
     std::uint64_t m_started = 0;
+    std::uint64_t m_reported = 0;
     std::list<Started> m_active;
     Order m_order;
-    Ipv4 m_named = 0;
+    IpAddress m_named;
     std::optional<std::string> m_name;
 };
 
@@ -184,7 +190,10 @@ private:
 
 Result Scan(const Options& options, const Sinks& sinks, const CancelToken& cancel) {
     return SweepRange<ServiceScanRun, Result>(options.start, options.end, cancel, [&](Result& result) {
-        result.outcome = Sweep(options, sinks, cancel, result.first, result.last).Run();
+        if (sinks.progress) {
+            sinks.progress(0, result.range.count);
+        }
+        result.outcome = Sweep(options, sinks, cancel, result.range).Run();
     });
 }
 

@@ -6,9 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "core/AddressRange.h"
 #include "core/CancelToken.h"
 #include "core/IpAddress.h"
-#include "core/Ipv4.h"
+#include "core/RangeWalk.h"
 #include "tools/servicescan/engine/ServiceProbes.h"
 
 namespace lp::servicescan {
@@ -39,7 +40,7 @@ struct Options {
 
 // A service recognised on an address, with the dialogue that showed it.
 struct Row {
-    Ipv4 address = 0;
+    IpAddress address;
     std::string hostName;  // with lookup on: the official name, or "Unknown"
     Service service = Service::Smtp;
     std::string log;  // every command sent and every line read, as they went over the wire
@@ -47,7 +48,7 @@ struct Row {
 
 // The probe most recently started, for the status box.
 struct Checking {
-    Ipv4 address = 0;
+    IpAddress address;
     Service service = Service::Smtp;
     std::uint16_t port = 0;
 };
@@ -56,19 +57,21 @@ enum class Outcome {
     Finished,
     Cancelled,     // Stop: the rows handed over so far stand
     Busy,          // another Service Scan run of this process is going on
-    NotResolved,   // the start or the end has no IPv4 address
+    NotResolved,   // the start or the end has no address
+    BadRange,      // the ends make no range a sweep takes: see rangeWarning
     SocketFailed,  // no socket could be made; the rows so far stand
 };
 
 struct Result {
     Outcome outcome = Outcome::Finished;
-    Ipv4 first = 0;  // the range as scanned, lower address first
-    Ipv4 last = 0;
+    AddressRange range;                  // as scanned, lower address first
+    const char* rangeWarning = nullptr;  // BadRange: the field warning
 };
 
 struct Sinks {
     std::function<void(const Row&)> row;  // in address order, then in the order of the services
     std::function<void(const Checking&)> checking;
+    ProgressSink progress;  // addresses whose rows have all gone out
 };
 
 inline constexpr const char* kUnknown = "Unknown";

@@ -7,7 +7,7 @@ namespace lp::servicescan {
 
 std::string CheckingText(const Checking& checking) {
     return FormatMessage("Checking: %1!s! for: %2!s! on port: %3!d!",
-                         {ToDotted(checking.address), std::string(ServiceName(checking.service)),
+                         {checking.address.ToString(), std::string(ServiceName(checking.service)),
                           static_cast<std::int64_t>(checking.port)});
 }
 
@@ -17,11 +17,11 @@ const ListRow& Columns() {
 }
 
 ListRow RowCells(const Row& row) {
-    return {" " + ToDotted(row.address) + " ", SafeText(row.hostName, LineEnds::Escape),
+    return {" " + row.address.ToString() + " ", SafeText(row.hostName, LineEnds::Escape),
             std::string(ServiceName(row.service)), SafeText(row.log, LineEnds::Escape)};
 }
 
-std::string Report(const ReportFields& fields, const std::vector<ListRow>& rows) {
+std::string Report(const ReportFields& fields, const RowTable& rows) {
     std::string text = std::string(kTitle) + "\r\n";
     text += std::string(kStartLabel) + " " + fields.start + "\r\n";
     text += std::string(kEndLabel) + " " + fields.end + "\r\n";

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/ListToText.h"
+#include "core/RowTable.h"
 #include "tools/servicescan/engine/ServiceScanEngine.h"
 
 namespace lp::servicescan {
@@ -30,6 +31,6 @@ struct ReportFields {
 };
 
 // The title, the addresses and the port on lines of their own, an empty line, then the rows as a list.
-std::string Report(const ReportFields& fields, const std::vector<ListRow>& rows);
+std::string Report(const ReportFields& fields, const RowTable& rows);
 
 }  // namespace lp::servicescan

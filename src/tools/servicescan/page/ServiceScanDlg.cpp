@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include "controls/RangeProgress.h"
 #include "controls/ResultList.h"
 #include "controls/ValueLabel.h"
 #include "core/Messages.h"
@@ -23,6 +24,7 @@ const QString kStartPrefix = QStringLiteral("S");
 const QString kEndPrefix = QStringLiteral("E");
 constexpr int kRowsKey = 1;
 constexpr int kCheckingKey = 2;
+constexpr int kProgressKey = 3;
 
 QSpinBox* MakeNumberField(int minimum, int maximum, QWidget* parent) {
     auto* spin = new QSpinBox(parent);
@@ -42,13 +44,16 @@ CServiceScanDlg::CServiceScanDlg(AppSettings& settings, QWidget* parent)
       m_status(new CValueLabel(QString(), Form())),
       m_lookup(new QCheckBox(tr("Host Name Lookup"), Form())),
       m_parallel(MakeNumberField(1, lp::servicescan::kMaxParallel, Form())),
+      m_progress(new CRangeProgress(Form())),
       m_list(new CResultList(CResultList::ColumnsOf(lp::servicescan::Columns(), {16, 50, 50, 200}), this)) {
     QGridLayout* grid = BuildTargetRows(
         {{ToQString(lp::servicescan::kStartLabel), m_start}, {ToQString(lp::servicescan::kEndLabel), m_end}},
         140);
     grid->addLayout(BuildFields(), 2, 0, 1, kFormColumns);
+    grid->addWidget(m_progress, 3, 0, 1, kFormColumns);
     m_list->FitColumnTo(0, QStringLiteral(" 255.255.255.255 "));
     m_list->header()->setStretchLastSection(true);
+    m_list->SetAddressColumns({0});
 
     SettingsBinding& bound = BindSettings(kSection);
     bound.Number(QStringLiteral("Port"), m_port, lp::servicescan::kDefaultPort);
@@ -123,6 +128,9 @@ void CServiceScanDlg::OnGo() {
     }
     options.lookup = m_lookup->isChecked();
     options.parallel = m_parallel->value();
+    if (!CheckRange(options.start, options.end, m_end)) {
+        return;
+    }
     StartWorker([this, options](lp::WorkerLink& link) {
         lp::PostBatch<lp::ListRow> rows(
             link, kRowsKey, [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });
@@ -132,9 +140,14 @@ void CServiceScanDlg::OnGo() {
                 link.PostLatest(kCheckingKey, [this, text = lp::servicescan::CheckingText(checking)] {
                     m_status->setText(ToQString(text));
                 });
+            },
+            [this, &link](std::uint64_t done, std::uint64_t total) {
+                link.PostLatest(kProgressKey, [this, done, total] { m_progress->Show(done, total); });
             }};
         const lp::servicescan::Result result = lp::servicescan::Scan(options, sinks, link.Cancel());
-        if (result.outcome == lp::servicescan::Outcome::NotResolved) {
+        if (result.outcome == lp::servicescan::Outcome::BadRange) {
+            PostFieldWarning(link, result.rangeWarning, m_end);
+        } else if (result.outcome == lp::servicescan::Outcome::NotResolved) {
             PostRunError(link, QString::fromUtf8(lp::msg::kUnableToResolve));
         }
     });
@@ -142,6 +155,7 @@ void CServiceScanDlg::OnGo() {
 
 void CServiceScanDlg::OnClear() {
     m_list->clear();
+    m_progress->Reset();
 }
 
 void CServiceScanDlg::SetInputsEnabled(bool enabled) {
@@ -154,5 +168,5 @@ void CServiceScanDlg::SetInputsEnabled(bool enabled) {
 void CServiceScanDlg::GetReport(std::string& report) const {
     report += lp::servicescan::Report(
         {ToBytes(m_start->currentText()), ToBytes(m_end->currentText()), ToBytes(m_port->text())},
-        m_list->Rows());
+        m_list->Table());
 }

@@ -5,6 +5,7 @@
 #include "framework/ToolPage.h"
 
 class CHistoryCombo;
+class CRangeProgress;
 class CResultList;
 class CValueLabel;
 class QCheckBox;
@@ -26,6 +27,7 @@ public:
     QSpinBox* ParallelField() const { return m_parallel; }
     CValueLabel* StatusBox() const { return m_status; }
     CResultList* List() const { return m_list; }
+    CRangeProgress* Progress() const { return m_progress; }
 
 protected:
     void OnGo() override;
@@ -43,5 +45,6 @@ private:
     CValueLabel* m_status;
     QCheckBox* m_lookup;
     QSpinBox* m_parallel;
+    CRangeProgress* m_progress;
     CResultList* m_list;
 };

@@ -1,0 +1,36 @@
+#include "cli/RangeOperands.h"
+
+#include <ostream>
+
+#include "core/RangeWalk.h"
+
+namespace lp::cli {
+
+CidrOperand ExpandCidr(std::vector<std::string>& operands) {
+    if (operands.size() != 1) {
+        return CidrOperand::None;
+    }
+    const std::string& text = operands.front();
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos) {
+        return CidrOperand::None;
+    }
+    const auto block = ParseCidr(text);
+    if (!block) {
+        const std::string host = text.substr(0, slash);
+        // A name or URL with a path is left to the target rules; an address with a bad prefix is not.
+        return IpAddress::Parse(host) || IpAddress::ParseV6(host) ? CidrOperand::Invalid : CidrOperand::None;
+    }
+    operands = {block->first.ToString(), block->second.ToString()};
+    return CidrOperand::Expanded;
+}
+
+bool CheckRange(const Target& start, const Target& end, std::ostream& err) {
+    if (const char* warning = RangeWarning(start, end)) {
+        err << warning << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lp::cli
