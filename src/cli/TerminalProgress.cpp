@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "cli/LineFeeds.h"
 #include "core/ProgressText.h"
 
 namespace lp::cli {
@@ -22,7 +23,10 @@ TerminalProgress::~TerminalProgress() {
 }
 
 bool TerminalProgress::ShownOn(const std::ostream& err) {
-    return &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+    // The command line's error stream writes to standard error's buffer, or through --lf's filter to it.
+    const bool standardError =
+        err.rdbuf() == std::cerr.rdbuf() || dynamic_cast<const LineFeedBuffer*>(err.rdbuf()) != nullptr;
+    return standardError && ::isatty(STDERR_FILENO) == 1;
 }
 
 void TerminalProgress::Update(std::uint64_t done, std::uint64_t total) {

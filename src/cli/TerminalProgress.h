@@ -17,7 +17,7 @@ public:
     TerminalProgress(const TerminalProgress&) = delete;
     TerminalProgress& operator=(const TerminalProgress&) = delete;
 
-    // Whether err is the process's standard error and that is a terminal.
+    // Whether err writes to the process's standard error and that is a terminal.
     static bool ShownOn(const std::ostream& err);
 
     // At most ten redraws a second; the first and the last (done == total) are always drawn.

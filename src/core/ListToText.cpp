@@ -32,6 +32,12 @@ std::string_view ListCell(std::string_view cell) {
     return cell;
 }
 
+std::string ListLine(const ListRow& cells, std::size_t columns) {
+    std::string line;
+    AppendLine(line, cells, columns);
+    return line;
+}
+
 void ListToText(std::string& text, const ListRow& headers, const std::vector<ListRow>& rows) {
     AppendLine(text, headers, headers.size());
     for (const ListRow& row : rows) {

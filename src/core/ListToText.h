@@ -17,6 +17,9 @@ inline constexpr std::size_t kListCellLimit = 255;
 // Lines end in CR LF.
 void ListToText(std::string& text, const ListRow& headers, const std::vector<ListRow>& rows);
 
+// One row's line as ListToText writes it, for a row that goes out on its own.
+std::string ListLine(const ListRow& cells, std::size_t columns);
+
 // The cell cut at kListCellLimit characters of UTF-8 (never inside a character).
 std::string_view ListCell(std::string_view cell);
 

@@ -32,8 +32,8 @@ EchoStatisticsTexts EchoStatistics::Texts() const {
     EchoStatisticsTexts texts;
     texts.max = Milliseconds(m_max);
     texts.min = m_replies == 0 ? ClearedTexts().min : Milliseconds(m_min);
-    texts.avg = Milliseconds(m_replies == 0 ? 0 : m_sum / m_replies);
-    texts.loss = Printf("%2llu %%", static_cast<unsigned long long>(Lost() * 100 / m_sent));
+    texts.avg = Milliseconds(AverageMs());
+    texts.loss = Printf("%2llu %%", static_cast<unsigned long long>(LossPercent()));
     texts.lost = std::to_string(Lost());
     return texts;
 }

@@ -29,6 +29,8 @@ public:
     std::uint32_t MinMs() const { return m_min; }
     std::uint32_t MaxMs() const { return m_max; }
     std::uint64_t AverageMs() const { return m_replies == 0 ? 0 : m_sum / m_replies; }
+    // In whole per cent, as the Loss box shows it; 0 before the first request.
+    std::uint64_t LossPercent() const { return m_sent == 0 ? 0 : Lost() * 100 / m_sent; }
 
     // The average is taken over the replies only (a lost request has no time), and Min keeps its cleared
     // text until there is a reply to measure.

@@ -65,27 +65,42 @@ protected:
     CancelToken m_never;
 };
 
-TEST_P(PingScanEngine, OneRowPerAddressAndNoReplyForTheSilentOne) {
-    // Given from the higher end down: the range is scanned upwards all the same.
-    const Scan scan = Run(HopNetwork::kSilent, HopNetwork::kRouter4Far);
-    EXPECT_EQ(scan.result.outcome, ps::Outcome::Finished);
-    ASSERT_EQ(scan.probes.size(), 3U);
-    const char* addresses[] = {HopNetwork::kRouter4Far, HopNetwork::kDestination, HopNetwork::kSilent};
-    for (std::size_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE(addresses[i]);
-        const ps::Probe& probe = scan.probes[i];
-        EXPECT_EQ(probe.number, i + 1);
-        EXPECT_EQ(probe.address.ToString(), addresses[i]);
-        EXPECT_EQ(probe.replied, i < 2);
-        if (probe.replied) {
-            EXPECT_EQ(probe.from, probe.address.V4());
+// r4's address on the destination's link, which answers for itself.
+constexpr const char* kRouter4Far6 = "2001:db8:40::1";
+
+TEST_P(PingScanEngine, OneRowPerAddressAndNoReplyForTheSilentOneInEitherFamily) {
+    const struct {
+        const char* far;
+        const char* destination;
+        const char* silent;
+    } families[] = {
+        {HopNetwork::kRouter4Far, HopNetwork::kDestination, HopNetwork::kSilent},
+        {kRouter4Far6, HopNetwork::kDestination6, HopNetwork::kSilent6},
+    };
+    for (const auto& family : families) {
+        SCOPED_TRACE(family.far);
+        // Given from the higher end down: the range is scanned upwards all the same.
+        const Scan scan = Run(family.silent, family.far);
+        EXPECT_EQ(scan.result.outcome, ps::Outcome::Finished);
+        ASSERT_EQ(scan.probes.size(), 3U);
+        const char* addresses[] = {family.far, family.destination, family.silent};
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(addresses[i]);
+            const ps::Probe& probe = scan.probes[i];
+            EXPECT_EQ(probe.number, i + 1);
+            EXPECT_EQ(probe.address.ToString(), addresses[i]);
+            EXPECT_EQ(probe.replied, i < 2);
+            if (probe.replied) {
+                EXPECT_EQ(probe.from, probe.address);
+            }
         }
+        EXPECT_EQ(ps::ProbeCells(scan.probes[2]), (ListRow{" 3 ", family.silent, "", "No Reply", ""}));
+        // The average is over the two replies, not the three requests.
+        EXPECT_EQ(scan.figures.avg,
+                  Printf("%3llu ms", static_cast<unsigned long long>(scan.roundTripSum / 2)));
+        EXPECT_EQ(scan.figures.loss, "33 %");
+        EXPECT_EQ(scan.figures.lost, "1");
     }
-    EXPECT_EQ(ps::ProbeCells(scan.probes[2]), (ListRow{" 3 ", HopNetwork::kSilent, "", "No Reply", ""}));
-    // The average is over the two replies, not the three requests.
-    EXPECT_EQ(scan.figures.avg, Printf("%3llu ms", static_cast<unsigned long long>(scan.roundTripSum / 2)));
-    EXPECT_EQ(scan.figures.loss, "33 %");
-    EXPECT_EQ(scan.figures.lost, "1");
 }
 
 // The rows as the list shows them but for the round-trip time, which no two runs share.
@@ -175,8 +190,8 @@ TEST_P(PingScanEngine, AnotherPingProcessesAnswersAreNotTakenForTheScans) {
     for (int round = 0; round < 5; ++round) {
         const Scan scan = Run(HopNetwork::kRouter4Far, HopNetwork::kSilent, 200);
         ASSERT_EQ(scan.probes.size(), 3U);
-        EXPECT_EQ(ToDotted(scan.probes[0].from), HopNetwork::kRouter4Far);
-        EXPECT_EQ(ToDotted(scan.probes[1].from), HopNetwork::kDestination);
+        EXPECT_EQ(scan.probes[0].from.ToString(), HopNetwork::kRouter4Far);
+        EXPECT_EQ(scan.probes[1].from.ToString(), HopNetwork::kDestination);
         EXPECT_FALSE(scan.probes[2].replied);
     }
 }

@@ -273,6 +273,17 @@ TEST_F(NameScan, CommandLinePrintsTheReport) {
     EXPECT_EQ(cli.err, "");
 }
 
+// On a terminal the run says how far it is, rewriting one line, and takes the line away at the end; the
+// report is the same. Through a pipe (the test above) standard error stays empty.
+TEST_F(NameScan, CommandLineShowsProgressOnATerminalUpToTheTotal) {
+    const test::CliRun plain = test::RunCli({"namescan", "127.0.110.4", "one"});
+    const test::CliRun shown = test::RunCliOnTerminal({"namescan", "127.0.110.4", "one"});
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_EQ(shown.out, plain.out);
+    EXPECT_TRUE(shown.err.starts_with("\r\x1b[K0/4")) << shown.err;
+    EXPECT_TRUE(shown.err.ends_with("\r\x1b[K4/4\r\x1b[K")) << shown.err;
+}
+
 TEST_F(NameScan, CommandLineTakesACidrBlockAsItsTwoEnds) {
     const test::CliRun cli = test::RunCli({"namescan", "127.0.110.1/30"});
     EXPECT_EQ(cli.exitCode, 0) << cli.err;

@@ -6,7 +6,7 @@
 
 #include "cli/CliArgs.h"
 #include "cli/RangeOperands.h"
-#include "cli/TerminalProgress.h"
+#include "cli/SweepOutput.h"
 #include "core/Messages.h"
 #include "core/Text.h"
 #include "tools/namescan/engine/NameScanReport.h"
@@ -39,6 +39,13 @@ bool TakeRange(std::vector<std::string> operands, Options& options, std::ostream
     return cli::CheckRange(options.start, options.end, err);
 }
 
+// A name is null where Stop interrupted its lookup, and "Unknown" where the address has none.
+cli::Fields RowFields(const Row& row) {
+    return {{"number", static_cast<std::int64_t>(row.number)},
+            {"address", row.address.ToString()},
+            {"name", row.name.empty() ? cli::Value() : cli::Value(row.name)}};
+}
+
 int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& cancel) {
     cli::Args args({"parallel"}, {});
     if (!args.Parse(argv) || args.Operands().empty() || args.Operands().size() > 2) {
@@ -55,21 +62,31 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     if (!TakeRange(args.Operands(), options, io.err)) {
         return cli::kExitBadInput;
     }
-    RowTable rows(Columns().size());
-    cli::TerminalProgress progress(io.err, cli::TerminalProgress::ShownOn(io.err));
+    cli::Result out{"namescan",
+                    {{"start", options.start.text}, {"end", options.end.text}},
+                    {},
+                    {{"addresses", std::int64_t{0}}, {"named", std::int64_t{0}}},
+                    {}};
+    std::int64_t named = 0;
+    cli::SweepOutput rows(io, out, Columns().size());
     const Result result = Scan(
-        options, [&rows](const Row& row) { rows.Add(RowCells(row)); }, cancel,
-        [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });
-    progress.Clear();
+        options,
+        [&](const Row& row) {
+            named += row.name.empty() || row.name == kUnknown ? 0 : 1;
+            out.statistics = {{"addresses", static_cast<std::int64_t>(row.number)}, {"named", named}};
+            rows.Add(RowCells(row), rows.WantsFields() ? RowFields(row) : cli::Fields());
+        },
+        cancel, [&rows](std::uint64_t done, std::uint64_t total) { rows.Progress(done, total); });
     if (result.outcome == Outcome::BadRange) {
         io.err << result.rangeWarning << "\n";
         return cli::kExitBadInput;
     }
     if (result.outcome == Outcome::NotResolved) {
         io.err << msg::kUnableToResolve << "\n";
+        rows.Finish({}, msg::kUnableToResolve);
         return cli::kExitRunFailed;
     }
-    io.out << Report(options.start.text, options.end.text, rows);
+    rows.Finish(Report(options.start.text, options.end.text, rows.ReportRows()));
     return result.outcome == Outcome::Finished ? cli::kExitOk : cli::kExitRunFailed;
 }
 

@@ -6,7 +6,7 @@
 
 #include "cli/CliArgs.h"
 #include "cli/RangeOperands.h"
-#include "cli/TerminalProgress.h"
+#include "cli/SweepOutput.h"
 #include "core/Messages.h"
 #include "core/Text.h"
 #include "tools/icmpcommon/IcmpRunText.h"
@@ -15,18 +15,48 @@
 namespace lp::pingscan {
 namespace {
 
+cli::Fields ProbeFields(const Probe& probe, bool lookup) {
+    const auto whenReplied = [&](cli::Value value) { return probe.replied ? value : cli::Value(); };
+    return {{"number", static_cast<std::int64_t>(probe.number)},
+            {"address", probe.address.ToString()},
+            {"name", lookup ? cli::Value(probe.name) : cli::Value()},
+            {"replied", probe.replied},
+            {"time_ms", whenReplied(static_cast<std::int64_t>(probe.roundTripMs))},
+            {"from", whenReplied(probe.from.ToString())}};
+}
+
+cli::Fields StatisticsFields(const EchoStatistics& statistics) {
+    return {{"sent", static_cast<std::int64_t>(statistics.Sent())},
+            {"lost", static_cast<std::int64_t>(statistics.Lost())},
+            {"loss_percent", static_cast<std::int64_t>(statistics.LossPercent())},
+            {"max_ms", static_cast<std::int64_t>(statistics.MaxMs())},
+            {"min_ms", static_cast<std::int64_t>(statistics.MinMs())},
+            {"avg_ms", static_cast<std::int64_t>(statistics.AverageMs())}};
+}
+
 int RunScan(const Options& options, cli::Io& io, const CancelToken& cancel) {
-    RowTable rows(Columns().size());
+    cli::Result out{"pingscan",
+                    {{"start", options.start.text},
+                     {"end", options.end.text},
+                     {"timeout_ms", static_cast<std::int64_t>(options.timeoutMs)},
+                     {"delay_ms", static_cast<std::int64_t>(options.delayMs)},
+                     {"packet_size", static_cast<std::int64_t>(options.packetSize)},
+                     {"lookup", options.lookup}},
+                    {},
+                    StatisticsFields(EchoStatistics()),
+                    {}};
+    cli::SweepOutput rows(io, out, Columns().size());
     EchoStatisticsTexts figures = EchoStatistics::ClearedTexts();
-    cli::TerminalProgress progress(io.err, cli::TerminalProgress::ShownOn(io.err));
     const Result result = Scan(
         options,
         [&](const Probe& probe, const EchoStatistics& statistics) {
-            rows.Add(ProbeCells(probe));
+            rows.Add(ProbeCells(probe),
+                     rows.WantsFields() ? ProbeFields(probe, options.lookup) : cli::Fields());
             figures = statistics.Texts();
+            out.statistics = StatisticsFields(statistics);
         },
-        cancel, [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });
-    progress.Clear();
+        cancel, [&rows](std::uint64_t done, std::uint64_t total) { rows.Progress(done, total); });
+    std::string failure;
     switch (result.outcome) {
         case Outcome::Busy:
             return cli::kExitRunFailed;
@@ -34,18 +64,23 @@ int RunScan(const Options& options, cli::Io& io, const CancelToken& cancel) {
             io.err << result.rangeWarning << "\n";
             return cli::kExitBadInput;
         case Outcome::NotResolved:
-            io.err << msg::kUnableToResolve << "\n";
-            return cli::kExitRunFailed;
+            failure = msg::kUnableToResolve;
+            break;
         case Outcome::OpenFailed:
-            io.err << IcmpOpenFailureText(result.openStatus, result.openError) << "\n";
-            return cli::kExitRunFailed;
+            failure = IcmpOpenFailureText(result.openStatus, result.openError);
+            break;
         case Outcome::Cancelled:
         case Outcome::Finished:
             break;
     }
-    io.out << Report({options.start.text, options.end.text, static_cast<int>(options.timeoutMs),
-                      static_cast<int>(options.delayMs), options.packetSize, figures},
-                     rows);
+    if (!failure.empty()) {
+        io.err << failure << "\n";
+        rows.Finish({}, failure);
+        return cli::kExitRunFailed;
+    }
+    rows.Finish(Report({options.start.text, options.end.text, static_cast<int>(options.timeoutMs),
+                        static_cast<int>(options.delayMs), options.packetSize, figures},
+                       rows.ReportRows()));
     return cli::kExitOk;
 }
 

@@ -94,7 +94,7 @@ private:
         slot.address = m_range.At(static_cast<std::uint32_t>(slot.index));
         m_more = m_started < m_range.count;
         slot.sent = Clock::now();
-        const auto key = slot.channel->Send(slot.address.V4(), m_payload, IcmpEchoOptions{});
+        const auto key = slot.channel->Send(slot.address, m_payload, IcmpEchoOptions{});
         m_sendAt = slot.sent + std::chrono::milliseconds(m_options.delayMs);
         if (!key) {
             Settle(slot, std::nullopt);  // a failed send is a request that got no answer
@@ -165,7 +165,7 @@ private:
         probe.address = settled.address;
         probe.replied = settled.answer.has_value();
         probe.number = ++m_count;
-        probe.from = settled.answer ? settled.answer->from.V4() : 0;
+        probe.from = settled.answer ? settled.answer->from : IpAddress();
         probe.roundTripMs = static_cast<std::uint32_t>(settled.roundTrip.count() / 1000);
         m_statistics.Add(probe.replied ? std::optional(probe.roundTripMs) : std::nullopt);
         if (m_options.lookup) {
@@ -199,10 +199,10 @@ private:
 };
 
 // One channel per request that may wait at once; the first one's failure is the run's.
-std::vector<Slot> OpenSlots(std::size_t count, Result& result) {
+std::vector<Slot> OpenSlots(std::size_t count, IpAddress::Family family, Result& result) {
     std::vector<Slot> slots;
     for (std::size_t i = 0; i < count; ++i) {
-        IcmpChannelOpen opened = IcmpChannel::Open();
+        IcmpChannelOpen opened = IcmpChannel::Open(family);
         if (opened.status != IcmpOpenStatus::Ok) {
             if (slots.empty()) {
                 result.openStatus = opened.status;
@@ -227,7 +227,8 @@ Result Scan(const Options& options, const ProbeSink& sink, const CancelToken& ca
         }
         const auto wanted = std::min<std::uint64_t>(
             static_cast<std::uint64_t>(std::clamp(options.parallel, 1, kMaxParallel)), result.range.count);
-        std::vector<Slot> slots = OpenSlots(static_cast<std::size_t>(wanted), result);
+        std::vector<Slot> slots =
+            OpenSlots(static_cast<std::size_t>(wanted), result.range.first.GetFamily(), result);
         if (slots.empty()) {
             result.outcome = Outcome::OpenFailed;
             return;

@@ -7,7 +7,6 @@
 #include "core/AddressRange.h"
 #include "core/CancelToken.h"
 #include "core/IpAddress.h"
-#include "core/Ipv4.h"
 #include "core/RangeWalk.h"
 #include "icmp/IcmpChannel.h"
 #include "tools/icmpcommon/EchoStatistics.h"
@@ -38,7 +37,7 @@ struct Probe {
     std::uint64_t number = 0;  // 1-based
     IpAddress address;
     bool replied = false;
-    Ipv4 from = 0;  // who answered: the address itself, or a router saying it cannot be reached
+    IpAddress from;  // who answered: the address itself, or a router saying it cannot be reached
     std::uint32_t roundTripMs = 0;
     std::string name;  // with lookup on: the scanned address's official name, or "Unknown"
 };

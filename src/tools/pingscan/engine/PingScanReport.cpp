@@ -21,7 +21,7 @@ ListRow ProbeCells(const Probe& probe) {
                   probe.name, kNoReply, std::string()};
     if (probe.replied) {
         cells[3] = Printf(" %3u ms", probe.roundTripMs);
-        cells[4] = ToDotted(probe.from);
+        cells[4] = probe.from.ToString();
     }
     return cells;
 }

@@ -8,7 +8,7 @@
 
 #include "cli/CliArgs.h"
 #include "cli/RangeOperands.h"
-#include "cli/TerminalProgress.h"
+#include "cli/SweepOutput.h"
 #include "core/Messages.h"
 #include "core/Socket.h"
 #include "core/Text.h"
@@ -68,14 +68,42 @@ bool TakeRange(std::vector<std::string> operands, Options& options, std::ostream
     return cli::CheckRange(options.start, options.end, err);
 }
 
+// The cells as the list shows them (the service's registered name, the response made safe), with the
+// port a number and the response null where none is shown.
+cli::Fields RowFields(const Row& row, const ListRow& cells, bool showResponse) {
+    return {{"address", row.address.ToString()},
+            {"port", static_cast<std::int64_t>(row.port)},
+            {"protocol", row.protocol == Protocol::Udp ? "udp" : "tcp"},
+            {"service", cells[2]},
+            {"response", showResponse ? cli::Value(cells[3]) : cli::Value()}};
+}
+
 int RunScan(const Options& options, cli::Io& io, const CancelToken& cancel) {
-    RowTable rows(Columns().size());
-    cli::TerminalProgress progress(io.err, cli::TerminalProgress::ShownOn(io.err));
+    cli::Result out{"portscan",
+                    {{"start", options.start.text},
+                     {"end", options.end.text},
+                     {"first_port", static_cast<std::int64_t>(options.firstPort)},
+                     {"last_port", static_cast<std::int64_t>(options.lastPort)},
+                     {"protocol", options.protocol == Protocol::Udp ? "udp" : "tcp"}},
+                    {},
+                    {},
+                    {}};
+    std::int64_t open = 0;
+    std::int64_t probes = 0;
+    cli::SweepOutput rows(io, out, Columns().size());
     Events events;
-    events.open = [&](const Row& row) { rows.Add(RowCells(row, options.showResponse)); };
-    events.progress = [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); };
+    events.open = [&](const Row& row) {
+        ++open;
+        const ListRow cells = RowCells(row, options.showResponse);
+        rows.Add(cells, rows.WantsFields() ? RowFields(row, cells, options.showResponse) : cli::Fields());
+    };
+    events.progress = [&](std::uint64_t done, std::uint64_t total) {
+        probes = static_cast<std::int64_t>(done);
+        rows.Progress(done, total);
+    };
     const Result result = Scan(options, events, cancel);
-    progress.Clear();
+    out.statistics = {{"probes", probes}, {"open", open}};
+    std::string failure;
     switch (result.outcome) {
         case Outcome::Busy:
             return cli::kExitRunFailed;
@@ -84,17 +112,20 @@ int RunScan(const Options& options, cli::Io& io, const CancelToken& cancel) {
             return cli::kExitBadInput;
         case Outcome::NotResolved:
             io.err << msg::kUnableToResolve << "\n";
+            rows.Finish({}, msg::kUnableToResolve);
             return cli::kExitRunFailed;
         case Outcome::SocketFailed:
-            io.err << ErrorText(result.socketError) << "\n";
+            failure = ErrorText(result.socketError);
+            io.err << failure << "\n";
             break;
         case Outcome::Cancelled:
         case Outcome::Finished:
             break;
     }
-    io.out << Report({options.start.text, options.end.text, std::to_string(options.firstPort),
-                      std::to_string(options.lastPort)},
-                     rows);
+    rows.Finish(Report({options.start.text, options.end.text, std::to_string(options.firstPort),
+                        std::to_string(options.lastPort)},
+                       rows.ReportRows()),
+                failure);
     return result.outcome == Outcome::Finished ? cli::kExitOk : cli::kExitRunFailed;
 }
 

@@ -6,7 +6,7 @@
 
 #include "cli/CliArgs.h"
 #include "cli/RangeOperands.h"
-#include "cli/TerminalProgress.h"
+#include "cli/SweepOutput.h"
 #include "core/Messages.h"
 #include "core/Text.h"
 #include "tools/servicescan/engine/ServiceScanReport.h"
@@ -62,6 +62,15 @@ bool TakeOptions(cli::Args& args, Options& options, std::ostream& err) {
     return true;
 }
 
+// The cells as the list shows them, the dialogue's line ends and control characters made visible; the host
+// name null without the lookup.
+cli::Fields RowFields(const Row& row, const ListRow& cells, bool lookup) {
+    return {{"address", row.address.ToString()},
+            {"host_name", lookup ? cli::Value(cells[1]) : cli::Value()},
+            {"service", cells[2]},
+            {"log", cells[3]}};
+}
+
 int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& cancel) {
     cli::Args args({"port", "service", "parallel"}, {"lookup"});
     if (!args.Parse(argv) || args.Operands().empty() || args.Operands().size() > 2) {
@@ -74,13 +83,32 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     if (!TakeOptions(args, options, io.err) || !TakeRange(args.Operands(), options, io.err)) {
         return cli::kExitBadInput;
     }
-    RowTable rows(Columns().size());
-    cli::TerminalProgress progress(io.err, cli::TerminalProgress::ShownOn(io.err));
-    const Sinks sinks{[&rows](const Row& row) { rows.Add(RowCells(row)); },
-                      {},
-                      [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); }};
+    cli::Result out{
+        "servicescan",
+        {{"start", options.start.text},
+         {"end", options.end.text},
+         {"port", static_cast<std::int64_t>(options.port)},
+         {"service", options.service ? cli::Value(std::string(ServiceName(*options.service))) : cli::Value()},
+         {"lookup", options.lookup}},
+        {},
+        {},
+        {}};
+    std::int64_t found = 0;
+    std::int64_t addresses = 0;
+    cli::SweepOutput rows(io, out, Columns().size());
+    const Sinks sinks{
+        [&](const Row& row) {
+            ++found;
+            const ListRow cells = RowCells(row);
+            rows.Add(cells, rows.WantsFields() ? RowFields(row, cells, options.lookup) : cli::Fields());
+        },
+        {},
+        [&](std::uint64_t done, std::uint64_t total) {
+            addresses = static_cast<std::int64_t>(done);
+            rows.Progress(done, total);
+        }};
     const Result result = Scan(options, sinks, cancel);
-    progress.Clear();
+    out.statistics = {{"addresses", addresses}, {"services", found}};
     switch (result.outcome) {
         case Outcome::Busy:
             return cli::kExitRunFailed;
@@ -89,13 +117,15 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
             return cli::kExitBadInput;
         case Outcome::NotResolved:
             io.err << msg::kUnableToResolve << "\n";
+            rows.Finish({}, msg::kUnableToResolve);
             return cli::kExitRunFailed;
         case Outcome::SocketFailed:
         case Outcome::Cancelled:
         case Outcome::Finished:
             break;
     }
-    io.out << Report({options.start.text, options.end.text, std::to_string(options.port)}, rows);
+    rows.Finish(
+        Report({options.start.text, options.end.text, std::to_string(options.port)}, rows.ReportRows()));
     return result.outcome == Outcome::Finished ? cli::kExitOk : cli::kExitRunFailed;
 }
 
