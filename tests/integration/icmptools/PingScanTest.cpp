@@ -9,6 +9,7 @@
 #include "NamespaceCli.h"
 #include "core/MessageFormat.h"
 #include "support/Environment.h"
+#include "support/ParsedOutput.h"
 #include "support/ServerProcess.h"
 #include "support/StopTiming.h"
 #include "support/TempDir.h"
@@ -231,6 +232,40 @@ TEST_F(PingScanCommandLine, PrintsThePagesReportText) {
         " 3 \t203\\.0\\.113\\.3\tUnknown\tNo Reply\t\t\r\n"
         "\r\n");
     EXPECT_TRUE(std::regex_match(run.out, report)) << run.out;
+}
+
+TEST_F(PingScanCommandLine, JsonCsvAndLiveRowsWithNumbersAsNumbers) {
+    NamespaceNames names(m_net->client, "");
+    ASSERT_TRUE(names.Ok());
+    const auto scan = [&](std::vector<std::string> options) {
+        std::vector<std::string> args{"pingscan", "--timeout", "200", "--delay", "0"};
+        args.insert(args.end(), options.begin(), options.end());
+        return m_cli.Run(m_net->client, args);
+    };
+    const CliRun json = scan({"--format", "json", "203.0.113.1", "203.0.113.3"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(
+        JsonQuery(json.out,
+                  "[(r['number'], r['address'], r['replied'], r['from'], r['name']) "
+                  "for r in d['rows']]"),
+        "[(1, '203.0.113.1', True, '203.0.113.1', None), (2, '203.0.113.2', True, '203.0.113.2', None), "
+        "(3, '203.0.113.3', False, None, None)]");
+    EXPECT_EQ(JsonQuery(json.out, "[type(r['time_ms']).__name__ for r in d['rows']]"),
+              "['int', 'int', 'NoneType']");
+    EXPECT_EQ(JsonQuery(json.out,
+                        "(d['tool'], d['inputs']['timeout_ms'], d['statistics']['sent'], "
+                        "d['statistics']['lost'], d['statistics']['loss_percent'], d['error'])"),
+              "('pingscan', 200, 3, 1, 33, None)");
+
+    const CliRun csv = scan({"--format", "csv", "203.0.113.3/31"});
+    EXPECT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_EQ(CsvQuery(csv.out, "(header, [(r['address'], r['replied']) for r in rows])"),
+              "(['number', 'address', 'name', 'replied', 'time_ms', 'from'], [('203.0.113.2', 'true'), "
+              "('203.0.113.3', 'false')])");
+
+    const CliRun live = scan({"--format", "json", "--live", "203.0.113.2", "203.0.113.3"});
+    EXPECT_EQ(JsonLinesQuery(live.out, "([l['address'] for l in ls[:-1]], ls[-1]['statistics']['lost'])"),
+              "(['203.0.113.2', '203.0.113.3'], 1)");
 }
 
 TEST_F(PingScanCommandLine, ExitCodesAndMessages) {

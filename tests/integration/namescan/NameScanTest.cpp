@@ -22,6 +22,7 @@
 #include "support/CliRunner.h"
 #include "support/DnsResponder.h"
 #include "support/Environment.h"
+#include "support/ParsedOutput.h"
 #include "support/Spawn.h"
 #include "support/StopTiming.h"
 #include "support/TempDir.h"
@@ -282,6 +283,25 @@ TEST_F(NameScan, CommandLineShowsProgressOnATerminalUpToTheTotal) {
     EXPECT_EQ(shown.out, plain.out);
     EXPECT_TRUE(shown.err.starts_with("\r\x1b[K0/4")) << shown.err;
     EXPECT_TRUE(shown.err.ends_with("\r\x1b[K4/4\r\x1b[K")) << shown.err;
+}
+
+TEST_F(NameScan, JsonAndCsvHoldTheRowsWithNumbersAsNumbers) {
+    const test::CliRun json = test::RunCli({"namescan", "--format", "json", "127.0.110.4", "one"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(test::JsonQuery(json.out, "(d['tool'], d['inputs'], d['statistics'], d['error'])"),
+              "('namescan', {'start': '127.0.110.4', 'end': 'one'}, {'addresses': 4, 'named': 3}, None)");
+    EXPECT_EQ(test::JsonQuery(json.out, "[(r['number'], r['address'], r['name']) for r in d['rows']]"),
+              "[(1, '127.0.110.1', 'one.lp.test'), (2, '127.0.110.2', 'Unknown'), "
+              "(3, '127.0.110.3', 'three.lp.test'), (4, '127.0.110.4', 'four.lp.test')]");
+    const test::CliRun csv = test::RunCli({"namescan", "--format", "csv", "127.0.110.1/31"});
+    EXPECT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_EQ(test::CsvQuery(csv.out, "(header, [(r['number'], r['name']) for r in rows])"),
+              "(['number', 'address', 'name'], [('1', 'Unknown'), ('2', 'one.lp.test')])");
+    const test::CliRun live =
+        test::RunCli({"namescan", "--format", "json", "--live", "127.0.110.3", "127.0.110.4"});
+    EXPECT_EQ(
+        test::JsonLinesQuery(live.out, "([l['name'] for l in ls[:-1]], ls[-1]['statistics']['addresses'])"),
+        "(['three.lp.test', 'four.lp.test'], 2)");
 }
 
 TEST_F(NameScan, CommandLineTakesACidrBlockAsItsTwoEnds) {

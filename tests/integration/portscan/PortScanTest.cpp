@@ -12,6 +12,7 @@
 #include "core/CancelToken.h"
 #include "support/CliRunner.h"
 #include "support/Environment.h"
+#include "support/ParsedOutput.h"
 #include "support/StopTiming.h"
 #include "tools/portscan/engine/PortProbe.h"
 #include "tools/portscan/engine/PortScanEngine.h"
@@ -166,6 +167,28 @@ TEST_F(PortScan, ParallelRunsListWhatASequentialRunLists) {
                            " 127.0.0.2 \t 22 \tssh\t\t\r\n\r\n"),
               std::string::npos)
         << tcp.out;
+}
+
+TEST_F(PortScan, JsonAndCsvListTheOpenPortsWithNumbersAsNumbers) {
+    const std::vector<std::string> scan{"--ports", "20-2526", "--timeout", "1", "127.0.0.1", "127.0.0.2"};
+    std::vector<std::string> json{"portscan", "--format", "json"};
+    json.insert(json.end(), scan.begin(), scan.end());
+    const test::CliRun run = test::RunCli(json);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(test::JsonQuery(run.out,
+                              "[(r['address'], r['port'], r['protocol'], r['service'], r['response']) "
+                              "for r in d['rows']]"),
+              "[('127.0.0.1', 22, 'tcp', 'ssh', None), ('127.0.0.1', 2525, 'tcp', '2525', None), "
+              "('127.0.0.1', 2526, 'tcp', '2526', None), ('127.0.0.2', 22, 'tcp', 'ssh', None)]");
+    EXPECT_EQ(
+        test::JsonQuery(run.out, "(d['inputs']['first_port'], d['inputs']['last_port'], d['statistics'])"),
+        "(20, 2526, {'probes': 5014, 'open': 4})");
+
+    const test::CliRun csv = test::RunCli(
+        {"portscan", "--format", "csv", "--udp", "--response", "--ports", "514-514", "127.0.0.1"});
+    EXPECT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_EQ(test::CsvQuery(csv.out, "(header, [(r['port'], r['protocol'], r['response']) for r in rows])"),
+              "(['address', 'port', 'protocol', 'service', 'response'], [('514', 'udp', 'pong')])");
 }
 
 TEST_F(PortScan, CommandLineTakesThePagesInputs) {

@@ -11,6 +11,7 @@
 #include "ServiceServers.h"
 #include "support/CliRunner.h"
 #include "support/Environment.h"
+#include "support/ParsedOutput.h"
 #include "support/ScriptedServer.h"
 #include "support/StalledListener.h"
 #include "support/StopTiming.h"
@@ -260,6 +261,34 @@ TEST_F(ServiceScan, StopEndsAReceiveAndAConnectAtOnce) {
     EXPECT_EQ(inConnect.status, Outcome::Cancelled);
     EXPECT_LT(inConnect.latency, lp::test::kStopLatencyBound);
     lp::test::ReportLatency("Service Scan in a connect round", inConnect.latency);
+}
+
+// The log is the list's cell, its control characters made visible in JSON and CSV alike.
+TEST_F(ServiceScan, JsonAndCsvHoldTheRowsAsTheListShowsThem) {
+    const std::vector<Step> dialogue{
+        Step::Send("220 \x1b[2J mx\r\n"), Step::ExpectLine(), Step::Send("250 mx\r\n"), Step::ExpectLine(),
+        Step::Send("250 OK\r\n"),         Step::ExpectLine(), Step::Send("221 bye\r\n")};
+    lp::test::ScriptedServer mail(kHostile, {dialogue, dialogue}, kMail);
+    ASSERT_TRUE(mail.Start());
+    const std::vector<std::string> scan{"--port", "25", "--service", "SMTP", "--parallel", "1", kHostile};
+    std::vector<std::string> json{"servicescan", "--format", "json"};
+    json.insert(json.end(), scan.begin(), scan.end());
+    const lp::test::CliRun run = lp::test::RunCli(json);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(lp::test::JsonQuery(run.out, "(d['inputs']['port'], d['inputs']['service'], d['statistics'])"),
+              "(25, 'SMTP', {'addresses': 1, 'services': 1})");
+    EXPECT_EQ(
+        lp::test::JsonQuery(run.out, "[(r['address'], r['host_name'], r['service']) for r in d['rows']]"),
+        "[('127.0.113.13', None, 'SMTP')]");
+    EXPECT_EQ(
+        lp::test::JsonQuery(run.out, R"(d['rows'][0]['log'].startswith(r'220 \x1b[2J mx\x0d\x0aHELO'))"),
+        "True");
+    std::vector<std::string> csv{"servicescan", "--format", "csv"};
+    csv.insert(csv.end(), scan.begin(), scan.end());
+    const lp::test::CliRun table = lp::test::RunCli(csv);
+    EXPECT_EQ(lp::test::CsvQuery(table.out, "(header, [r['service'] for r in rows])"),
+              "(['address', 'host_name', 'service', 'log'], ['SMTP'])");
+    EXPECT_EQ(table.out.find('\x1b'), std::string::npos) << "no control character reaches a terminal";
 }
 
 TEST_F(ServiceScan, CommandLinePrintsTheReportWithAHostileBannerMadeVisible) {
