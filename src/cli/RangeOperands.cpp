@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "core/HostText.h"
 #include "core/RangeWalk.h"
 
 namespace lp::cli {
@@ -23,6 +24,28 @@ CidrOperand ExpandCidr(std::vector<std::string>& operands) {
     }
     operands = {block->first.ToString(), block->second.ToString()};
     return CidrOperand::Expanded;
+}
+
+FamilyPreference Preference(Family family) {
+    switch (family) {
+        case Family::V4:
+            return FamilyPreference::V4Only;
+        case Family::V6:
+            return FamilyPreference::V6Only;
+        case Family::Any:
+            break;
+    }
+    return FamilyPreference::Any;
+}
+
+bool CheckEnds(const std::string& start, const std::string& end, FamilyPreference family, std::ostream& err) {
+    for (const std::string* host : {&start, &end}) {
+        if (const auto warning = CheckHostText(*host, {.acceptsV6 = true, .family = family})) {
+            err << *warning << "\n";
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CheckRange(const Target& start, const Target& end, std::ostream& err) {

@@ -278,18 +278,18 @@ struct PendingNameLookup::Shared final {
     Handoff<NameLookup> handoff;
 };
 
-PendingNameLookup PendingNameLookup::Start(Ipv4 address) {
+PendingNameLookup PendingNameLookup::Start(const IpAddress& address) {
     PendingNameLookup pending;
     pending.m_shared = std::make_shared<Shared>();
     if (pending.m_shared->handoff.Fd() >= 0) {
         pending.m_ticket = LookupPool::Submit([shared = pending.m_shared, address](bool run) {
             NameLookup dropped;
             dropped.status = LookupStatus::Cancelled;
-            shared->handoff.Deliver(run ? ResolveAddress(IpAddress::FromV4(address)) : dropped);
+            shared->handoff.Deliver(run ? ResolveAddress(address) : dropped);
         });
     }
     if (!pending.m_ticket) {
-        pending.m_done = ResolveAddress(IpAddress::FromV4(address));
+        pending.m_done = ResolveAddress(address);
     }
     return pending;
 }

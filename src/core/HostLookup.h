@@ -60,7 +60,7 @@ NameLookup LookupHostName(const IpAddress& address, const CancelToken& cancel);
 // once. Destroying it abandons the lookup (a queued one is taken back, a running one finishes unheard).
 class PendingNameLookup final {
 public:
-    static PendingNameLookup Start(Ipv4 address);
+    static PendingNameLookup Start(const IpAddress& address);
     ~PendingNameLookup();
     PendingNameLookup(PendingNameLookup&&) noexcept = default;
     PendingNameLookup& operator=(PendingNameLookup&&) noexcept = default;

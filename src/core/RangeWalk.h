@@ -16,28 +16,18 @@ namespace lp {
 // Called once with done 0 when the range is known, then as each unit is settled, in order.
 using ProgressSink = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
-// One end of a range: the address as given, or the lookup of a name.
-struct RangeEnd {
-    LookupStatus status = LookupStatus::NotFound;
-    IpAddress address;
-};
-
-inline RangeEnd LookupRangeEnd(const Target& target, const CancelToken& cancel) {
-    if (target.address) {
-        return {LookupStatus::Ok, *target.address};
-    }
-    const AddressLookup found = LookupIPv4(target, cancel);
-    return {found.status, IpAddress::FromV4(found.address)};
-}
-
-// The walk that the range sweeps share. The two ends (addresses, or names to look up) become result.range,
-// lower first; the outcome is Finished when both have an address and make a range a sweep takes, BadRange
-// (result.rangeWarning says why) when they do not, Cancelled when a Stop came meanwhile (a Stop wins over
-// a failed lookup), NotResolved otherwise.
+// The walk that the range sweeps share. The two ends (addresses, or names to look up by family) become
+// result.range, lower first; the outcome is Finished when both have an address and make a range a sweep
+// takes, BadRange (result.rangeWarning says why) when they do not, Cancelled when a Stop came meanwhile (a
+// Stop wins over a failed lookup), NotResolved otherwise. A name at the end is looked up in the start's
+// family first, so that an IPv6 start and a name that has both make a range.
 template <class Outcome, class Result>
-Outcome ResolveRange(const Target& start, const Target& end, Result& result, const CancelToken& cancel) {
-    const RangeEnd first = LookupRangeEnd(start, cancel);
-    const RangeEnd last = first.status == LookupStatus::Ok ? LookupRangeEnd(end, cancel) : first;
+Outcome ResolveRange(const Target& start, const Target& end, FamilyPreference family, Result& result,
+                     const CancelToken& cancel) {
+    const IpLookup first = LookupAddress(start, family, cancel);
+    const FamilyPreference endFamily =
+        family == FamilyPreference::Any && first.address.IsV6() ? FamilyPreference::PreferV6 : family;
+    const IpLookup last = first.status == LookupStatus::Ok ? LookupAddress(end, endFamily, cancel) : first;
     if (cancel.IsCancelled() || last.status == LookupStatus::Cancelled) {
         return Outcome::Cancelled;
     }
@@ -61,7 +51,8 @@ inline const char* RangeWarning(const Target& start, const Target& end) {
 // The opening every sweep of a range shares: only one run of the tool in the process (a second ends Busy),
 // then the range resolved into result; sweep(result) runs the rest once both ends have an address.
 template <class Tool, class Result, class Sweep>
-Result SweepRange(const Target& start, const Target& end, const CancelToken& cancel, Sweep sweep) {
+Result SweepRange(const Target& start, const Target& end, FamilyPreference family, const CancelToken& cancel,
+                  Sweep sweep) {
     using Outcome = decltype(Result::outcome);
     Result result;
     const OneRunPerProcess<Tool> run;
@@ -69,7 +60,7 @@ Result SweepRange(const Target& start, const Target& end, const CancelToken& can
         result.outcome = Outcome::Busy;
         return result;
     }
-    result.outcome = ResolveRange<Outcome>(start, end, result, cancel);
+    result.outcome = ResolveRange<Outcome>(start, end, family, result, cancel);
     if (result.outcome == Outcome::Finished) {
         sweep(result);
     }

@@ -101,6 +101,10 @@ TEST_F(PingScanPage, AddressChecksWarnAtTheirBox) {
          QStringLiteral("Range too large: at most 65536 addresses"), false},
         {QStringLiteral("203.0.113.0"), QStringLiteral("203.1.113.0"),
          QStringLiteral("Range too large: at most 65536 addresses"), false},
+        {QStringLiteral("2001:db8:40::1"), QStringLiteral("2001:db8:41::1"),
+         QStringLiteral("An IPv6 range may differ only in the last 16 bits of its addresses"), false},
+        {QStringLiteral("203.0.113.1"), QStringLiteral("2001:db8:40::1"),
+         QStringLiteral("The start and end addresses must both be IPv4 or both IPv6"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start.toStdString() + " / " + c.end.toStdString());
@@ -146,6 +150,24 @@ TEST_F(PingScanPage, RowsStatisticsColoursAndReport) {
     EXPECT_TRUE(page->Progress()->format().isEmpty());
     EXPECT_EQ(FigureTexts(), (QStringList{"0 ms", "0 ms", "0 ms", "0 %", "0"}));
     EXPECT_EQ(FigureColours(), (QList<QColor>{kYellow, kYellow, kYellow, kGreen, kGreen}));
+}
+
+TEST_F(PingScanPage, AnIpv6RangeListsItsRowsInColumnsThatHoldThem) {
+    GoTo(QString::fromLatin1(HopNetwork::kSilent6), QStringLiteral("2001:db8:40::1"));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(TakeRunErrors().isEmpty());
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 3U);
+    EXPECT_EQ(rows[0][4], "2001:db8:40::1");
+    EXPECT_EQ(rows[1][1], HopNetwork::kDestination6);
+    EXPECT_EQ(rows[1][4], HopNetwork::kDestination6);
+    EXPECT_EQ(rows[2], (std::vector<std::string>{" 3 ", HopNetwork::kSilent6, "", "No Reply", ""}));
+    EXPECT_EQ(FigureTexts().mid(3), (QStringList{QStringLiteral("33 %"), QStringLiteral("1")}));
+    EXPECT_EQ(page->Progress()->format(), QStringLiteral("3/3"));
+    const int widest =
+        page->List()->fontMetrics().horizontalAdvance(QString::fromLatin1(HopNetwork::kDestination6));
+    EXPECT_GT(page->List()->columnWidth(1), widest);
+    EXPECT_GT(page->List()->columnWidth(4), widest);
 }
 
 TEST_F(PingScanPage, AnEmptyEndAddressScansTheStartAlone) {

@@ -130,9 +130,10 @@ TEST_P(PingScanEngine, OneRequestAtATimeAndManyAtOnceGiveTheSameRowsAndFigures) 
         EXPECT_EQ(one.figures.loss, many.figures.loss);
         EXPECT_EQ(one.figures.lost, many.figures.lost);
         for (const Scan* scan : {&one, &many}) {
-            // The average counts every address, answered or not, in the order the rows went out.
-            EXPECT_EQ(scan->figures.avg, Printf("%3llu ms", static_cast<unsigned long long>(
-                                                                scan->roundTripSum / scan->probes.size())));
+            // The average is over the replies, whatever order they came in.
+            EXPECT_EQ(
+                scan->figures.avg,
+                Printf("%3llu ms", static_cast<unsigned long long>(scan->roundTripSum / scan->replies)));
         }
     }
 }

@@ -39,7 +39,8 @@ constexpr const char* kHosts =
     "127.0.0.1 localhost\n"
     "127.0.110.1 one.lp.test one\n"
     "127.0.110.3 three.lp.test\n"
-    "127.0.110.4 four.lp.test\n";
+    "127.0.110.4 four.lp.test\n"
+    "2001:db8::a:a six.lp.test\n";
 constexpr const char* kSilent = "127.0.110.2";  // a scripted name server that never answers
 
 [[maybe_unused]] const auto* const g_nsd = testing::AddGlobalTestEnvironment(new test::SandboxedNsd(kHosts));
@@ -92,6 +93,10 @@ TEST_F(NameScan, WalksTheRangeInAscendingOrder) {
         {"192.0.2.9",
          "192.0.2.11",
          {"1 Unknown 192.0.2.9", "2 host.lp.test 192.0.2.10", "3 Unknown 192.0.2.11"}},
+        // IPv6: the last 16 bits stepped through, carrying within them
+        {"2001:db8::a:b",
+         "2001:db8::a:9",
+         {"1 Unknown 2001:db8::a:9", "2 six.lp.test 2001:db8::a:a", "3 Unknown 2001:db8::a:b"}},
         // ends at the last address instead of wrapping to 0.0.0.0
         {"255.255.255.254", "255.255.255.255", {"1 Unknown 255.255.255.254", "2 Unknown 255.255.255.255"}},
     };

@@ -2,7 +2,11 @@
 // a namespace host whose firewall drops all but two ports.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -191,6 +195,48 @@ TEST_F(PortScan, JsonAndCsvListTheOpenPortsWithNumbersAsNumbers) {
               "(['address', 'port', 'protocol', 'service', 'response'], [('514', 'udp', 'pong')])");
 }
 
+// A listening socket on an IPv6 address of the scan namespace's loopback: the kernel completes each
+// handshake into the backlog without an accept, which is all a port scan needs to find the port open.
+class Ipv6Listener final {
+public:
+    Ipv6Listener(const char* address, std::uint16_t port) : m_fd(::socket(AF_INET6, SOCK_STREAM, 0)) {
+        sockaddr_in6 local{};
+        local.sin6_family = AF_INET6;
+        local.sin6_port = htons(port);
+        m_ok = m_fd >= 0 && ::inet_pton(AF_INET6, address, &local.sin6_addr) == 1 &&
+               ::bind(m_fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 &&
+               ::listen(m_fd, 16) == 0;
+    }
+    ~Ipv6Listener() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Ipv6Listener(const Ipv6Listener&) = delete;
+    Ipv6Listener& operator=(const Ipv6Listener&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    int m_fd;
+    bool m_ok = false;
+};
+
+TEST_F(PortScan, FindsIpv6ListenersAcrossARangeAndOnTheLoopback) {
+    ASSERT_TRUE(
+        test::Network()->scan.Run({"ip", "-6", "addr", "replace", "2001:db8::5/128", "dev", "lo", "nodad"}));
+    const Ipv6Listener ranged("2001:db8::5", 2528);
+    const Ipv6Listener loopback("::1", 2528);
+    ASSERT_TRUE(ranged.Ok());
+    ASSERT_TRUE(loopback.Ok());
+    const Scanned range = RunScan(MakeOptions("2001:db8::6", "2001:db8::4", 2527, 2529));
+    EXPECT_EQ(range.outcome, Outcome::Finished);
+    EXPECT_EQ(range.rows, std::vector<std::string>{" 2001:db8::5 | 2528 |2528|"});
+
+    const test::CliRun run = test::RunCli({"portscan", "--format", "json", "--ports", "2528", "::1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(test::JsonQuery(run.out, "[(r['address'], r['port']) for r in d['rows']]"), "[('::1', 2528)]");
+}
+
 TEST_F(PortScan, CommandLineTakesThePagesInputs) {
     struct Case {
         std::vector<std::string> args;
@@ -260,8 +306,8 @@ TEST_F(PortScan, StopEndsEveryWaitAtOnce) {
 // out its receive tries; a silent port gives the poll nothing to settle on.
 TEST_F(PortScan, UdpProbeSettlesOnThePortUnreachable) {
     portscan::Options options = MakeOptions("127.0.0.1", "127.0.0.1", 0, 0, Protocol::Udp);
-    portscan::PortProbe closed(0x7F000001, 519, options);
-    portscan::PortProbe silent(0x7F000001, 520, options);
+    portscan::PortProbe closed(IpAddress::FromV4(0x7F000001), 519, options);
+    portscan::PortProbe silent(IpAddress::FromV4(0x7F000001), 520, options);
     ASSERT_EQ(closed.GetState(), portscan::PortProbe::State::Answering);
     pollfd fds[] = {{closed.Fd(), closed.Events(), 0}, {silent.Fd(), silent.Events(), 0}};
     ASSERT_EQ(::poll(fds, 2, 2000), 1);

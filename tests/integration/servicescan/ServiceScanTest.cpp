@@ -71,7 +71,8 @@ Scanned Scan(const lp::servicescan::Options& options, const lp::CancelToken& can
         [&](const lp::servicescan::Row& row) { scanned.rows.push_back(row); },
         [&](const lp::servicescan::Checking& checking) {
             scanned.checking.push_back(lp::servicescan::CheckingText(checking));
-        }};
+        },
+        {}};
     scanned.outcome = lp::servicescan::Scan(options, sinks, cancel).outcome;
     return scanned;
 }

@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
 #include <vector>
 
 #include "TestHelpers.h"
 #include "controls/FlatButton.h"
+#include "controls/RangeProgress.h"
+#include "controls/ResultList.h"
 #include "controls/ResultText.h"
 #include "controls/ValueLabel.h"
 
@@ -133,6 +136,49 @@ TEST_F(FlatButtonTest, LatchedStopLooksPressed) {
     m_button.SetCheck(false, false);
     EXPECT_FALSE(m_button.isChecked());
     EXPECT_EQ(Corner(), kNormal);
+}
+
+// The list reads its cells from the compact store: what the view shows is what Rows and the report give,
+// bytes that are not UTF-8 shown as replacement characters, and an address column widens for an IPv6
+// address rather than cutting it.
+TEST(ResultList, ShowsTheStoredCellsAndWidensAnAddressColumn) {
+    CResultList list(CResultList::ColumnsOf({" # ", "IP Address", "Name"}, {16, 16, 100}));
+    list.SetAddressColumns({1});
+    const int narrow = list.columnWidth(1);
+    const std::vector<CResultList::Row> rows{{" 1 ", "198.51.100.1", "a.example"},
+                                             {" 2 ", "2001:db8:aaaa:bbbb:cccc:dddd:eeee:ffff", "bad \xff"},
+                                             {" 3 ", "198.51.100.3"}};
+    list.AppendRows(rows);
+    ASSERT_EQ(list.RowCount(), 3);
+    EXPECT_EQ(list.model()->index(0, 2).data().toString(), QStringLiteral("a.example"));
+    EXPECT_EQ(list.model()->index(1, 2).data().toString(), QStringLiteral("bad \uFFFD"));
+    EXPECT_EQ(list.model()->index(2, 2).data().toString(), QString());
+    EXPECT_EQ(list.Rows()[1], rows[1]);
+    EXPECT_EQ(list.Rows()[2], (CResultList::Row{" 3 ", "198.51.100.3", ""}));
+    EXPECT_GT(list.columnWidth(1), narrow);
+    EXPECT_GE(list.columnWidth(1), list.fontMetrics().horizontalAdvance(QString::fromStdString(rows[1][1])));
+    EXPECT_EQ(list.columnWidth(2), QFontMetrics(list.header()->font()).horizontalAdvance("Name") + 100)
+        << "only the address column grows";
+    list.clear();
+    EXPECT_EQ(list.RowCount(), 0);
+    EXPECT_TRUE(list.Rows().empty());
+}
+
+TEST(RangeProgress, ShowsDoneOfTotalUntilReset) {
+    CRangeProgress bar;
+    EXPECT_TRUE(bar.format().isEmpty());
+    bar.Show(0, 4'294'967'296ULL * 2);  // addresses times ports can pass what an int holds
+    EXPECT_EQ(bar.value(), 0);
+    bar.Show(4'294'967'296ULL, 4'294'967'296ULL * 2);
+    EXPECT_EQ(bar.value(), bar.maximum() / 2);
+    EXPECT_TRUE(bar.format().startsWith(QStringLiteral("4294967296/8589934592")))
+        << bar.format().toStdString();
+    bar.Show(3, 3);
+    EXPECT_EQ(bar.format(), QStringLiteral("3/3"));
+    EXPECT_EQ(bar.value(), bar.maximum());
+    bar.Reset();
+    EXPECT_TRUE(bar.format().isEmpty());
+    EXPECT_EQ(bar.value(), 0);
 }
 
 }  // namespace

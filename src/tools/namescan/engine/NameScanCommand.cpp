@@ -34,6 +34,9 @@ bool TakeRange(std::vector<std::string> operands, Options& options, std::ostream
         err << msg::kAddressRequired << "\n";
         return false;
     }
+    if (!cli::CheckEnds(start, end, options.family, err)) {
+        return false;
+    }
     options.start = Target::From(std::move(start));
     options.end = Target::From(std::move(end));
     return cli::CheckRange(options.start, options.end, err);
@@ -59,6 +62,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     }
     Options options;
     options.parallel = static_cast<int>(*parallel);
+    options.family = cli::Preference(io.options.family);
     if (!TakeRange(args.Operands(), options, io.err)) {
         return cli::kExitBadInput;
     }

@@ -39,7 +39,7 @@ public:
         for (;;) {
             while (m_asked.size() < m_limit && m_started < m_range.count) {
                 const IpAddress address = m_range.At(m_started++);
-                m_asked.push_back({address, PendingNameLookup::Start(address.V4())});
+                m_asked.push_back({address, PendingNameLookup::Start(address)});
             }
             if (!HandOver()) {
                 return KeepStartedRows();
@@ -118,13 +118,14 @@ private:
 
 Result Scan(const Options& options, const RowSink& sink, const CancelToken& cancel,
             const ProgressSink& progress) {
-    return SweepRange<NameScanRun, Result>(options.start, options.end, cancel, [&](Result& result) {
-        if (progress) {
-            progress(0, result.range.count);
-        }
-        const bool finished = Window(options, sink, progress, cancel, result.range).Run();
-        result.outcome = finished && !cancel.IsCancelled() ? Outcome::Finished : Outcome::Cancelled;
-    });
+    return SweepRange<NameScanRun, Result>(
+        options.start, options.end, options.family, cancel, [&](Result& result) {
+            if (progress) {
+                progress(0, result.range.count);
+            }
+            const bool finished = Window(options, sink, progress, cancel, result.range).Run();
+            result.outcome = finished && !cancel.IsCancelled() ? Outcome::Finished : Outcome::Cancelled;
+        });
 }
 
 }  // namespace lp::namescan

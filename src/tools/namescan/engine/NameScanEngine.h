@@ -18,7 +18,8 @@ inline constexpr int kMaxParallel = 256;
 struct Options {
     Target start;  // host names or addresses, already reduced by ParseTarget
     Target end;
-    int parallel = kDefaultParallel;  // 1 is one lookup after the other
+    int parallel = kDefaultParallel;                  // 1 is one lookup after the other
+    FamilyPreference family = FamilyPreference::Any;  // of the names' addresses
 };
 
 // One address of the range and the name the system's reverse lookup gives it.

@@ -116,6 +116,10 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         return cli::kExitBadInput;
     }
     Options options;
+    options.family = cli::Preference(io.options.family);
+    if (!cli::CheckEnds(start, end, options.family, io.err)) {
+        return cli::kExitBadInput;
+    }
     options.start = Target::From(std::move(start));
     options.end = Target::From(std::move(end));
     options.timeoutMs = static_cast<std::uint32_t>(*timeout);

@@ -169,7 +169,7 @@ private:
         probe.roundTripMs = static_cast<std::uint32_t>(settled.roundTrip.count() / 1000);
         m_statistics.Add(probe.replied ? std::optional(probe.roundTripMs) : std::nullopt);
         if (m_options.lookup) {
-            NameLookup found = LookupHostName(settled.address.V4(), m_cancel);
+            NameLookup found = LookupHostName(settled.address, m_cancel);
             if (found.status == LookupStatus::Cancelled) {
                 return;
             }
@@ -221,21 +221,24 @@ std::vector<Slot> OpenSlots(std::size_t count, IpAddress::Family family, Result&
 
 Result Scan(const Options& options, const ProbeSink& sink, const CancelToken& cancel,
             const ProgressSink& progress) {
-    return SweepRange<PingScanRun, Result>(options.start, options.end, cancel, [&](Result& result) {
-        if (progress) {
-            progress(0, result.range.count);
-        }
-        const auto wanted = std::min<std::uint64_t>(
-            static_cast<std::uint64_t>(std::clamp(options.parallel, 1, kMaxParallel)), result.range.count);
-        std::vector<Slot> slots =
-            OpenSlots(static_cast<std::size_t>(wanted), result.range.first.GetFamily(), result);
-        if (slots.empty()) {
-            result.outcome = Outcome::OpenFailed;
-            return;
-        }
-        const bool finished = Sweep(options, sink, progress, cancel, std::move(slots), result.range).Run();
-        result.outcome = finished && !cancel.IsCancelled() ? Outcome::Finished : Outcome::Cancelled;
-    });
+    return SweepRange<PingScanRun, Result>(
+        options.start, options.end, options.family, cancel, [&](Result& result) {
+            if (progress) {
+                progress(0, result.range.count);
+            }
+            const auto wanted = std::min<std::uint64_t>(
+                static_cast<std::uint64_t>(std::clamp(options.parallel, 1, kMaxParallel)),
+                result.range.count);
+            std::vector<Slot> slots =
+                OpenSlots(static_cast<std::size_t>(wanted), result.range.first.GetFamily(), result);
+            if (slots.empty()) {
+                result.outcome = Outcome::OpenFailed;
+                return;
+            }
+            const bool finished =
+                Sweep(options, sink, progress, cancel, std::move(slots), result.range).Run();
+            result.outcome = finished && !cancel.IsCancelled() ? Outcome::Finished : Outcome::Cancelled;
+        });
 }
 
 }  // namespace lp::pingscan

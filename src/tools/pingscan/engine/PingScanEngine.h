@@ -29,7 +29,8 @@ struct Options {
     std::uint32_t delayMs = kDefaultDelayMs;  // after each address
     std::uint16_t packetSize = kDefaultPacketSize;
     bool lookup = kDefaultLookup;
-    int parallel = kDefaultParallel;  // 1 is one request after the other
+    int parallel = kDefaultParallel;                  // 1 is one request after the other
+    FamilyPreference family = FamilyPreference::Any;  // of the names' addresses
 };
 
 // One address of the range and its answer.

@@ -63,6 +63,9 @@ bool TakeRange(std::vector<std::string> operands, Options& options, std::ostream
         err << msg::kAddressInvalid << "\n";
         return false;
     }
+    if (!cli::CheckEnds(start, end, options.family, err)) {
+        return false;
+    }
     options.start = Target::From(std::move(start));
     options.end = Target::From(std::move(end));
     return cli::CheckRange(options.start, options.end, err);
@@ -138,6 +141,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         return cli::kExitBadInput;
     }
     Options options;
+    options.family = cli::Preference(io.options.family);
     const auto timeout = args.Number("timeout", kDefaultTimeoutSeconds, 0, kMaxTimeoutSeconds);
     const auto parallel = args.Number("parallel", kDefaultParallel, 1, kMaxParallel);
     if (!timeout || !parallel) {

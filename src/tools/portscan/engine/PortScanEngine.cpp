@@ -208,13 +208,14 @@ private:
 }  // namespace
 
 Result Scan(const Options& options, const Events& events, const CancelToken& cancel) {
-    return SweepRange<PortScanRun, Result>(options.start, options.end, cancel, [&](Result& result) {
-        Sweep sweep(options, events, result, cancel);
-        if (events.progress) {
-            events.progress(0, sweep.Total());
-        }
-        result.outcome = sweep.Run(result.socketError);
-    });
+    return SweepRange<PortScanRun, Result>(options.start, options.end, options.family, cancel,
+                                           [&](Result& result) {
+                                               Sweep sweep(options, events, result, cancel);
+                                               if (events.progress) {
+                                                   events.progress(0, sweep.Total());
+                                               }
+                                               result.outcome = sweep.Run(result.socketError);
+                                           });
 }
 
 }  // namespace lp::portscan

@@ -32,7 +32,8 @@ struct Options {
     Protocol protocol = Protocol::Tcp;
     std::uint32_t timeoutSeconds = kDefaultTimeoutSeconds;  // the TCP budget of one-second rounds; 0: none
     bool showResponse = kDefaultShowResponse;
-    int parallel = kDefaultParallel;  // probes in flight at once, 1 to kMaxParallel
+    int parallel = kDefaultParallel;                  // probes in flight at once, 1 to kMaxParallel
+    FamilyPreference family = FamilyPreference::Any;  // of the names' addresses
 };
 
 // An open port.

@@ -50,12 +50,12 @@ bool AddressProbe::StartService() {
     if (m_sinks.checking) {
         m_sinks.checking({m_address, m_service, m_options.port});
     }
-    m_socket = Socket::Tcp();
+    m_socket = Socket::Tcp(m_address.GetFamily());
     if (!m_socket.IsOpen()) {
         m_state = State::Done;
         return false;
     }
-    switch (m_socket.StartConnect(m_address.V4(), m_options.port)) {
+    switch (m_socket.StartConnect(m_address, m_options.port)) {
         case IoStatus::Ok:
             return OnConnected();
         case IoStatus::WouldBlock:

@@ -36,6 +36,9 @@ bool TakeRange(std::vector<std::string> operands, Options& options, std::ostream
         err << msg::kAddressInvalid << "\n";
         return false;
     }
+    if (!cli::CheckEnds(start, end, options.family, err)) {
+        return false;
+    }
     options.start = Target::From(std::move(start));
     options.end = Target::From(std::move(end));
     return cli::CheckRange(options.start, options.end, err);
@@ -80,6 +83,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         return cli::kExitBadInput;
     }
     Options options;
+    options.family = cli::Preference(io.options.family);
     if (!TakeOptions(args, options, io.err) || !TakeRange(args.Operands(), options, io.err)) {
         return cli::kExitBadInput;
     }

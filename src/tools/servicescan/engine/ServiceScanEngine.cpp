@@ -165,7 +165,7 @@ private:
             return {};
         }
         if (m_named != address || !m_name) {
-            NameLookup found = LookupHostName(address.V4(), m_cancel);
+            NameLookup found = LookupHostName(address, m_cancel);
             m_named = address;
             m_name = found.status == LookupStatus::Ok ? std::move(found.name) : std::string(kUnknown);
         }
@@ -189,12 +189,13 @@ private:
 }  // namespace
 
 Result Scan(const Options& options, const Sinks& sinks, const CancelToken& cancel) {
-    return SweepRange<ServiceScanRun, Result>(options.start, options.end, cancel, [&](Result& result) {
-        if (sinks.progress) {
-            sinks.progress(0, result.range.count);
-        }
-        result.outcome = Sweep(options, sinks, cancel, result.range).Run();
-    });
+    return SweepRange<ServiceScanRun, Result>(
+        options.start, options.end, options.family, cancel, [&](Result& result) {
+            if (sinks.progress) {
+                sinks.progress(0, result.range.count);
+            }
+            result.outcome = Sweep(options, sinks, cancel, result.range).Run();
+        });
 }
 
 }  // namespace lp::servicescan

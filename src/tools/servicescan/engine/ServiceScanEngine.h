@@ -36,6 +36,7 @@ struct Options {
     int parallel = kDefaultParallel;  // addresses probed at once, 1 to kMaxParallel
     // How long a reply line may wait for each piece of it.
     std::chrono::milliseconds lineWait = kRound * kReadRounds;
+    FamilyPreference family = FamilyPreference::Any;  // of the names' addresses
 };
 
 // A service recognised on an address, with the dialogue that showed it.
