@@ -1,5 +1,7 @@
 #include "core/ProgressText.h"
 
+#include <cmath>
+
 #include "core/MessageFormat.h"
 
 namespace lp {
@@ -22,7 +24,7 @@ std::string ProgressText(std::uint64_t done, std::uint64_t total,
     // Rounded up: a sweep that has a moment left says 0:01, not 0:00.
     const long double left = static_cast<long double>(spent) * static_cast<long double>(total - done) /
                              static_cast<long double>(done);
-    const auto seconds = static_cast<std::uint64_t>((left + 999.0L) / 1000.0L);
+    const auto seconds = static_cast<std::uint64_t>(std::ceil(left / 1000.0L));
     return text + ", " + ClockText(seconds) + " left";
 }
 

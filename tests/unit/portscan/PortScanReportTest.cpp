@@ -51,7 +51,7 @@ TEST(PortScanReport, RowCells) {
 
 TEST(PortScanReport, ReportAndTestingText) {
     EXPECT_EQ(Report({"host.test", "192.0.2.9", "10", "100"},
-                     {RowCells(MakeRow(22, Protocol::Tcp, "SSH-2.0"), true)}),
+                     std::vector<ListRow>{RowCells(MakeRow(22, Protocol::Tcp, "SSH-2.0"), true)}),
               "Port Scan\r\nStart Address: host.test\r\nEnd Address: 192.0.2.9\r\n\r\n"
               "Starting Port: 10\r\nEnding Port: 100\r\n"
               "IP Number\tPort\tUsual Service Assignment\tResponse\t\r\n"
