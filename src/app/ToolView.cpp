@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 #include "app/MibSourceCheck.h"
 #include "app/ToolCatalogue.h"
@@ -34,16 +37,54 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// Holds every page, each filling it; it asks for the room the page in view needs, so the scroller around it
+// shows scroll bars rather than cutting off that page's buttons.
+class PageStack final : public QWidget {
+public:
+    explicit PageStack(QWidget* parent) : QWidget(parent) {}
+    void SetCurrent(QWidget* page) {
+        m_current = page;
+        page->setGeometry(rect());
+        updateGeometry();
+    }
+    QSize minimumSizeHint() const override {
+        return m_current != nullptr ? m_current->minimumSizeHint() : QSize(0, 0);
+    }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        for (QObject* child : children()) {
+            if (auto* page = qobject_cast<QWidget*>(child)) {
+                page->setGeometry(QRect(QPoint(0, 0), event->size()));
+            }
+        }
+    }
+
+private:
+    QWidget* m_current = nullptr;
+};
+
 }  // namespace
 
 CToolView::CToolView(AppSettings& settings, QWidget* parent)
     : QWidget(parent),
       m_settings(settings),
+      m_scroller(new QScrollArea(this)),
+      m_stack(new PageStack(m_scroller)),
       m_mailProbe(new CMailProbe(this)),
       m_mailSender(new CMailSender(this)) {
     connect(m_mailProbe, &CMailProbe::availableChanged, this, &CToolView::mailAvailableChanged);
     connect(m_mailSender, &CMailSender::handOverFailed, this,
             [this](const QString& message) { ShowMailMessage(this, message); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroller);
+    m_scroller->setObjectName(QStringLiteral("PageScroller"));
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setWidgetResizable(true);
+    m_scroller->setWidget(m_stack);
     bool sourcesChecked = false;
     for (const ToolInfo& tool : ToolCatalogue()) {
         if (tool.create == nullptr) {
@@ -54,7 +95,7 @@ CToolView::CToolView(AppSettings& settings, QWidget* parent)
             CheckMibSources(m_settings.settings, this);
             sourcesChecked = true;
         }
-        CToolPage* page = tool.create(m_settings, this);
+        CToolPage* page = tool.create(m_settings, m_stack);
         page->setObjectName(QString::fromLatin1(tool.menuText));
         page->hide();
         m_pages.emplace(tool.command, page);
@@ -81,7 +122,12 @@ void CToolView::SwitchTool(int command) {
     m_current = page;
     m_currentCommand = command;
     m_settings.settings.WriteNumber(kGeneral, kLastTool, command);
-    page->setGeometry(rect());
+    static_cast<PageStack*>(m_stack)->SetCurrent(page);
+    // The scroller takes the new page's minimum now rather than at its next resize.
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scroller, &relayout);
+    m_scroller->horizontalScrollBar()->setValue(0);
+    m_scroller->verticalScrollBar()->setValue(0);
     page->show();
     page->setFocus();
     emit currentPageChanged(page);
@@ -170,12 +216,5 @@ void CToolView::OnSend() {
             // Nothing was sent; the user must not take silence for success.
             ShowMailMessage(this, CMailSender::SendFailedMessage());
             break;
-    }
-}
-
-void CToolView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    for (auto& [command, page] : m_pages) {
-        page->setGeometry(QRect(QPoint(0, 0), event->size()));
     }
 }

@@ -8,6 +8,7 @@ class CMailProbe;
 class CMailSender;
 class CToolPage;
 class QPrinter;
+class QScrollArea;
 struct AppSettings;
 
 // The page area: every built tool page, created once and kept until the window closes; one is shown.
@@ -38,6 +39,8 @@ public:
     void OnSend();
     bool PrintCurrentPage(QPrinter& printer) const;
     CMailSender& MailSender() const { return *m_mailSender; }
+    // Scrolls the current page when the window is smaller than the page's fields and buttons need.
+    QScrollArea* PageScroller() const { return m_scroller; }
 
     // "Send..." is available once mail has been found to work; looked for while there is a current page.
     bool MailAvailable() const;
@@ -48,11 +51,10 @@ signals:
     void currentPageChanged(CToolPage* page);
     void mailAvailableChanged(bool available);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     AppSettings& m_settings;
+    QScrollArea* m_scroller;
+    QWidget* m_stack;
     std::map<int, CToolPage*> m_pages;
     CToolPage* m_current = nullptr;
     int m_currentCommand = 0;

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "controls/BalloonTip.h"
+#include "controls/Contrast.h"
 #include "controls/FlatButton.h"
 #include "core/RangeWalk.h"
 #include "settings/SettingsStore.h"
@@ -14,6 +15,8 @@ namespace {
 const QColor kHoverBackground(214, 223, 247);
 constexpr int kBalloonTimeoutMs = 10000;
 constexpr int kResultLeft = 11;
+constexpr int kResultBottom = 10;
+constexpr int kMinResultLines = 4;
 
 QString ButtonToolTip(ButtonIcon image) {
     switch (image) {
@@ -162,16 +165,36 @@ void CToolPage::UsePlainGoButton() {
 }
 
 void CToolPage::SetupButton(CFlatButton* button, const QString& toolTip) {
+    // Enter on a button that has the focus presses that button; anywhere else on the page it is Go.
+    button->setAutoDefault(true);
+    ApplyButtonColours(button);
+    m_colouredButtons.push_back(button);
+    if (!toolTip.isEmpty()) {
+        button->setToolTip(toolTip);
+    }
+}
+
+// The hover colour is the page's own in every palette; the text on it stays readable in a dark one too.
+void CToolPage::ApplyButtonColours(CFlatButton* button) const {
     const QColor face = palette().color(QPalette::Button);
     const QColor text = palette().color(QPalette::WindowText);
     button->SetColour(CFlatButton::BackgroundHover, kHoverBackground, false);
     button->SetColour(CFlatButton::BackgroundNormal, face, false);
     button->SetColour(CFlatButton::BackgroundFocus, face, false);
-    button->SetColour(CFlatButton::TextHover, text, false);
+    button->SetColour(CFlatButton::TextHover, contrast::TextOn(kHoverBackground, text), false);
     button->SetColour(CFlatButton::TextNormal, text, false);
     button->SetColour(CFlatButton::TextFocus, text, false);
-    if (!toolTip.isEmpty()) {
-        button->setToolTip(toolTip);
+    button->update();
+}
+
+void CToolPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        for (CFlatButton* button : m_colouredButtons) {
+            if (button != nullptr) {
+                ApplyButtonColours(button);
+            }
+        }
     }
 }
 
@@ -245,8 +268,22 @@ void CToolPage::StretchControl(QWidget* control, int width, int height) {
     }
     const QPoint offset = control->pos();
     control->setGeometry(offset.x(), offset.y(), std::max(0, width - 2 * offset.x()),
-                         std::max(0, height - offset.y() - 10));
+                         std::max(0, height - offset.y() - kResultBottom));
     control->update();
+}
+
+QSize CToolPage::minimumSizeHint() const {
+    if (m_form->layout() == nullptr) {
+        return QWidget::minimumSizeHint();
+    }
+    QSize size(m_form->minimumSizeHint().expandedTo(m_form->minimumSize()).width(),
+               m_form->sizeHint().height());
+    if (const QWidget* result = ResultControl()) {
+        const QSize least = result->minimumSizeHint().expandedTo(result->minimumSize());
+        size.rwidth() = std::max(size.width(), least.width() + 2 * kResultLeft);
+        size.rheight() += std::max(least.height(), kMinResultLines * fontMetrics().height()) + kResultBottom;
+    }
+    return size;
 }
 
 void CToolPage::resizeEvent(QResizeEvent* event) {

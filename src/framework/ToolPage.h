@@ -51,6 +51,9 @@ public:
     // Ends a running worker (bounded wait) so the page can go away; used at shutdown.
     void Shutdown(int timeoutMs);
 
+    // The form whole and a few lines of the result control: a smaller window scrolls the page.
+    QSize minimumSizeHint() const override;
+
 public slots:
     void Go();
     void Stop();
@@ -178,9 +181,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void SetState(State state);
+    void ApplyButtonColours(CFlatButton* button) const;
     lp::WorkerLink::Dispatch PageDispatch();
 
     QString m_title;
@@ -194,5 +199,6 @@ private:
     QString m_status;
     SettingsBinding m_bindings;
     std::vector<CHistoryCombo*> m_histories;
+    std::vector<QPointer<CFlatButton>> m_colouredButtons;
     lp::PageWorker m_worker;
 };
