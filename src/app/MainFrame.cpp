@@ -15,9 +15,11 @@
 #include "app/ToolCatalogue.h"
 #include "app/ToolPanel.h"
 #include "app/ToolView.h"
+#include "app/WindowPlacement.h"
 #include "controls/ButtonIcons.h"
 #include "controls/RollupCtrl.h"
 #include "controls/SizingControlBar.h"
+#include "framework/KeyboardAccess.h"
 #include "framework/ToolPage.h"
 #include "settings/SettingsStore.h"
 
@@ -48,6 +50,13 @@ CMainFrame::CMainFrame(AppSettings& settings, QWidget* parent)
     setWindowTitle(QStringLiteral("Linkprober"));
     setCentralWidget(m_view);
     BuildMenus();
+    QString menuLetters;
+    for (const QAction* menu : menuBar()->actions()) {
+        menuLetters += keyboard::Mnemonic(menu->text()).toUpper();
+    }
+    for (const auto& [command, page] : m_view->Pages()) {
+        keyboard::PreparePage(page, menuLetters);
+    }
     BuildToolBar();
     // The platform tells no application whether Caps, Num or Scroll Lock is on, so the status bar
     // shows no key indicators.
@@ -67,6 +76,7 @@ CMainFrame::CMainFrame(AppSettings& settings, QWidget* parent)
     }
     connect(m_view, &CToolView::mailAvailableChanged, this, &CMainFrame::UpdateCommands);
     resize(960, 640);
+    placement::Restore(*this, m_settings.profile);
     RestoreBarState();
     m_view->ShowLastTool();
     UpdateCommands();
@@ -177,6 +187,7 @@ void CMainFrame::RestoreBarState() {
 }
 
 void CMainFrame::SaveBarState() {
+    placement::Store(*this, m_settings.profile);
     m_settings.profile.WriteString(kBarStateSection, kBarStateValue,
                                    QString::fromLatin1(saveState(kBarStateVersion).toBase64()));
     m_optionsBar->SaveState(m_settings.profile, kOptionsBarProfile);
