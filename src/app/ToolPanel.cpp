@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/ToolCatalogue.h"
+#include "controls/Contrast.h"
 #include "controls/PanelButton.h"
 
 namespace {
@@ -31,23 +32,12 @@ void SetButtonEnabled(CPanelButton* button, bool enabled) {
 
 CToolPanel::CToolPanel(bool localTools, int templateWidth, const ActionOf& actionOf, QWidget* parent)
     : QWidget(parent), m_templateWidth(templateWidth) {
-    // The active colours: a panel built before its window is shown would otherwise take the inactive ones.
-    m_background = palette().color(QPalette::Active, QPalette::Base);
-    const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
-    const QColor highlightText = palette().color(QPalette::Active, QPalette::HighlightedText);
-    const QColor windowText = palette().color(QPalette::Active, QPalette::WindowText);
     for (const ToolInfo& tool : ToolCatalogue()) {
         if (tool.local != localTools) {
             continue;
         }
         auto* button = new CPanelButton(QString::fromLatin1(tool.panelText), this);
         button->setObjectName(QString::fromLatin1(tool.panelText));
-        button->SetColour(CFlatButton::BackgroundHover, highlight, false);
-        button->SetColour(CFlatButton::TextHover, highlightText, false);
-        button->SetColour(CFlatButton::BackgroundNormal, kLightBlue, false);
-        button->SetColour(CFlatButton::BackgroundFocus, kLightBlue, false);
-        button->SetColour(CFlatButton::TextNormal, windowText, false);
-        button->SetColour(CFlatButton::TextFocus, windowText, false);
         button->setToolTip(QString::fromLatin1(tool.description));
         // A click shows the page, which takes the focus; the button does not keep it.
         button->setFocusPolicy(Qt::TabFocus);
@@ -60,6 +50,33 @@ CToolPanel::CToolPanel(bool localTools, int templateWidth, const ActionOf& actio
         SetButtonEnabled(button, action != nullptr && action->isEnabled());
         m_buttons.emplace(tool.command, button);
         m_order.push_back(button);
+    }
+    ApplyColours();
+}
+
+// The light blue stays in every palette; the window's text colour goes on it where it reads well there.
+void CToolPanel::ApplyColours() {
+    // The active colours: a panel built before its window is shown would otherwise take the inactive ones.
+    m_background = palette().color(QPalette::Active, QPalette::Base);
+    const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor highlightText = palette().color(QPalette::Active, QPalette::HighlightedText);
+    const QColor text = contrast::TextOn(kLightBlue, palette().color(QPalette::Active, QPalette::WindowText));
+    for (CPanelButton* button : m_order) {
+        button->SetColour(CFlatButton::BackgroundHover, highlight, false);
+        button->SetColour(CFlatButton::TextHover, highlightText, false);
+        button->SetColour(CFlatButton::BackgroundNormal, kLightBlue, false);
+        button->SetColour(CFlatButton::BackgroundFocus, kLightBlue, false);
+        button->SetColour(CFlatButton::TextNormal, text, false);
+        button->SetColour(CFlatButton::TextFocus, text, false);
+        button->update();
+    }
+    update();
+}
+
+void CToolPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        ApplyColours();
     }
 }
 

@@ -32,8 +32,10 @@ protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void ApplyColours();
     int DluX(int units) const;
     int DluY(int units) const;
     void LayOut();

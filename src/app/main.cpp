@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/DesktopPalette.h"
 #include "app/LinkproberApp.h"
 #include "core/LookupPool.h"
 #include "core/ThreadReaper.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     const lp::LookupPool lookups;
     const lp::ThreadReaper reaper;
     QApplication application(argc, argv);
+    desktop::FollowColourScheme();
     CLinkproberApp app;
     if (!app.Start()) {
         return 1;

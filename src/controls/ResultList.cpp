@@ -9,6 +9,7 @@
 namespace {
 
 const QColor kPaleYellow(255, 254, 217);
+const QColor kDisabledText(96, 96, 96);
 // The longest dotted IPv4 address; a longer cell in an address column is an IPv6 address.
 constexpr std::size_t kLongestIpv4 = 15;
 
@@ -19,7 +20,6 @@ QStringList Titles(const std::vector<CResultList::Column>& columns) {
     }
     return titles;
 }
-
 }  // namespace
 
 CResultList::CResultList(const std::vector<Column>& columns, QWidget* parent)
@@ -34,6 +34,10 @@ CResultList::CResultList(const std::vector<Column>& columns, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, kPaleYellow);
+    // The pale yellow is the list's own in every palette, so its text is too: a dark palette's light text
+    // would not read on it.
+    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
     setPalette(colours);
 
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
