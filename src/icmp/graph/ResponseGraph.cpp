@@ -162,18 +162,23 @@ void CResponseGraph::FullRedraw() {
         update();
         return;
     }
-    // Layers of another size would be cut or leave a strip unpainted: they are made afresh.
-    if (m_grid.size() != m_client) {
-        m_grid = QImage(m_client, QImage::Format_RGB32);
-    }
+    // Layers of another size would be cut or leave a strip unpainted: they are made afresh. They hold the
+    // screen's pixels (twice as many each way at 200 %), so labels and line stay sharp at any scale.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(m_client) * ratio).toSize();
+    const auto fresh = [&](QImage& layer) {
+        if (layer.size() != pixels || layer.devicePixelRatio() != ratio) {
+            layer = QImage(pixels, QImage::Format_RGB32);
+            layer.setDevicePixelRatio(ratio);
+        }
+    };
+    fresh(m_grid);
     m_grid.fill(m_background);
     const int digits = std::max(IntegerDigits(m_upper), IntegerDigits(m_lower));
     m_plotLeft = (digits + m_decimals + 4) * kCharWidth;
     DrawGrid(m_grid);
     DrawLabels(m_grid);
-    if (m_plot.size() != m_client) {
-        m_plot = QImage(m_client, QImage::Format_RGB32);
-    }
+    fresh(m_plot);
     m_plot.fill(m_background);
     update();
 }
@@ -224,12 +229,16 @@ void CResponseGraph::DrawStep() {
     }
     const int width = m_plotRight - m_plotLeft;
     const int height = m_plotBottom - m_plotTop;
-    // Shift the plot area's rows left by one step.
-    const int count = std::min(width, m_plot.width() - m_plotLeft - kStepPixels);
-    for (int y = m_plotTop + 1; y <= m_plotTop + height && y < m_plot.height() && count > 0; ++y) {
+    // Shift the plot area's rows left by one step, in the layer's own pixels.
+    const qreal ratio = m_plot.devicePixelRatio();
+    const auto pixel = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
+    const int left = pixel(m_plotLeft);
+    const int step = pixel(kStepPixels);
+    const int count = std::min(pixel(width), m_plot.width() - left - step);
+    for (int y = pixel(m_plotTop + 1); y < pixel(m_plotTop + height + 1) && y < m_plot.height() && count > 0;
+         ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(m_plot.scanLine(y));
-        std::memmove(row + m_plotLeft, row + m_plotLeft + kStepPixels,
-                     static_cast<std::size_t>(count) * sizeof(QRgb));
+        std::memmove(row + left, row + left + step, static_cast<std::size_t>(count) * sizeof(QRgb));
     }
     QPainter painter(&m_plot);
     painter.fillRect(QRect(m_plotRight - kStepPixels, m_plotTop, kStepPixels, height), m_background);
