@@ -20,7 +20,9 @@ test_packages=(
     # printed PDFs are read back
     poppler-utils
     # desktop tools: screenshots, mail hand-off
-    xvfb imagemagick x11-utils xdg-utils
+    xvfb imagemagick x11-utils xdotool xdg-utils
+    # the window on Wayland: Qt's platform plugin and a compositor that runs without a screen
+    qt6-wayland weston
     # namespaces and sysctls for the ICMP, route and ARP tests
     iproute2 procps util-linux
     # peers that the ICMP tools are compared with in the same namespaces
