@@ -3,19 +3,25 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusReply>
 #include <QDBusVariant>
 #include <QToolTip>
 
 #include "controls/Contrast.h"
 
-namespace desktop {
 namespace {
 
 // The portal answers at once or not at all; a start-up never waits on a missing one for long.
 constexpr int kPortalTimeoutMs = 500;
 
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kSettingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
+const QString kColorScheme = QStringLiteral("color-scheme");
+
 }  // namespace
+
+namespace desktop {
 
 Scheme SchemeOfGtkTheme(const QByteArray& theme) {
     if (theme.isEmpty()) {
@@ -30,32 +36,33 @@ Scheme SchemeOfGtkTheme(const QByteArray& theme) {
     return lower.endsWith("-dark") ? Scheme::Dark : Scheme::Light;
 }
 
+Scheme SchemeOfPortalValue(const QVariant& value) {
+    QVariant inner = value;
+    // Read wraps the value in one more variant than SettingChanged does.
+    for (int depth = 0; depth < 2 && inner.canConvert<QDBusVariant>(); ++depth) {
+        inner = inner.value<QDBusVariant>().variant();
+    }
+    bool number = false;
+    const uint scheme = inner.toUInt(&number);
+    if (!number) {
+        return Scheme::Unknown;
+    }
+    return scheme == 1 ? Scheme::Dark : scheme == 2 ? Scheme::Light : Scheme::Unknown;
+}
+
 Scheme PortalScheme() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         return Scheme::Unknown;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
-    call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
-    const QDBusReply<QDBusVariant> reply = bus.call(call, QDBus::Block, kPortalTimeoutMs);
-    if (!reply.isValid()) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface,
+                                                       QStringLiteral("Read"));
+    call << kAppearance << kColorScheme;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kPortalTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return Scheme::Unknown;
     }
-    // Read wraps the value in one more variant.
-    QVariant value = reply.value().variant();
-    if (value.canConvert<QDBusVariant>()) {
-        value = value.value<QDBusVariant>().variant();
-    }
-    switch (value.toUInt()) {
-        case 1:
-            return Scheme::Dark;
-        case 2:
-            return Scheme::Light;
-        default:
-            return Scheme::Unknown;
-    }
+    return SchemeOfPortalValue(reply.arguments().constFirst());
 }
 
 QPalette DarkPalette() {
@@ -90,16 +97,36 @@ QPalette DarkPalette() {
     return palette;
 }
 
-void FollowColourScheme() {
-    Scheme scheme = SchemeOfGtkTheme(qgetenv("GTK_THEME"));
-    if (scheme == Scheme::Unknown) {
-        scheme = PortalScheme();
+}  // namespace desktop
+
+CColourSchemeFollower::CColourSchemeFollower(QObject* parent)
+    : QObject(parent), m_chosen(QApplication::palette()) {
+    using desktop::Scheme;
+    // GTK_THEME overrides the desktop for this program alone, as it does for GTK's own.
+    const Scheme forced = desktop::SchemeOfGtkTheme(qgetenv("GTK_THEME"));
+    if (forced != Scheme::Unknown) {
+        Apply(forced);
+        return;
     }
-    if (scheme == Scheme::Dark && !contrast::IsDark(QApplication::palette())) {
-        const QPalette dark = DarkPalette();
-        QApplication::setPalette(dark);
-        QToolTip::setPalette(dark);
+    Apply(desktop::PortalScheme());
+    QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kSettingsInterface,
+                                          QStringLiteral("SettingChanged"), this,
+                                          SLOT(OnSettingChanged(QString, QString, QDBusVariant)));
+}
+
+void CColourSchemeFollower::OnSettingChanged(const QString& group, const QString& key,
+                                             const QDBusVariant& value) {
+    if (group == kAppearance && key == kColorScheme) {
+        Apply(desktop::SchemeOfPortalValue(value.variant()));
     }
 }
 
-}  // namespace desktop
+void CColourSchemeFollower::Apply(desktop::Scheme scheme) {
+    const bool dark = scheme == desktop::Scheme::Dark && !contrast::IsDark(m_chosen);
+    const QPalette palette = dark ? desktop::DarkPalette() : m_chosen;
+    if (scheme != m_scheme && (dark || m_scheme == desktop::Scheme::Dark)) {
+        QApplication::setPalette(palette);
+        QToolTip::setPalette(palette);
+    }
+    m_scheme = scheme;
+}

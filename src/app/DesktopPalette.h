@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QPalette>
+
+class QDBusVariant;
 
 // Follows the desktop's light or dark preference. A platform theme that brings its own palette (Plasma,
 // qt6ct) is followed by Qt itself; where Qt's theme gives only its light default (GNOME, Xfce), the
@@ -18,7 +21,25 @@ Scheme PortalScheme();
 // A dark palette for the Fusion style, with the same roles as its light one.
 QPalette DarkPalette();
 
-// Puts the dark palette in place when the desktop prefers dark and the palette Qt chose is light.
-void FollowColourScheme();
+// The scheme in a value of the portal's "color-scheme" (one or two variants deep).
+Scheme SchemeOfPortalValue(const QVariant& value);
 
 }  // namespace desktop
+
+// Puts the dark palette in place while the desktop prefers dark and the palette Qt chose is light, and
+// the chosen one back when the desktop turns light again (the portal tells of each change).
+class CColourSchemeFollower final : public QObject {
+    Q_OBJECT
+public:
+    explicit CColourSchemeFollower(QObject* parent = nullptr);
+    desktop::Scheme Applied() const { return m_scheme; }
+
+private slots:
+    void OnSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+
+private:
+    void Apply(desktop::Scheme scheme);
+
+    QPalette m_chosen;
+    desktop::Scheme m_scheme = desktop::Scheme::Unknown;
+};

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     const lp::LookupPool lookups;
     const lp::ThreadReaper reaper;
     QApplication application(argc, argv);
-    desktop::FollowColourScheme();
+    const CColourSchemeFollower colours;
     CLinkproberApp app;
     if (!app.Start()) {
         return 1;

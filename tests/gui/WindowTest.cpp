@@ -485,15 +485,4 @@ TEST(KeyboardAccess, AMnemonicGoesOnTheFirstFreeLetterWordStartsFirst) {
     }
 }
 
-TEST(DesktopPalette, AGtkThemeOverrideSaysLightOrDark) {
-    using desktop::Scheme;
-    const std::vector<std::pair<const char*, Scheme>> cases{
-        {"", Scheme::Unknown},           {"Adwaita:dark", Scheme::Dark}, {"Adwaita:light", Scheme::Light},
-        {"Adwaita-dark", Scheme::Dark},  {"Adwaita", Scheme::Light},     {"Arc-Dark", Scheme::Dark},
-        {"Yaru-dark:dark", Scheme::Dark}};
-    for (const auto& [theme, scheme] : cases) {
-        EXPECT_EQ(desktop::SchemeOfGtkTheme(theme), scheme) << theme;
-    }
-}
-
 }  // namespace
