@@ -49,8 +49,10 @@ bool CLinkproberApp::Start() {
     // The desktop entry's name: Wayland compositors and task bars match the window to its entry by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.marrowcove.Linkprober"));
     m_frame = std::make_unique<CMainFrame>(*m_appSettings);
-    m_frame->show();
+    // Before the first show, which on Wayland waits for the compositor: a logout meanwhile still closes
+    // the window the normal way.
     CloseOnTerminateSignal();
+    m_frame->show();
     m_frame->ShowSettingsDamage();
     return true;
 }

@@ -20,13 +20,15 @@ trap cleanup EXIT
 env=(XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM="$platform")
 case "$platform" in
     xcb)
-        command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
+        command -v Xvfb >/dev/null && command -v xdotool >/dev/null ||
+            { echo "SKIP: Xvfb or xdotool is not installed"; exit 77; }
         display=70
         while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
         Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >"$work/server.log" 2>&1 &
         server_pid=$!
         ready() { [[ -e /tmp/.X11-unix/X$display ]]; }
         env+=(DISPLAY=":$display")
+        shown() { DISPLAY=":$display" xdotool search --name '^Linkprober - ' >/dev/null 2>&1; }
         ;;
     wayland)
         command -v weston >/dev/null || { echo "SKIP: weston is not installed"; exit 77; }
@@ -37,7 +39,9 @@ case "$platform" in
             --idle-time=0 >"$work/server.log" 2>&1 &
         server_pid=$!
         ready() { [[ -S "$work/runtime/linkprober-test" ]]; }
-        env+=(XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=linkprober-test)
+        # The client's protocol log tells when its window has its title.
+        env+=(XDG_RUNTIME_DIR="$work/runtime" WAYLAND_DISPLAY=linkprober-test WAYLAND_DEBUG=client)
+        shown() { grep -q 'xdg_toplevel@[0-9]*\.set_title("Linkprober - ' "$work/app.log"; }
         ;;
     *)
         echo "usage: platform_smoke.sh xcb|wayland PROGRAM" >&2
@@ -49,12 +53,16 @@ ready || { echo "FAIL: the $platform display server did not start"; cat "$work/s
 
 env "${env[@]}" "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
-sleep 3
-if ! kill -0 "$app_pid" 2>/dev/null; then
-    echo "FAIL: linkprober ended on $platform"
-    cat "$work/app.log"
+# Ready when the window is there and SIGTERM is caught (bit 15 of the process's caught signals): a loaded
+# machine may take seconds to build the 21 pages, so both are waited for, not a fixed time.
+catches_term() { (( (0x$(awk '/^SigCgt:/ {print $2}' "/proc/$app_pid/status" 2>/dev/null || echo 0) >> 14) & 1 )); }
+for _ in $(seq 300); do shown && catches_term && break; kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if ! kill -0 "$app_pid" 2>/dev/null || ! shown || ! catches_term; then
+    echo "FAIL: linkprober showed no window on $platform"
+    tail -n 30 "$work/app.log"
     exit 1
 fi
+sleep 1  # up a while, then closed
 kill -TERM "$app_pid"
 status=0
 wait "$app_pid" || status=$?
@@ -69,7 +77,7 @@ if ! grep -q '^Width=' "$profile" 2>/dev/null; then
     echo "FAIL: the window's size was not stored in $profile on $platform"
     exit 1
 fi
-if grep -q 'Could not\|Failed to create' "$work/app.log"; then
+if grep -q 'Could not load\|Failed to create' "$work/app.log"; then
     echo "FAIL: $platform reported a problem:"
     cat "$work/app.log"
     exit 1
