@@ -139,6 +139,10 @@ def parse_help(text):
         elif last == "item" and indent > 2:
             name, summary = help_.blocks[-1][1]
             help_.blocks[-1] = ("item", (name, summary + " " + body))
+        elif not indent and body.startswith("Example:"):
+            help_.blocks.append(("heading", "Example"))
+            help_.blocks.append(("example", body[len("Example:"):].strip()))
+            last = None
         elif indent:
             help_.blocks.append(("example", body))
             last = "example"

@@ -74,6 +74,10 @@ for tool in "${tools[@]}"; do
     usage=$(sed -n 's/^Usage: //p' <<<"$help" | head -1 | squeeze)
     [[ ${page_text[linkprober-cli]} == *"$usage"* ]] || fail "linkprober-cli.1 lacks the usage of $tool: $usage"
     [[ ${page_text[linkprober]} == *"linkprober-cli $tool)"* ]] || fail "linkprober.1 does not list $tool"
+    # Each tool shows its structured output by an example that --help gives too.
+    example=$(sed -n 's/^Example: //p' <<<"$help" | squeeze)
+    [[ $example == "linkprober-cli $tool "*"--format "* ]] || fail "$tool --help gives no --format example"
+    [[ ${page_text[linkprober-cli]} == *"Example $example"* ]] || fail "linkprober-cli.1 lacks the example of $tool"
 done
 
 # --- bash completion, through bash-completion's loader as an interactive shell has it ------------------

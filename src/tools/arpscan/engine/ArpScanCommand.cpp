@@ -116,7 +116,8 @@ const cli::Command& CliCommand() {
         "  --best-interface   also the interface the system would send by\n"
         "  --best-route       also the route it would take\n"
         "Rows: one a section (ARP Response or Neighbor Discovery Response, Best Interface, Best Route), its\n"
-        "lines as fields.",
+        "lines as fields.\n"
+        "Example: linkprober-cli arpscan --format json 192.0.2.1",
         &Run};
     return command;
 }

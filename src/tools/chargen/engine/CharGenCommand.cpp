@@ -112,7 +112,8 @@ const cli::Command& CliCommand() {
         "  --seconds N     how long to receive, 1 to 86400 seconds (default 5)\n"
         "  --timeout S     the whole run, in seconds (default: none, --seconds bounds it)\n"
         "  --live          print a row each second as the stream goes\n"
-        "Rows: one a second: the bytes of that second, their rate and the total so far.",
+        "Rows: one a second: the bytes of that second, their rate and the total so far.\n"
+        "Example: linkprober-cli chargen --seconds 5 --format json 192.0.2.19",
         &RunCommand};
     return command;
 }

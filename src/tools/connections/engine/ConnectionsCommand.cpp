@@ -72,7 +72,8 @@ const cli::Command& CliCommand() {
         "[--tcp|--udp]\n"
         "  --tcp, --udp    one protocol's sockets only (default: both)\n"
         "  -4, -6          one family's sockets only (default: IPv4, then IPv6)\n"
-        "Rows: protocol, family, localAddress, localPort, local, remoteAddress, remotePort, remote, state.",
+        "Rows: protocol, family, localAddress, localPort, local, remoteAddress, remotePort, remote, state.\n"
+        "Example: linkprober-cli connections --tcp --format csv",
         &Run};
     return command;
 }

@@ -62,7 +62,8 @@ const cli::Command& CliCommand() {
         "[--udp] HOST\n"
         "  --udp           ask with a datagram and wait 5 s for the answer (default: TCP)\n"
         "  --timeout S     the whole run, in seconds (default 60)\n"
-        "Rows: one, the server's text.",
+        "Rows: one, the server's text.\n"
+        "Example: linkprober-cli daytime --format json 192.0.2.13",
         &Run};
     return command;
 }

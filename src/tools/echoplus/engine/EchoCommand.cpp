@@ -104,7 +104,8 @@ const cli::Command& CliCommand() {
         "  --timeout S     the whole run, in seconds (default 60; the answer is awaited until 0.5 s pass\n"
         "                  quietly, 5 s at most)\n"
         "  --live          print each read as it comes\n"
-        "Rows: the reads of what came back.",
+        "Rows: the reads of what came back.\n"
+        "Example: linkprober-cli echo --format json 192.0.2.7 hello",
         &RunCommand};
     return command;
 }

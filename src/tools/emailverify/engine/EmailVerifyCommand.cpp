@@ -110,7 +110,8 @@ const cli::Command& CliCommand() {
         "  --verbose       the SMTP dialogue too\n"
         "  --vrfy          ask with VRFY before RCPT TO (default: RCPT TO only)\n"
         "  --timeout S     the whole run, in seconds (default 60)\n"
-        "Rows: the lines of the result text.",
+        "Rows: the lines of the result text.\n"
+        "Example: linkprober-cli emailverify --format json jane@example.com",
         &Run};
     return command;
 }

@@ -40,7 +40,8 @@ const cli::Command& CliCommand() {
                                       "Finger: what a finger server tells about a user or its users",
                                       "USER@HOST | HOST | USER@\n"
                                       "  --timeout S     the whole run, in seconds (default 60)\n"
-                                      "Rows: the lines of the answer.",
+                                      "Rows: the lines of the answer.\n"
+                                      "Example: linkprober-cli finger --format json jane@192.0.2.79",
                                       &Run};
     return command;
 }

@@ -100,7 +100,10 @@ const cli::Command& CliCommand() {
     static const cli::Command command{
         "namescan", "Name Scan: the host name of every address of a range, by the system's reverse lookup",
         "[--parallel N] START END | CIDR\n"
-        "  a range of at most 65536 addresses: START END, or a block such as 198.51.100.16/28",
+        "  a range of at most 65536 addresses: START END, or a block such as 198.51.100.16/28\n"
+        "  --parallel N   reverse lookups at once, 1 to 256 (default 16)\n"
+        "Rows: number, address, and name (null where the address has none).\n"
+        "Example: linkprober-cli namescan --format csv 198.51.100.0/28",
         &Run};
     return command;
 }

@@ -70,7 +70,8 @@ const cli::Command& CliCommand() {
         "netipinfo", "NetIP Infomation: this computer's adapters, interfaces, parameters and ARP table",
         "[--adapters] [--interfaces] [--params] [--sockets] [--arp]\n"
         "  --adapters ... --arp   the sections to print (default: all of them)\n"
-        "Rows: one a line of the report: section, adapter (in the adapter section), line.",
+        "Rows: one a line of the report: section, adapter (in the adapter section), line.\n"
+        "Example: linkprober-cli netipinfo --adapters --format json",
         &Run};
     return command;
 }

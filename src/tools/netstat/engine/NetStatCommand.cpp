@@ -134,7 +134,8 @@ const cli::Command& CliCommand() {
         "[--groups tcp,udp,icmp,ip,if]\n"
         "  --groups LIST   the groups to print (default: all); ip, icmp and udp bring their IPv6 groups too\n"
         "Rows: one a counter: group, interface (of the interface group), counter, and value or sent and\n"
-        "received.",
+        "received.\n"
+        "Example: linkprober-cli netstat --groups tcp,udp --format json",
         &Run};
     return command;
 }

@@ -161,7 +161,8 @@ const cli::Command& CliCommand() {
         "  --verbose       the header, the question and each record's data\n"
         "  --timeout S     the whole run, in seconds (default: none; a query has its own waits)\n"
         "Rows: the records of the answer, authority and additional sections; with type 0 the lines of\n"
-        "the host entry.",
+        "the host entry.\n"
+        "Example: linkprober-cli nslookup --type MX --format json example.com",
         &Run};
     return command;
 }

@@ -170,7 +170,8 @@ const cli::Command& CliCommand() {
         "  -W SECONDS        the same in seconds\n"
         "  --lookup          show the name of the responding host\n"
         "  -4, -6            a name's IPv4 or IPv6 address (default: IPv4, IPv6 when it has no IPv4)\n"
-        "  HOST              a name, an IPv4 address or an IPv6 address (2001:db8::1, [2001:db8::1])",
+        "  HOST              a name, an IPv4 address or an IPv6 address (2001:db8::1, [2001:db8::1])\n"
+        "Example: linkprober-cli ping -c 4 --format json 192.0.2.1",
         &RunCommand};
     return command;
 }

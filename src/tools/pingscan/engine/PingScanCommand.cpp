@@ -139,7 +139,14 @@ const cli::Command& CliCommand() {
     static const cli::Command command{
         "pingscan", "Ping Scan: one echo request to each address of a range",
         "[--timeout MS] [--delay MS] [--size N] [--lookup] [--parallel N] START [END] | CIDR\n"
-        "  a range of at most 65536 addresses: START END, or a block such as 198.51.100.16/28",
+        "  a range of at most 65536 addresses: START END, or a block such as 198.51.100.16/28\n"
+        "  --timeout MS   how long to wait for each answer, 1 to 32000 (default 1000)\n"
+        "  --delay MS     pause between requests, 0 to 32000 (default 1000)\n"
+        "  --size N       payload size, 0 to 4096 (default 32)\n"
+        "  --lookup       show the name of each address\n"
+        "  --parallel N   requests in flight at once, 1 to 256 (default 32)\n"
+        "Rows: number, address, name, replied, time_ms and from (null without a reply).\n"
+        "Example: linkprober-cli pingscan --live --format csv 198.51.100.0/24",
         &Run};
     return command;
 }

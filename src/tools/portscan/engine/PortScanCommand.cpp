@@ -168,7 +168,8 @@ const cli::Command& CliCommand() {
         "  --ports      the ports to probe (default 1-1000)\n"
         "  --timeout    TCP: seconds a port may take to connect and answer, 0 for no limit (default 5)\n"
         "  --response   list the first text each open port sends\n"
-        "  --parallel   probes in flight at once, 1 to 256 (default 64)",
+        "  --parallel   probes in flight at once, 1 to 256 (default 64)\n"
+        "Example: linkprober-cli portscan --ports 20-25 --format json 192.0.2.10",
         &Run};
     return command;
 }

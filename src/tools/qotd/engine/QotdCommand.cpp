@@ -39,7 +39,8 @@ const cli::Command& CliCommand() {
     static const cli::Command command{"qotd", "Quote of the Day: the quotation a host's quote service sends",
                                       "HOST\n"
                                       "  --timeout S     the whole run, in seconds (default 60)\n"
-                                      "Rows: the lines of the quotation.",
+                                      "Rows: the lines of the quotation.\n"
+                                      "Example: linkprober-cli qotd --format json 192.0.2.17",
                                       &Run};
     return command;
 }

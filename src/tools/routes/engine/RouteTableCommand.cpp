@@ -68,7 +68,8 @@ const cli::Command& CliCommand() {
         "\n"
         "  -4, -6          one family's routes only (default: IPv4, then IPv6)\n"
         "Rows: the interfaces (list, address, description), then the routes (list, family, destination,\n"
-        "netmask, prefixLength, gateway, interface, metric).",
+        "netmask, prefixLength, gateway, interface, metric).\n"
+        "Example: linkprober-cli routes -6 --format json",
         &Run};
     return command;
 }

@@ -141,7 +141,13 @@ const cli::Command& CliCommand() {
         "Service Scan: which of SMTP, POP3, HTTP and Echo answers on one TCP port of every address of a "
         "range",
         "[--port N] [--service SMTP|POP3|HTML|Echo] [--lookup] [--parallel N] START [END] | CIDR\n"
-        "  a range of at most 65536 addresses: START END, or a block such as 198.51.100.16/28",
+        "  a range of at most 65536 addresses: START END, or a block such as 198.51.100.16/28\n"
+        "  --port N       the TCP port tried on every address (default 80)\n"
+        "  --service S    one service only: SMTP, POP3, HTML or Echo (default: each in turn)\n"
+        "  --lookup       show the name of each address\n"
+        "  --parallel N   addresses at once, 1 to 256 (default 16)\n"
+        "Rows: address, host_name, service and log, one a service recognised.\n"
+        "Example: linkprober-cli servicescan --service SMTP --port 25 --format csv 198.51.100.0/28",
         &Run};
     return command;
 }

@@ -131,7 +131,8 @@ const cli::Command& CliCommand() {
         "  --timeout S          the whole run, in seconds (default: none; a transfer that stalls 60 s\n"
         "                       ends by itself)\n"
         "  --live               print each object as it is timed\n"
-        "Rows: the document and each object it refers to, with its time and size.",
+        "Rows: the document and each object it refers to, with its time and size.\n"
+        "Example: linkprober-cli throughput --format json http://192.0.2.80/",
         &Run};
     return command;
 }

@@ -93,7 +93,8 @@ const cli::Command& CliCommand() {
         "  --protocol P    sntp (RFC 4330, port 123; the default), or udp or tcp (RFC 868, port 37); an\n"
         "                  answer is awaited 10 s\n"
         "  --timeout S     the whole run, in seconds (default 60)\n"
-        "Rows: one, the server's time beside this computer's.",
+        "Rows: one, the server's time beside this computer's.\n"
+        "Example: linkprober-cli time --protocol sntp --format json 192.0.2.123",
         &Run};
     return command;
 }

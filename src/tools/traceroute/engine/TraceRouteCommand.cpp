@@ -174,7 +174,8 @@ const cli::Command& CliCommand() {
         "  --size N          payload size, 0 to 4096 (default 32)\n"
         "  --lookup          show the name of each answering router\n"
         "  -4, -6            a name's IPv4 or IPv6 address (default: IPv4, IPv6 when it has no IPv4)\n"
-        "  HOST              a name, an IPv4 address or an IPv6 address (2001:db8::1, [2001:db8::1])",
+        "  HOST              a name, an IPv4 address or an IPv6 address (2001:db8::1, [2001:db8::1])\n"
+        "Example: linkprober-cli traceroute -m 20 --format csv 2001:db8::1",
         &Run};
     return command;
 }

@@ -45,7 +45,8 @@ const cli::Command& CliCommand() {
                                       "[--server HOST] QUERY\n"
                                       "  --server HOST   the whois server (default whois.internic.net)\n"
                                       "  --timeout S     the whole run, in seconds (default 60)\n"
-                                      "Rows: the lines of the answer.",
+                                      "Rows: the lines of the answer.\n"
+                                      "Example: linkprober-cli whois --format json example.com",
                                       &Run};
     return command;
 }
