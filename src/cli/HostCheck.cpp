@@ -4,21 +4,14 @@
 #include <ostream>
 #include <string>
 
+#include "cli/RangeOperands.h"
 #include "core/HostText.h"
 #include "core/Messages.h"
 
 namespace lp::cli {
 
 FamilyPreference FamilyOf(const Io& io) {
-    switch (io.options.family) {
-        case Family::V4:
-            return FamilyPreference::V4Only;
-        case Family::V6:
-            return FamilyPreference::V6Only;
-        case Family::Any:
-            break;
-    }
-    return FamilyPreference::Any;
+    return Preference(io.options.family);
 }
 
 bool CheckHost(Io& io, std::string_view host, bool acceptsV6, const char* invalidText) {
