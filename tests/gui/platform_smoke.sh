@@ -22,12 +22,11 @@ case "$platform" in
     xcb)
         command -v Xvfb >/dev/null && command -v xdotool >/dev/null ||
             { echo "SKIP: Xvfb or xdotool is not installed"; exit 77; }
-        display=70
-        while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-        Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >"$work/server.log" 2>&1 &
+        # Xvfb picks a free display and writes its number once it takes connections (its socket file
+        # appears before that, and another server may hold a number whose file is gone).
+        Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/server.log" 2>&1 &
         server_pid=$!
-        ready() { [[ -e /tmp/.X11-unix/X$display ]]; }
-        env+=(DISPLAY=":$display")
+        ready() { [[ -s "$work/display" ]] && display=$(tr -dc 0-9 <"$work/display") && [[ -n $display ]]; }
         shown() { DISPLAY=":$display" xdotool search --name '^Linkprober - ' >/dev/null 2>&1; }
         ;;
     wayland)
@@ -51,6 +50,7 @@ esac
 for _ in $(seq 100); do ready && break; sleep 0.05; done
 ready || { echo "FAIL: the $platform display server did not start"; cat "$work/server.log"; exit 1; }
 
+[[ $platform != xcb ]] || env+=(DISPLAY=":$display")
 env "${env[@]}" "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 # Ready when the window is there and SIGTERM is caught (bit 15 of the process's caught signals): a loaded
