@@ -98,9 +98,9 @@ def usage_options(usage):
     return options
 
 
-def parse_option_spec(spec, text):
+def parse_option_form(form, text):
     names, metavar = [], []
-    for token in re.split(r"[,\s]+", spec.strip()):
+    for token in re.split(r"[,\s]+", form.strip()):
         name = token.split("=", 1)[0]
         if OPTION_NAME.match(name):
             names.append(name)
@@ -128,8 +128,8 @@ def parse_help(text):
         elif last == "usage" and body.startswith(PROGRAM + " "):
             help_.blocks.append(("usage", body))
         elif indent and OPTION_LINE.match(line) and body.startswith("-"):
-            spec, desc = OPTION_LINE.match(line).groups()
-            help_.blocks.append(("option", parse_option_spec(spec, desc)))
+            form, desc = OPTION_LINE.match(line).groups()
+            help_.blocks.append(("option", parse_option_form(form, desc)))
             last = "option"
         elif last == "option" and indent > 2:
             help_.blocks[-1][1].text = (help_.blocks[-1][1].text + " " + body).strip()

@@ -87,8 +87,8 @@ cat >"$dest/complete.bash" <<'SCRIPT'
 export XDG_DATA_DIRS=$1
 source /usr/share/bash-completion/bash_completion
 _completion_loader linkprober-cli
-spec=$(complete -p linkprober-cli) || exit 1
-function=$(sed -n 's/.*-F \([^ ]*\) .*/\1/p' <<<"$spec")
+registered=$(complete -p linkprober-cli) || exit 1
+function=$(sed -n 's/.*-F \([^ ]*\) .*/\1/p' <<<"$registered")
 shift
 for line in "$@"; do
     read -r -a COMP_WORDS <<<"$line"
