@@ -294,5 +294,39 @@ TEST_F(LocalNetTest, NetIpInformationOfTheNamespace) {
     EXPECT_EQ(netipinfo::Format({}, netipinfo::ReadSnapshot({}, paths)), "");
 }
 
+// -4 and -6: the adapter keeps only that family's addresses; the ARP table and gateways are IPv4's.
+TEST_F(LocalNetTest, NetIpInformationOfOneFamily) {
+    ASSERT_TRUE(Query("192.0.2.2", false, false).answered);
+    const netipinfo::Sections all{true, true, true, true, true};
+    std::string v4;
+    std::string v6;
+    {
+        const test::NetNamespaceScope scope(g_network->client);
+        const netipinfo::Snapshot snapshot = netipinfo::ReadSnapshot(all);
+        v4 = netipinfo::Format(all, snapshot, {true, false});
+        v6 = netipinfo::Format(all, snapshot, {false, true});
+    }
+    const struct {
+        const std::string& text;
+        const char* piece;
+        bool shown;
+    } cases[] = {
+        {v4, "IP Address: 192.0.2.1\r\nCurrent IP Mask: 255.255.255.0\r\n\r\nIP Address List:\r\n", true},
+        {v4, "Gateway List:\r\n\t192.0.2.2\r\nDynamic", true},
+        {v4, "***** Local ARP Table *****", true},
+        {v4, "IPv6 Address List:", false},
+        {v6, "DHCP: Disabled\r\n\r\nIPv6 Address List:\r\n\tAddress: 2001:db8:20::1\tPrefix Length: 64",
+         true},
+        {v6, "\tScope: Link\r\nDynamic Host Configuration Protocol (DHCP) Server List:", true},
+        {v6, "***** Interface Information *****", true},
+        {v6, "192.0.2.1", false},
+        {v6, "Gateway List:", false},
+        {v6, "***** Local ARP Table *****", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.text.find(c.piece) != std::string::npos, c.shown) << c.piece << "\nin:\n" << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace lp::arpscan

@@ -565,6 +565,18 @@ TEST_F(LocalTools, NetworkStatisticsAsJsonAndCsvKeepTheirNumbers) {
     EXPECT_EQ(
         JsonQuery(run.out, "sorted(set(r['interface'] for r in d['rows'] if r['group'] == 'Interface'))"),
         "['a0', 'lo']");
+    // One family: the other's IP, ICMP and UDP groups go; TCP and the interfaces count both, so stay.
+    const struct {
+        const char* family;
+        const char* groups;
+    } families[] = {{"-4", "['TCP', 'UDP', 'ICMP', 'IP', 'Interface']"},
+                    {"-6", "['TCP', 'Interface', 'IPv6', 'ICMPv6', 'UDPv6']"}};
+    for (const auto& [family, groups] : families) {
+        const CliRun one = Cli({"netstat", "--format", "json", family});
+        ASSERT_EQ(one.exitCode, 0) << one.err;
+        EXPECT_EQ(JsonQuery(one.out, "[g for g in dict.fromkeys(r['group'] for r in d['rows'])]"), groups)
+            << family;
+    }
     const CliRun csv = Cli({"netstat", "--format", "csv", "--groups", "tcp"});
     ASSERT_EQ(csv.exitCode, 0) << csv.err;
     EXPECT_EQ(CsvQuery(csv.out, "header"), "['group', 'counter', 'value']");

@@ -5,6 +5,7 @@
 #include "cli/CliArgs.h"
 #include "mib/MibMessages.h"
 #include "tools/common/CommandRun.h"
+#include "tools/common/LocalFamilies.h"
 #include "tools/connections/engine/ConnectionsText.h"
 
 namespace lp::connections {
@@ -32,10 +33,6 @@ cli::Fields Fields(const Record& record) {
             {"state", record.tcp ? cli::Value(row[3]) : cli::Value()}};
 }
 
-mib::Families FamiliesOf(cli::Family family) {
-    return {family != cli::Family::V6, family != cli::Family::V4};
-}
-
 int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& cancel) {
     cli::Args args({}, {"tcp", "udp"});
     if (!args.Parse(argv) || !args.Operands().empty() || (args.Has("tcp") && args.Has("udp"))) {
@@ -45,13 +42,10 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     Options options;
     options.protocol = args.Has("tcp") ? Protocol::Tcp : args.Has("udp") ? Protocol::Udp : Protocol::Both;
     options.families = FamiliesOf(io.options.family);
-    cli::Result result =
-        NewResult("connections", {{"protocol", std::string(args.Has("tcp")   ? "tcp"
-                                                           : args.Has("udp") ? "udp"
-                                                                             : "both")},
-                                  {"family", std::string(io.options.family == cli::Family::V4   ? "ipv4"
-                                                         : io.options.family == cli::Family::V6 ? "ipv6"
-                                                                                                : "both")}});
+    cli::Result result = NewResult("connections", {{"protocol", std::string(args.Has("tcp")   ? "tcp"
+                                                                            : args.Has("udp") ? "udp"
+                                                                                              : "both")},
+                                                   {"family", std::string(FamiliesInput(options.families))}});
     std::vector<ListRow> rows;
     Events events{{}, [&rows](ListRow&& row) { rows.push_back(std::move(row)); }};
     events.record = [&result](const Record& record) { result.rows.push_back(Fields(record)); };

@@ -4,6 +4,7 @@
 
 #include "cli/CliArgs.h"
 #include "tools/common/CommandRun.h"
+#include "tools/common/LocalFamilies.h"
 #include "tools/netipinfo/engine/NetIpInfoEngine.h"
 
 namespace lp::netipinfo {
@@ -53,12 +54,14 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken&) {
         !sections.arp) {
         sections = {true, true, true, true, true};
     }
+    const mib::Families families = FamiliesOf(io.options.family);
     cli::Result result = NewResult("netipinfo", {{"adapters", sections.adapters},
                                                  {"interfaces", sections.interfaces},
                                                  {"params", sections.parameters},
                                                  {"sockets", sections.sockets},
-                                                 {"arp", sections.arp}});
-    const std::string text = Format(sections, ReadSnapshot(sections));
+                                                 {"arp", sections.arp},
+                                                 {"family", std::string(FamiliesInput(families))}});
+    const std::string text = Format(sections, ReadSnapshot(sections), families);
     result.rows = LineRows(text);
     return EndRun(io, result, Report(text), "");
 }
@@ -70,6 +73,8 @@ const cli::Command& CliCommand() {
         "netipinfo", "NetIP Infomation: this computer's adapters, interfaces, parameters and ARP table",
         "[--adapters] [--interfaces] [--params] [--sockets] [--arp]\n"
         "  --adapters ... --arp   the sections to print (default: all of them)\n"
+        "  -4, -6                 one family's adapter addresses only (-4 also gateways; the ARP table\n"
+        "                         is IPv4's: -6 leaves it out)\n"
         "Rows: one a line of the report: section, adapter (in the adapter section), line.\n"
         "Example: linkprober-cli netipinfo --adapters --format json",
         &Run};

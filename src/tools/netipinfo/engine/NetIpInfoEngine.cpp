@@ -121,7 +121,35 @@ void AppendIpv6Addresses(std::string& text, const mib::Link& link, const Snapsho
     }
 }
 
-void AppendAdapter(std::string& text, const mib::Link& link, const Snapshot& snapshot) {
+void AppendIpv4Addresses(std::string& text, const std::vector<const mib::InterfaceAddress*>& addresses) {
+    AppendLine(text, "IP Address List:");
+    for (const mib::InterfaceAddress* address : addresses) {
+        AppendLine(text,
+                   FormatMessage("\tAddress: %1!s!\tMask: %2!s!",
+                                 {ToDotted(address->address), ToDotted(MaskOf(address->prefixLength))}));
+    }
+    if (addresses.empty()) {
+        AppendLine(text, "\tAddress: (none)\tMask: (none)");
+    }
+}
+
+void AppendGateways(std::string& text, const mib::Link& link, const Snapshot& snapshot) {
+    AppendLine(text, "Gateway List:");
+    bool gateway = false;
+    for (const mib::Route& route : snapshot.routes) {
+        if (route.ifIndex == link.index && route.prefixLength == 0 && route.gateway != 0 &&
+            route.table == RT_TABLE_MAIN) {
+            AppendLine(text, "\t" + ToDotted(route.gateway));
+            gateway = true;
+        }
+    }
+    if (!gateway) {
+        AppendLine(text, "\t(none)");
+    }
+}
+
+void AppendAdapter(std::string& text, const mib::Link& link, const Snapshot& snapshot,
+                   mib::Families families) {
     std::vector<const mib::InterfaceAddress*> addresses;
     bool leased = false;
     for (const mib::InterfaceAddress& address : snapshot.addresses) {
@@ -135,33 +163,20 @@ void AppendAdapter(std::string& text, const mib::Link& link, const Snapshot& sna
     AppendLine(text, FormatMessage("Address: %1!s!", {OrNone(arpscan::PhysicalText(row.physical))}));
     AppendLine(text, arpscan::TypeText(row.type));
     AppendLine(text, FormatMessage("DHCP: %1!s!", {Flag(leased)}));
-    if (!addresses.empty()) {
+    if (!addresses.empty() && families.v4) {
         AppendLine(text, FormatMessage("IP Address: %1!s!", {ToDotted(addresses.front()->address)}));
         AppendLine(text, FormatMessage("Current IP Mask: %1!s!",
                                        {ToDotted(MaskOf(addresses.front()->prefixLength))}));
     }
     AppendLine(text, "");
-    AppendLine(text, "IP Address List:");
-    for (const mib::InterfaceAddress* address : addresses) {
-        AppendLine(text,
-                   FormatMessage("\tAddress: %1!s!\tMask: %2!s!",
-                                 {ToDotted(address->address), ToDotted(MaskOf(address->prefixLength))}));
+    if (families.v4) {
+        AppendIpv4Addresses(text, addresses);
     }
-    if (addresses.empty()) {
-        AppendLine(text, "\tAddress: (none)\tMask: (none)");
+    if (families.v6) {
+        AppendIpv6Addresses(text, link, snapshot);
     }
-    AppendIpv6Addresses(text, link, snapshot);
-    AppendLine(text, "Gateway List:");
-    bool gateway = false;
-    for (const mib::Route& route : snapshot.routes) {
-        if (route.ifIndex == link.index && route.prefixLength == 0 && route.gateway != 0 &&
-            route.table == RT_TABLE_MAIN) {
-            AppendLine(text, "\t" + ToDotted(route.gateway));
-            gateway = true;
-        }
-    }
-    if (!gateway) {
-        AppendLine(text, "\t(none)");
+    if (families.v4) {
+        AppendGateways(text, link, snapshot);
     }
     AppendLine(text, "Dynamic Host Configuration Protocol (DHCP) Server List:");
     const auto server = snapshot.dhcpServers.find(link.index);
@@ -170,7 +185,7 @@ void AppendAdapter(std::string& text, const mib::Link& link, const Snapshot& sna
     AppendLine(text, "Does not use  Windows Internet Name Service  (WINS)");
 }
 
-void AppendAdapters(std::string& text, const Snapshot& snapshot) {
+void AppendAdapters(std::string& text, const Snapshot& snapshot, mib::Families families) {
     AppendHeading(text, "***** Adapter Information *****");
     if (snapshot.linksError != 0) {
         AppendLine(text, Failure("GetAdaptersInfo", snapshot.linksError));
@@ -179,7 +194,7 @@ void AppendAdapters(std::string& text, const Snapshot& snapshot) {
     for (const mib::Link& link : snapshot.links) {
         // The adapters are the machine's network cards and their kin: the loopback is no adapter.
         if (link.type != ARPHRD_LOOPBACK) {
-            AppendAdapter(text, link, snapshot);
+            AppendAdapter(text, link, snapshot, families);
         }
     }
 }
@@ -300,10 +315,10 @@ Snapshot ReadSnapshot(const Sections& sections, const DnsPaths& paths) {
     return snapshot;
 }
 
-std::string Format(const Sections& sections, const Snapshot& snapshot) {
+std::string Format(const Sections& sections, const Snapshot& snapshot, mib::Families families) {
     std::string text;
     if (sections.adapters) {
-        AppendAdapters(text, snapshot);
+        AppendAdapters(text, snapshot, families);
     }
     if (sections.interfaces) {
         AppendInterfaces(text, snapshot);
@@ -314,7 +329,7 @@ std::string Format(const Sections& sections, const Snapshot& snapshot) {
     if (sections.sockets) {
         AppendSockets(text, snapshot.kernelRelease);
     }
-    if (sections.arp) {
+    if (sections.arp && families.v4) {
         AppendArpTable(text, snapshot);
     }
     return text;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dns/DnsConfig.h"
+#include "mib/Families.h"
 #include "mib/Netlink.h"
 #include "tools/arpscan/engine/InterfaceInfo.h"
 
@@ -50,8 +51,9 @@ struct Snapshot {
 // The running system's snapshot, with the sections' sources read only when they are asked for.
 Snapshot ReadSnapshot(const Sections& sections, const DnsPaths& paths = DnsPaths());
 
-// The result text of the chosen sections, from one snapshot.
-std::string Format(const Sections& sections, const Snapshot& snapshot);
+// The result text of the chosen sections, from one snapshot. One family leaves out the other's adapter
+// addresses (and, for IPv6, the IPv4 gateways and the ARP table, which are IPv4's own).
+std::string Format(const Sections& sections, const Snapshot& snapshot, mib::Families families = {});
 
 // The page title, an empty line and the result text.
 std::string Report(const std::string& resultText);

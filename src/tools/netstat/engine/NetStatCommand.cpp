@@ -10,6 +10,7 @@
 #include "cli/CliArgs.h"
 #include "mib/MibMessages.h"
 #include "tools/common/CommandRun.h"
+#include "tools/common/LocalFamilies.h"
 #include "tools/netstat/engine/NetStatEngine.h"
 
 namespace lp::netstat {
@@ -106,8 +107,10 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << "--groups takes a list of tcp, udp, icmp, ip and if\n";
         return cli::kExitBadInput;
     }
+    const mib::Families families = FamiliesOf(io.options.family);
     cli::Result result =
-        NewResult("netstat", {{"groups", args.Value("groups").value_or("tcp,udp,icmp,ip,if")}});
+        NewResult("netstat", {{"groups", args.Value("groups").value_or("tcp,udp,icmp,ip,if")},
+                              {"family", std::string(FamiliesInput(families))}});
     CounterRows rows(result);
     std::string text;
     const Outcome outcome = netstat::Run(
@@ -116,7 +119,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
             text += line + "\r\n";
             rows.Line(line);
         },
-        cancel);
+        cancel, families);
     if (outcome == Outcome::InitFailed) {
         return EndRun(io, result, "", mib::kCouldNotInitialize);
     }
@@ -133,6 +136,7 @@ const cli::Command& CliCommand() {
         "UDPv6",
         "[--groups tcp,udp,icmp,ip,if]\n"
         "  --groups LIST   the groups to print (default: all); ip, icmp and udp bring their IPv6 groups too\n"
+        "  -4, -6          one family's IP, ICMP and UDP groups only (TCP and interfaces count both)\n"
         "Rows: one a counter: group, interface (of the interface group), counter, and value or sent and\n"
         "received.\n"
         "Example: linkprober-cli netstat --groups tcp,udp --format json",

@@ -259,33 +259,38 @@ void InterfaceBlock(CMibAccess& mib, const LineSink& line) {
     }
 }
 
-Outcome Run(CMibAccess& mib, unsigned mask, const LineSink& line, const CancelToken& cancel) {
+Outcome Run(CMibAccess& mib, unsigned mask, const LineSink& line, const CancelToken& cancel,
+            mib::Families families) {
     if (!mib.InitAgent()) {
         return Outcome::InitFailed;
     }
-    const std::pair<unsigned, void (*)(CMibAccess&, const LineSink&)> blocks[] = {
-        {kTcp, &TcpBlock},
-        {kUdp, &UdpBlock},
-        {kIcmp, &IcmpBlock},
-        {kIp, &IpBlock},
-        {kInterface, &InterfaceBlock},
-        {kIp, &Ip6Block},
-        {kIcmp, &Icmp6Block},
-        {kUdp, &Udp6Block}};
-    for (const auto& [bit, block] : blocks) {
+    struct Block {
+        unsigned bit;
+        bool shown;
+        void (*write)(CMibAccess&, const LineSink&);
+    };
+    const Block blocks[] = {{kTcp, true, &TcpBlock},
+                            {kUdp, families.v4, &UdpBlock},
+                            {kIcmp, families.v4, &IcmpBlock},
+                            {kIp, families.v4, &IpBlock},
+                            {kInterface, true, &InterfaceBlock},
+                            {kIp, families.v6, &Ip6Block},
+                            {kIcmp, families.v6, &Icmp6Block},
+                            {kUdp, families.v6, &Udp6Block}};
+    for (const Block& block : blocks) {
         if (cancel.IsCancelled()) {
             return Outcome::Cancelled;
         }
-        if ((mask & bit) != 0) {
-            block(mib, line);
+        if ((mask & block.bit) != 0 && block.shown) {
+            block.write(mib, line);
         }
     }
     return Outcome::Finished;
 }
 
-Outcome Run(unsigned mask, const LineSink& line, const CancelToken& cancel) {
+Outcome Run(unsigned mask, const LineSink& line, const CancelToken& cancel, mib::Families families) {
     CMibAccess mib;
-    return Run(mib, mask, line, cancel);
+    return Run(mib, mask, line, cancel, families);
 }
 
 std::string Report(const std::string& text) {

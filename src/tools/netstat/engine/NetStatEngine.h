@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/CancelToken.h"
+#include "mib/Families.h"
 
 class CMibAccess;
 
@@ -40,8 +41,10 @@ void Udp6Block(CMibAccess& mib, const LineSink& line);
 enum class Outcome { Finished, InitFailed, Cancelled };
 
 // The chosen blocks, always in the order TCP, UDP, ICMP, IP, Network Interface, then IPv6, ICMPv6, UDPv6.
-Outcome Run(unsigned mask, const LineSink& line, const CancelToken& cancel);
-Outcome Run(CMibAccess& mib, unsigned mask, const LineSink& line, const CancelToken& cancel);
+// One family leaves out the other's blocks; TCP and the interfaces count both families, so stay.
+Outcome Run(unsigned mask, const LineSink& line, const CancelToken& cancel, mib::Families families = {});
+Outcome Run(CMibAccess& mib, unsigned mask, const LineSink& line, const CancelToken& cancel,
+            mib::Families families = {});
 
 // The title, an empty line, then the result text.
 std::string Report(const std::string& text);

@@ -7,6 +7,7 @@
 #include "core/Ipv4.h"
 #include "mib/MibMessages.h"
 #include "tools/common/CommandRun.h"
+#include "tools/common/LocalFamilies.h"
 #include "tools/routes/engine/RouteTableEngine.h"
 
 namespace lp::routes {
@@ -38,10 +39,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << (args.Error().empty() ? "routes takes no operands" : args.Error()) << "\n";
         return cli::kExitBadInput;
     }
-    const mib::Families families{io.options.family != cli::Family::V6, io.options.family != cli::Family::V4};
-    cli::Result result = NewResult("routes", {{"family", std::string(!families.v6   ? "ipv4"
-                                                                     : !families.v4 ? "ipv6"
-                                                                                    : "both")}});
+    const mib::Families families = FamiliesOf(io.options.family);
+    cli::Result result = NewResult("routes", {{"family", std::string(FamiliesInput(families))}});
     std::vector<ListRow> interfaces;
     std::vector<ListRow> routes;
     const Events events{[&interfaces](ListRow&& row) { interfaces.push_back(std::move(row)); },
