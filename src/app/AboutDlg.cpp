@@ -22,6 +22,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(buttons);
+    // The box is narrower than its title otherwise, and window managers cut the title to the box.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 2 + 96);
 }
 
 QString CAboutDlg::VersionText() {
