@@ -17,6 +17,8 @@ PROGRAM = "linkprober-cli"
 OPTION_NAME = re.compile(r"^--?[A-Za-z0-9?][\w-]*$")
 # An option line: indented, starting with a dash, its description after a gap of two spaces or more.
 OPTION_LINE = re.compile(r"^\s+(-\S.*?)(?:\s{2,}(\S.*))?$")
+# An operand line: indented, its name in capitals (HOST, START END), its description after a gap.
+OPERAND_LINE = re.compile(r"^\s+([A-Z][A-Z0-9_]*(?: [A-Z][A-Z0-9_]*)*)\s{2,}(\S.*)$")
 # A tool in the list: two spaces, its name, a gap, its summary.
 ITEM_LINE = re.compile(r"^  ([a-z][a-z0-9-]*)\s+(\S.*)$")
 
@@ -133,6 +135,11 @@ def parse_help(text):
             last = "option"
         elif last == "option" and indent > 2:
             help_.blocks[-1][1].text = (help_.blocks[-1][1].text + " " + body).strip()
+        elif indent and OPERAND_LINE.match(line):
+            help_.blocks.append(("operand", list(OPERAND_LINE.match(line).groups())))
+            last = "operand"
+        elif last == "operand" and indent > 2:
+            help_.blocks[-1][1][1] += " " + body
         elif indent == 2 and ITEM_LINE.match(line) and not body.startswith(PROGRAM):
             help_.blocks.append(("item", ITEM_LINE.match(line).groups()))
             last = "item"
@@ -236,6 +243,8 @@ def roff_blocks(help_, skip=("usage", "item")):
             out.append(".PP\n.B " + roff_arg(value))
         elif kind == "option":
             out.append(roff_option(value))
+        elif kind == "operand":
+            out.append(".TP\n\\fI" + roff(value[0]) + "\\fR\n" + roff(value[1]))
         elif kind == "example":
             out.append(".PP\n.RS\n.nf\n" + roff(value) + "\n.fi\n.RE")
     return "\n".join(out)
