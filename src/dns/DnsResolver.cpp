@@ -8,6 +8,7 @@
 #include "core/Ipv4.h"
 #include "dns/DnsQuery.h"
 #include "dns/DnsRecordData.h"
+#include "dns/DnsServiceData.h"
 #include "dns/DnsTypes.h"
 
 namespace lp {
@@ -125,26 +126,44 @@ std::optional<DnsRecord> CDnsResolver::GetRecord(int section, unsigned index) co
 }
 
 std::optional<HostEntry> CDnsResolver::GetHostByName(const std::string& name, const CancelToken& cancel) {
+    // As the system's own lookup: the hosts file before DNS, and IPv6 only for a name with no IPv4 address.
     if (const auto hostsText = ReadConfigFile(m_paths.hosts)) {
-        if (auto entry = FindInHosts(*hostsText, name)) {
-            return entry;
+        for (const IpAddress::Family family : {IpAddress::Family::V4, IpAddress::Family::V6}) {
+            if (auto entry = FindInHosts(*hostsText, name, family)) {
+                return entry;
+            }
         }
     }
     // The RCODE is not looked at: an error reply carries no answers.
-    if (!QueryConfigured(name, kDnsA, cancel) || Reply()->Count(kDnsAnswer) == 0) {
+    if (!QueryConfigured(name, kDnsA, cancel)) {
         return std::nullopt;
     }
-    return CollectAnswers();
+    std::optional<HostEntry> entry;
+    if (Reply()->Count(kDnsAnswer) != 0) {
+        entry = CollectAnswers(IpAddress::Family::V4);
+        if (!entry->addresses.empty()) {
+            return entry;
+        }
+    }
+    if (QueryConfigured(name, kDnsAaaa, cancel) && Reply()->Count(kDnsAnswer) != 0) {
+        HostEntry six = CollectAnswers(IpAddress::Family::V6);
+        if (!six.addresses.empty() || !entry) {
+            return six;
+        }
+    }
+    // A name with neither family's address keeps what its A answer held (its aliases).
+    return entry;
 }
 
-HostEntry CDnsResolver::CollectAnswers() const {
-    HostEntry entry;
+HostEntry CDnsResolver::CollectAnswers(IpAddress::Family family) const {
+    HostEntry entry = HostEntry::Of(family);
     const DnsMessage& reply = *Reply();
+    const std::uint16_t type = family == IpAddress::Family::V4 ? kDnsA : kDnsAaaa;
     for (const DnsRecord& record : reply.Records(kDnsAnswer)) {
         if (record.type == kDnsCname) {
             entry.aliases.push_back(record.name);
-        } else if (record.type == kDnsA) {
-            const auto address = ReadIpv4(reply, record);
+        } else if (record.type == type) {
+            const auto address = ReadHostAddress(reply, record);
             if (!address) {
                 continue;
             }

@@ -35,7 +35,8 @@ public:
     bool Query(const Target& name, std::uint16_t type, const CancelToken& cancel);
     // The configured servers in order until one answers; the current server when there are none.
     bool QueryConfigured(const std::string& name, std::uint16_t type, const CancelToken& cancel);
-    // The hosts file first, then an A query to the configured servers.
+    // The hosts file first (an IPv4 line, else an IPv6 one), then an A query to the configured servers,
+    // and an AAAA query when the name has no IPv4 address.
     std::optional<HostEntry> GetHostByName(const std::string& name, const CancelToken& cancel);
 
     // The last accepted reply (the first message of a zone transfer); null after a failed query.
@@ -54,7 +55,7 @@ public:
 private:
     bool QueryServer(const std::optional<IpAddress>& server, const Target& name, std::uint16_t type,
                      const CancelToken& cancel);
-    HostEntry CollectAnswers() const;
+    HostEntry CollectAnswers(IpAddress::Family family) const;
     std::uint16_t NextQueryId();
 
     DnsPaths m_paths;

@@ -3,6 +3,8 @@
 #include "dns/DnsServiceData.h"
 
 #include "dns/DnsRdataCursor.h"
+#include "dns/DnsRecordData.h"
+#include "dns/DnsTypes.h"
 
 namespace lp {
 
@@ -21,6 +23,14 @@ std::optional<IpAddress> ReadIpv6(const DnsMessage& message, const DnsRecord& re
             return true;
         });
     return bytes ? std::optional(IpAddress::FromV6(*bytes)) : std::nullopt;
+}
+
+std::optional<IpAddress> ReadHostAddress(const DnsMessage& message, const DnsRecord& record) {
+    if (record.type == kDnsAaaa) {
+        return ReadIpv6(message, record);
+    }
+    const auto address = ReadIpv4(message, record);
+    return address ? std::optional(IpAddress::FromV4(*address)) : std::nullopt;
 }
 
 std::optional<DnsSrv> ReadSrv(const DnsMessage& message, const DnsRecord& record) {

@@ -60,6 +60,8 @@ struct DnsCaa {  // RFC 8659 4.1
 };
 
 std::optional<IpAddress> ReadIpv6(const DnsMessage& message, const DnsRecord& record);
+// The address of an A or an AAAA record, of its family.
+std::optional<IpAddress> ReadHostAddress(const DnsMessage& message, const DnsRecord& record);
 std::optional<DnsSrv> ReadSrv(const DnsMessage& message, const DnsRecord& record);
 std::optional<DnsNaptr> ReadNaptr(const DnsMessage& message, const DnsRecord& record);
 std::optional<DnsSshfp> ReadSshfp(const DnsMessage& message, const DnsRecord& record);

@@ -261,16 +261,40 @@ TEST_F(NsdTest, GetHostByNameFollowsTheCname) {
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->officialName, "host.lp.test");
     EXPECT_EQ(entry->aliases, std::vector<std::string>{"www.lp.test"});
-    std::vector<Ipv4> addresses = entry->addresses;
+    std::vector<std::string> addresses;
+    for (const IpAddress& address : entry->addresses) {
+        addresses.push_back(address.ToString());
+    }
     std::sort(addresses.begin(), addresses.end());
-    EXPECT_EQ(addresses, (std::vector<Ipv4>{0xC000020A, 0xC000020B}));
+    EXPECT_EQ(addresses, (std::vector<std::string>{"192.0.2.10", "192.0.2.11"}));
+}
+
+// A name with only AAAA records gets them, as an IPv6 entry; one with A records gets those alone.
+TEST_F(NsdTest, GetHostByNameAsksForAaaaWhenANameHasNoIpv4Address) {
+    const auto six = m_resolver->GetHostByName("v6.types.test", m_cancel);
+    ASSERT_TRUE(six.has_value());
+    EXPECT_EQ(six->officialName, "v6.types.test");
+    EXPECT_EQ(six->addressType, 10);
+    EXPECT_EQ(six->addressLength, 16);
+    std::vector<std::string> addresses;
+    for (const IpAddress& address : six->addresses) {
+        EXPECT_TRUE(address.IsV6());
+        addresses.push_back(address.ToString());
+    }
+    std::sort(addresses.begin(), addresses.end());
+    EXPECT_EQ(addresses, (std::vector<std::string>{"2001:db8::1", "2001:db8::1:0:0:1", "::ffff:192.0.2.1"}));
+
+    const auto four = m_resolver->GetHostByName("ns1.types.test", m_cancel);
+    ASSERT_TRUE(four.has_value());
+    EXPECT_EQ(four->addressType, 2);
+    EXPECT_EQ(four->addresses, std::vector<IpAddress>{*IpAddress::Parse("192.0.2.53")});
 }
 
 TEST_F(NsdTest, HostsFileWinsOverDns) {
     ASSERT_TRUE(m_dir.Write("hosts", "127.0.0.99 host.lp.test\n"));
     const auto entry = m_resolver->GetHostByName("HOST.lp.test", m_cancel);
     ASSERT_TRUE(entry.has_value());
-    EXPECT_EQ(entry->addresses, std::vector<Ipv4>{0x7F000063});
+    EXPECT_EQ(entry->addresses, std::vector<IpAddress>{IpAddress::FromV4(0x7F000063)});
 }
 
 TEST_F(NsdTest, QueryConfiguredMovesPastADeadServer) {

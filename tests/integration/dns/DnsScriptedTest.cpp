@@ -528,7 +528,8 @@ TEST_F(ScriptedDnsTest, HostEntryFromCnameAndAddresses) {
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->officialName, "web.lp.test");
     EXPECT_EQ(entry->aliases, std::vector<std::string>{"www.lp.test"});
-    EXPECT_EQ(entry->addresses, (std::vector<Ipv4>{0xC0000250, 0xC0000251}));
+    EXPECT_EQ(entry->addresses,
+              (std::vector<IpAddress>{IpAddress::FromV4(0xC0000250), IpAddress::FromV4(0xC0000251)}));
 }
 
 }  // namespace

@@ -103,10 +103,47 @@ TEST(FindInHosts, MatchesAnyNameOfAnIpv4Line) {
         ASSERT_TRUE(entry.has_value()) << c.text;
         EXPECT_EQ(entry->officialName, c.official);
         EXPECT_EQ(entry->aliases, c.aliases);
-        EXPECT_EQ(entry->addresses, std::vector<Ipv4>{c.address});
+        EXPECT_EQ(entry->addresses, std::vector<IpAddress>{IpAddress::FromV4(c.address)});
         EXPECT_EQ(entry->addressType, 2);
         EXPECT_EQ(entry->addressLength, 4);
     }
+}
+
+// IPv6 lines are read for an IPv6 lookup only, in inet_pton's forms, and give an entry of that family.
+TEST(FindInHosts, MatchesAnIpv6LineForAnIpv6Lookup) {
+    const struct {
+        const char* text;
+        const char* name;
+        IpAddress::Family family;
+        const char* address;  // RFC 5952; nullptr: not found
+    } cases[] = {
+        {"2001:DB8:0:0:0:0:0:25 mx.lp.test mx\n", "MX", IpAddress::Family::V6, "2001:db8::25"},
+        {"127.0.0.1 localhost\n::1 localhost\n", "localhost", IpAddress::Family::V6, "::1"},
+        {"::ffff:192.0.2.1 mapped\n", "mapped", IpAddress::Family::V6, "::ffff:192.0.2.1"},
+        {"2001:db8::1 six\n2001:db8::2 six\n", "six", IpAddress::Family::V6, "2001:db8::1"},
+        {"2001:db8::25 six\n", "six", IpAddress::Family::V4, nullptr},
+        {"192.0.2.5 four\n", "four", IpAddress::Family::V6, nullptr},
+        {"fe80::1%lo zoned\n", "zoned", IpAddress::Family::V6, nullptr},
+        {"[2001:db8::1] bracketed\n", "bracketed", IpAddress::Family::V6, nullptr},
+        {"2001:db8::1/64 prefixed\n", "prefixed", IpAddress::Family::V6, nullptr},
+        {"2001:db8:::1 broken\n", "broken", IpAddress::Family::V6, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto entry = FindInHosts(c.text, c.name, c.family);
+        if (c.address == nullptr) {
+            EXPECT_FALSE(entry.has_value()) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(entry.has_value()) << c.text;
+        ASSERT_EQ(entry->addresses.size(), 1U) << c.text;
+        EXPECT_EQ(entry->addresses[0].ToString(), c.address);
+        EXPECT_EQ(entry->addressType, 10);
+        EXPECT_EQ(entry->addressLength, 16);
+    }
+    const auto named = FindInHosts("2001:db8::25 mx.lp.test mx alt\n", "alt", IpAddress::Family::V6);
+    ASSERT_TRUE(named.has_value());
+    EXPECT_EQ(named->officialName, "mx.lp.test");
+    EXPECT_EQ(named->aliases, (std::vector<std::string>{"mx", "alt"}));
 }
 
 }  // namespace

@@ -68,8 +68,23 @@ TEST_F(ResolverTest, HostsFileAnswersBeforeAnyQuery) {
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->officialName, "Mail.LP.test");
     EXPECT_EQ(entry->aliases, std::vector<std::string>{"mail"});
-    EXPECT_EQ(entry->addresses, std::vector<Ipv4>{0xC0000214});
+    EXPECT_EQ(entry->addresses, std::vector<IpAddress>{IpAddress::FromV4(0xC0000214)});
     EXPECT_FALSE(resolver.GetHostByName("other.lp.test", m_cancel).has_value());
+}
+
+// A name's IPv4 line wins wherever it stands; a name with only an IPv6 line gets that, as an IPv6 entry.
+TEST_F(ResolverTest, HostsFileGivesIpv6OnlyToANameWithoutIpv4) {
+    CDnsResolver resolver = Make("", "::1 both six\n127.0.0.1 both\n");
+    const auto both = resolver.GetHostByName("both", m_cancel);
+    ASSERT_TRUE(both.has_value());
+    EXPECT_EQ(both->addresses, std::vector<IpAddress>{IpAddress::FromV4(0x7F000001)});
+    EXPECT_EQ(both->addressType, 2);
+    const auto six = resolver.GetHostByName("six", m_cancel);
+    ASSERT_TRUE(six.has_value());
+    EXPECT_EQ(six->officialName, "both");
+    EXPECT_EQ(six->addresses, std::vector<IpAddress>{*IpAddress::ParseV6("::1")});
+    EXPECT_EQ(six->addressType, 10);
+    EXPECT_EQ(six->addressLength, 16);
 }
 
 }  // namespace
