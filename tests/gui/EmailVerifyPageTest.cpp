@@ -71,15 +71,18 @@ protected:
 TEST_F(EmailVerifyPage, SettingsAndHistoriesSurviveARestart) {
     EXPECT_FALSE(page->VerboseBox()->isChecked());
     EXPECT_FALSE(page->UseVrfyBox()->isChecked());
+    EXPECT_FALSE(page->PreferV6Box()->isChecked());
+    EXPECT_EQ(page->PreferV6Box()->text(), QStringLiteral("Prefer IPv6"));
     EXPECT_EQ(page->ServerBox()->count(), 0) << "the name server box offers nothing of its own";
     page->VerboseBox()->setChecked(true);
     page->UseVrfyBox()->setChecked(true);
+    page->PreferV6Box()->setChecked(true);
     for (int i = 0; i < 15; ++i) {
         page->ServerBox()->AddToHistory(QStringLiteral("ns%1.mail.test").arg(i));
     }
     page->AddressBox()->AddToHistory(QStringLiteral("ann@two.mail.test"));
     page->SaveSettings();
-    for (const char* key : {"Verbose", "UseVrfy"}) {
+    for (const char* key : {"Verbose", "UseVrfy", "PreferIPv6"}) {
         std::int32_t stored = -1;
         EXPECT_TRUE(settings.Get().settings.ReadNumber(QStringLiteral("EMailVerify"),
                                                        QString::fromLatin1(key), stored));
@@ -89,6 +92,7 @@ TEST_F(EmailVerifyPage, SettingsAndHistoriesSurviveARestart) {
     Open();
     EXPECT_TRUE(page->VerboseBox()->isChecked());
     EXPECT_TRUE(page->UseVrfyBox()->isChecked());
+    EXPECT_TRUE(page->PreferV6Box()->isChecked());
     EXPECT_EQ(page->AddressBox()->Entries(), QStringList{QStringLiteral("ann@two.mail.test")});
     EXPECT_EQ(page->ServerBox()->count(), 15) << "more than the 10 a box reads before its page's limit";
     EXPECT_EQ(page->ServerBox()->currentText(), QStringLiteral("ns14.mail.test"));
@@ -138,6 +142,36 @@ TEST_F(EmailVerifyPage, ARunWritesItsTextAsItGoesAndTheReportCarriesIt) {
     lp::test::ExpectIdleButtons(*page);
     page->Clear();
     EXPECT_EQ(Result(), QString());
+}
+
+// A mail host with both families is reached over IPv4 first, or over IPv6 first under "Prefer IPv6",
+// which stays fixed while the run goes on; its address is shown in the RFC 5952 form.
+TEST_F(EmailVerifyPage, PreferIpv6OrdersTheMailHostsAddresses) {
+    const auto connections = [this] {
+        const QString text = Result();
+        QStringList found;
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QStringLiteral("Connecting to Mail Server "))) {
+                found.push_back(line.section(QStringLiteral("at IP: "), 1));
+            }
+        }
+        return found;
+    };
+    Verify(QStringLiteral("ann@both.mail.test"));
+    ASSERT_TRUE(lp::test::WaitIdle(*page));
+    EXPECT_EQ(connections(), (QStringList{QStringLiteral("127.0.108.11"), QStringLiteral("::1")}))
+        << Result().toStdString();
+
+    page->PreferV6Box()->setChecked(true);
+    Verify(QStringLiteral("ann@six.mail.test"));
+    EXPECT_FALSE(page->PreferV6Box()->isEnabled());
+    ASSERT_TRUE(lp::test::WaitIdle(*page));
+    EXPECT_TRUE(page->PreferV6Box()->isEnabled());
+    EXPECT_EQ(connections(), QStringList{QStringLiteral("2001:db8::25")}) << Result().toStdString();
+    Verify(QStringLiteral("ann@both.mail.test"));
+    ASSERT_TRUE(lp::test::WaitIdle(*page));
+    EXPECT_EQ(connections(), (QStringList{QStringLiteral("::1"), QStringLiteral("127.0.108.11")}))
+        << Result().toStdString();
 }
 
 TEST_F(EmailVerifyPage, StopEndsTheRunWhileAMailServerIsSilent) {

@@ -106,5 +106,42 @@ TEST_F(EmailVerifyCli, ASilentMailServerEndsAtTheWholeRunLimitWithWhatWasFound) 
     EXPECT_NE(run.out.find("Connecting to Mail Server mxsilent.mail.test"), std::string::npos) << run.out;
 }
 
+// -4 and -6 choose the mail hosts' family; the name server is reached over whichever family it is given in.
+TEST_F(EmailVerifyCli, FamilyOfTheMailHosts) {
+    const std::string server = MailServers::kNameServer;
+    const test::CliRun six = RunCli({"emailverify", "-6", "--server", server, "ann@both.mail.test"});
+    EXPECT_EQ(six.exitCode, 0) << six.err;
+    EXPECT_NE(six.out.find("Connecting to Mail Server mxboth.mail.test at IP: ::1\r\n"), std::string::npos)
+        << six.out;
+    EXPECT_EQ(six.out.find("127.0.108.11"), std::string::npos) << six.out;
+
+    // The IPv6-only host is passed by, for the parent domain's mail host.
+    const test::CliRun four = RunCli({"emailverify", "-4", "--server", server, "ann@six.mail.test"});
+    EXPECT_EQ(four.exitCode, 0) << four.err;
+    EXPECT_EQ(four.out.find("mxsix"), std::string::npos) << four.out;
+    EXPECT_NE(
+        four.out.find("Begining verification attempt 1\r\nConnecting to Mail Server mx.mail.test at IP: "
+                      "127.0.108.30\r\n"),
+        std::string::npos)
+        << four.out;
+
+    const test::CliRun overV6 =
+        RunCli({"emailverify", "-4", "--server", MailServers::kNameServerV6, "ann@two.mail.test"});
+    EXPECT_EQ(overV6.exitCode, 0) << overV6.err;
+    EXPECT_TRUE(overV6.out.starts_with("eMail Verify\r\nName Server: ::1\r\n")) << overV6.out;
+
+    const test::CliRun literal =
+        RunCli({"emailverify", "-6", "--server", server, "jane@[IPv6:2001:db8::25]"});
+    EXPECT_EQ(literal.exitCode, 0) << literal.err;
+    EXPECT_NE(literal.out.find("Connecting to Mail Server [IPv6:2001:db8::25] at IP: 2001:db8::25\r\n"),
+              std::string::npos)
+        << literal.out;
+    const test::CliRun refused =
+        RunCli({"emailverify", "-4", "--server", server, "jane@[IPv6:2001:db8::25]"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err, "An IPv6 address cannot be used with IPv4 only (-4).\n");
+    EXPECT_EQ(refused.out, "");
+}
+
 }  // namespace
 }  // namespace lp

@@ -187,6 +187,103 @@ TEST_F(EmailVerify, TheHostsFoundAreKeptForTheNextRun) {
     EXPECT_NE(fresh.text.find(connecting + "127.0.108.99"), std::string::npos) << fresh.text;
 }
 
+// The "Connecting to Mail Server" lines of a run, host and address, in order.
+std::vector<std::string> Connections(const std::string& text) {
+    static const std::string kConnecting = "Connecting to Mail Server ";
+    std::vector<std::string> found;
+    for (std::size_t at = text.find(kConnecting); at != std::string::npos; at = text.find(kConnecting, at)) {
+        at += kConnecting.size();
+        found.push_back(text.substr(at, text.find("\r\n", at) - at));
+    }
+    return found;
+}
+
+// aiosmtpd on ::1 and 2001:db8::25 behind AAAA records: a host with only IPv6 is reached over it, one with
+// both over IPv4 first unless IPv6 is preferred or required; IPv4 alone never tries an IPv6 address.
+TEST_F(EmailVerify, MailHostsOverIpv6ByFamily) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* typed;
+        FamilyPreference family;
+        Outcome outcome;
+        Lines connections;
+    } cases[] = {
+        {"ann@six.mail.test",
+         FamilyPreference::Any,
+         Outcome::Verified,
+         {"mxsix.mail.test at IP: 2001:db8::25"}},
+        {"ann@six.mail.test",
+         FamilyPreference::V6Only,
+         Outcome::Verified,
+         {"mxsix.mail.test at IP: 2001:db8::25"}},
+        // IPv4 alone passes the IPv6-only host by, to the parent domain's mail host.
+        {"ann@six.mail.test",
+         FamilyPreference::V4Only,
+         Outcome::Verified,
+         {"mx.mail.test at IP: 127.0.108.30"}},
+        // Two MX records naming one host: two attempts, which take its addresses in turn.
+        {"ann@both.mail.test",
+         FamilyPreference::Any,
+         Outcome::Verified,
+         {"mxboth.mail.test at IP: 127.0.108.11", "mxboth.mail.test at IP: ::1"}},
+        {"ann@both.mail.test",
+         FamilyPreference::PreferV6,
+         Outcome::Verified,
+         {"mxboth.mail.test at IP: ::1", "mxboth.mail.test at IP: 127.0.108.11"}},
+        {"ann@both.mail.test",
+         FamilyPreference::V6Only,
+         Outcome::Verified,
+         {"mxboth.mail.test at IP: ::1", "mxboth.mail.test at IP: ::1"}},
+        {"ann@both.mail.test",
+         FamilyPreference::V4Only,
+         Outcome::Verified,
+         {"mxboth.mail.test at IP: 127.0.108.11", "mxboth.mail.test at IP: 127.0.108.11"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " family " + std::to_string(static_cast<int>(c.family)));
+        caches = std::make_unique<LookupCaches>();
+        Options options = For(c.typed);
+        options.family = c.family;
+        const Checked run = Check(options);
+        EXPECT_EQ(run.outcome, c.outcome) << run.text;
+        EXPECT_EQ(Connections(run.text), c.connections) << run.text;
+        EXPECT_EQ(run.text.find("Can not connect"), std::string::npos) << run.text;
+    }
+}
+
+// The other ways to an IPv6 mail host: a hosts file line, an address literal (no MX lookup at all), and
+// the name server itself reached over IPv6.
+TEST_F(EmailVerify, Ipv6HostsFileLiteralAndNameServer) {
+    ASSERT_TRUE(dir.Write(
+        "hosts", std::string("127.0.0.1 localhost\n") + MailServers::kSmtpHostV6 + " mxhosts6.mail.test\n"));
+    const Checked hosts = Check(For("ann@hosts6.mail.test", true));
+    EXPECT_EQ(hosts.outcome, Outcome::Verified) << hosts.text;
+    EXPECT_EQ(Connections(hosts.text), std::vector<std::string>{"mxhosts6.mail.test at IP: 2001:db8::25"});
+    EXPECT_NE(hosts.text.find("RCPT TO:<ann@hosts6.mail.test>\r\n250 OK\r\n"), std::string::npos)
+        << hosts.text;
+
+    Options literal = For("Jane <jane@[IPv6:2001:DB8:0:0::25]>", true);
+    literal.nameServer = Target::From(MailServers::kNoNameServer);
+    const Checked direct = Check(literal);
+    EXPECT_EQ(direct.outcome, Outcome::Verified) << direct.text;
+    EXPECT_TRUE(
+        direct.text.starts_with("Verifying email address: Jane <jane@[IPv6:2001:DB8:0:0::25]>\r\n\r\n"
+                                "Begining verification attempt 1\r\n"
+                                "Connecting to Mail Server [IPv6:2001:db8::25] at IP: 2001:db8::25\r\n"))
+        << direct.text;
+    EXPECT_NE(direct.text.find("RCPT TO:<jane@[IPv6:2001:db8::25]>\r\n250 OK\r\n"), std::string::npos)
+        << direct.text;
+    EXPECT_EQ(direct.text.find("attempt 2"), std::string::npos) << direct.text;
+
+    for (const char* server : {MailServers::kNameServerV6, "[::1]"}) {
+        caches = std::make_unique<LookupCaches>();
+        Options options = For("ann@six.mail.test");
+        options.nameServer = Target::From(server);
+        const Checked run = Check(options);
+        EXPECT_EQ(run.outcome, Outcome::Verified) << server << "\n" << run.text;
+    }
+}
+
 // OpenSMTPD does not know VRFY (500): both VRFYs fail, and MAIL FROM and RCPT TO decide.
 TEST_F(EmailVerify, ARealMailServerWithoutVrfy) {
     LP_SKIP_UNLESS_INSTALLED(MailServers::kMtaProgram);

@@ -6,6 +6,7 @@
 #include "core/CancelToken.h"
 #include "dns/DnsResolver.h"
 #include "dns/DnsTypes.h"
+#include "support/Command.h"
 #include "support/Environment.h"
 #include "support/ResolverSandbox.h"
 
@@ -34,6 +35,13 @@ deep     IN MX  10 gone.mail.test.
 plain    IN A   127.0.108.60
 mta      IN MX  10 mxmta.mail.test.
 mxmta    IN A   127.0.108.31
+six      IN MX  10 mxsix.mail.test.
+mxsix    IN AAAA 2001:0db8:0:0:0:0:0:25
+both     IN MX  10 mxboth.mail.test.
+both     IN MX  20 mxboth.mail.test.
+mxboth   IN A   127.0.108.11
+mxboth   IN AAAA ::1
+hosts6   IN MX  10 mxhosts6.mail.test.
 )";
     for (const char* name : kScripted) {
         zone += std::string(name) + " IN MX 10 mx" + name + ".mail.test.\n";
@@ -45,12 +53,12 @@ mxmta    IN A   127.0.108.31
 }
 
 // nsd binds its sockets before it has read the zones.
-bool WaitForZone() {
+bool WaitForZone(const char* server) {
     TempDir dir;
     CDnsResolver resolver(DnsPaths{dir.File("none"), dir.File("none"), dir.File("none")});
     resolver.SetLimits(DnsQueryLimits{.attemptWait = std::chrono::milliseconds(100), .attempts = 1});
     CancelToken cancel;
-    if (!resolver.SetServer(MailServers::kNameServer, cancel)) {
+    if (!resolver.SetServer(server, cancel)) {
         return false;
     }
     for (int i = 0; i < 100; ++i) {
@@ -68,7 +76,8 @@ testing::AssertionResult StartSmtp(ServerProcess& smtp, const std::string& logFi
     for (const char* user : MailServers::kKnownUsers) {
         options.argv.insert(options.argv.end(), {"--user", user});
     }
-    for (const char* host : {MailServers::kSmtpHost, MailServers::kParentHost}) {
+    for (const char* host :
+         {MailServers::kSmtpHost, MailServers::kParentHost, "::1", MailServers::kSmtpHostV6}) {
         options.argv.push_back(std::string(host) + ":25");
         options.ready.push_back(Endpoint{host, 25, Transport::Tcp});
     }
@@ -90,6 +99,15 @@ testing::AssertionResult StartMta(ServerProcess& mta, TempDir& dir) {
     options.logFile = dir.File("smtpd.log");
     options.ready = {Endpoint{MailServers::kMtaHost, 25, Transport::Tcp}};
     return mta.Start(options);
+}
+
+// An address of the sandbox's own loopback, usable at once (no duplicate address detection).
+testing::AssertionResult AddAddress(const char* address) {
+    const std::vector<std::string> argv = {"ip",  "addr", "add",  std::string(address) + "/128",
+                                           "dev", "lo",   "nodad"};
+    const auto added = RunCommand(argv);
+    return added.Succeeded() ? testing::AssertionSuccess()
+                             : testing::AssertionFailure() << added.Describe(argv);
 }
 
 }  // namespace
@@ -115,11 +133,17 @@ void MailServers::SetUp() {
                                                  "\noptions timeout:1 attempts:1\n");
     }
     if (g_ready) {
-        m_nsd = std::make_unique<NsdServer>(kNameServer, std::vector<NsdZone>{{"mail.test", Zone()}});
-        g_ready = m_nsd->Start();
+        g_ready = AddAddress(kSmtpHostV6);
     }
-    if (g_ready && !WaitForZone()) {
-        g_ready = testing::AssertionFailure() << "nsd did not serve mail.test in time";
+    for (auto [nsd, address] : {std::pair{&m_nsd, kNameServer}, std::pair{&m_nsdV6, kNameServerV6}}) {
+        if (g_ready) {
+            *nsd = std::make_unique<NsdServer>(address, std::vector<NsdZone>{{"mail.test", Zone()}});
+            g_ready = (*nsd)->Start();
+        }
+        if (g_ready && !WaitForZone(address)) {
+            g_ready = testing::AssertionFailure()
+                      << "nsd did not serve mail.test on " << address << " in time";
+        }
     }
     if (g_ready) {
         g_ready = StartSmtp(m_smtp, m_dir.File("smtp.log"));
@@ -132,6 +156,7 @@ void MailServers::SetUp() {
 void MailServers::TearDown() {
     m_mta.Stop();
     m_smtp.Stop();
+    m_nsdV6.reset();
     m_nsd.reset();
 }
 

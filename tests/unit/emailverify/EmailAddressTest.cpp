@@ -72,5 +72,37 @@ TEST(EmailAddress, InvalidForms) {
     }
 }
 
+// RFC 5321 4.1.3: an IPv6 address literal is the domain, kept in the RFC 5952 form with the tag as the RFC
+// spells it; the ":" inside it is not a "mailto:" prefix.
+TEST(EmailAddress, Ipv6AddressLiteral) {
+    const struct {
+        const char* typed;
+        const char* mailbox;  // nullptr: invalid
+    } cases[] = {
+        {"jane@[IPv6:2001:db8::1]", "jane@[IPv6:2001:db8::1]"},
+        {"Jane <JANE@[ipv6:2001:DB8:0:0:0:0:0:1]>", "jane@[IPv6:2001:db8::1]"},
+        {"mailto:jane@[IPv6:::1]", "jane@[IPv6:::1]"},
+        {"jane@[IPv6:2001:db8::1%lo]", nullptr},
+        {"jane@[IPv6:192.0.2.1]", nullptr},
+        {"jane@[2001:db8::1]", nullptr},
+        {"jane@IPv6:2001:db8::1", nullptr},
+        {"jane@[IPv6:2001:db8::1]x", nullptr},
+        {"jane@[IPv6:2001:db8:::1]", nullptr},
+        {"jane@[IPv6:]", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto address = ParseEmailAddress(c.typed);
+        if (c.mailbox == nullptr) {
+            EXPECT_FALSE(address.has_value()) << c.typed;
+            continue;
+        }
+        ASSERT_TRUE(address.has_value()) << c.typed;
+        EXPECT_EQ(address->Mailbox(), c.mailbox);
+        ASSERT_TRUE(address->literal.has_value()) << c.typed;
+        EXPECT_TRUE(address->literal->IsV6());
+    }
+    EXPECT_FALSE(ParseEmailAddress("jane@example.test")->literal.has_value());
+}
+
 }  // namespace
 }  // namespace lp::emailverify

@@ -64,10 +64,22 @@ std::string Lowered(std::string_view text) {
     return out;
 }
 
+// RFC 5321 4.1.3: "[IPv6:" address "]", the tag in any case.
+std::optional<IpAddress> Ipv6Literal(std::string_view domain) {
+    constexpr std::string_view kTag = "[ipv6:";
+    if (domain.size() <= kTag.size() + 1 || domain.back() != ']' ||
+        Lowered(domain.substr(0, kTag.size())) != kTag) {
+        return std::nullopt;
+    }
+    return IpAddress::ParseV6(domain.substr(kTag.size(), domain.size() - kTag.size() - 1));
+}
+
 // Drops what stands around the address itself: a prefix such as "mailto:" (a ":" from the third character
-// on), a display name up to "<", and ">" on.
+// on, unless it is inside an address literal), a display name up to "<", and ">" on.
 std::string_view AddressPart(std::string_view text) {
-    if (const std::size_t colon = text.find(':'); colon != std::string_view::npos && colon >= 2) {
+    const std::size_t literal = text.find("@[");
+    if (const std::size_t colon = text.find(':'); colon != std::string_view::npos && colon >= 2 &&
+                                                  (literal == std::string_view::npos || colon < literal)) {
         text.remove_prefix(colon + 1);
     }
     if (const std::size_t open = text.find('<'); open != std::string_view::npos) {
@@ -93,10 +105,16 @@ std::optional<EmailAddress> ParseEmailAddress(std::string_view typed) {
     const std::string_view local = address.substr(0, at);
     const std::string_view domain = address.substr(at + 1);
     if (local.empty() || local.size() > kMaxLocalPart ||
-        !std::all_of(local.begin(), local.end(), IsLocalChar) || !IsDomainValid(domain)) {
+        !std::all_of(local.begin(), local.end(), IsLocalChar)) {
         return std::nullopt;
     }
-    return EmailAddress{Lowered(local), Lowered(domain)};
+    if (const auto literal = Ipv6Literal(domain)) {
+        return EmailAddress{Lowered(local), "[IPv6:" + literal->ToString() + "]", literal};
+    }
+    if (!IsDomainValid(domain)) {
+        return std::nullopt;
+    }
+    return EmailAddress{Lowered(local), Lowered(domain), std::nullopt};
 }
 
 }  // namespace lp::emailverify

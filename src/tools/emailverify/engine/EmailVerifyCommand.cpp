@@ -5,7 +5,9 @@
 
 #include "cli/CliArgs.h"
 #include "cli/HostCheck.h"
+#include "core/HostText.h"
 #include "core/MessageFormat.h"
+#include "core/Messages.h"
 #include "core/Text.h"
 #include "dns/DnsConfig.h"
 #include "tools/common/CommandRun.h"
@@ -33,6 +35,10 @@ bool TakeFields(cli::Args& args, Options& options, cli::Io& io) {
         return false;
     }
     options.address = *address;
+    // A literal of a family -4 forbids is refused as a host of that family would be.
+    if (address->literal && !cli::CheckHost(io, address->literal->ToString(), true)) {
+        return false;
+    }
     const auto server = args.Value("server");
     const auto configured = DiscoverServers(options.paths);
     std::string serverText = server ? *server : configured.empty() ? std::string() : configured.front();
@@ -45,10 +51,13 @@ bool TakeFields(cli::Args& args, Options& options, cli::Io& io) {
         err << kServerInvalid << "\n";
         return false;
     }
-    if (!cli::CheckHost(io, serverText, false, kServerInvalid)) {
+    // -4 and -6 choose the mail hosts' family; the name server is reached as it is given.
+    if (const auto warning = CheckHostText(serverText, {.acceptsV6 = true})) {
+        err << (*warning == msg::kAddressInvalid ? kServerInvalid : *warning) << "\n";
         return false;
     }
     options.nameServer = Target::From(serverText);
+    options.family = cli::FamilyOf(io);
     options.verbose = args.Has("verbose");
     options.useVrfy = args.Has("vrfy");
     return true;
@@ -109,7 +118,9 @@ const cli::Command& CliCommand() {
         "  --server NS     the name server asked for the mail exchangers (default: the first configured)\n"
         "  --verbose       the SMTP dialogue too\n"
         "  --vrfy          ask with VRFY before RCPT TO (default: RCPT TO only)\n"
+        "  -4, -6          mail hosts' IPv4 or IPv6 addresses only (default: IPv4, then IPv6)\n"
         "  --timeout S     the whole run, in seconds (default 60)\n"
+        "  ADDRESS         local@domain, or local@[IPv6:2001:db8::1] to ask that host alone\n"
         "Rows: the lines of the result text.\n"
         "Example: linkprober-cli emailverify --format json jane@example.com",
         &Run};

@@ -24,10 +24,8 @@ struct Attempts {
     bool verified = false;
 };
 
-// One attempt: the next address, a connection and the dialogue. nullopt lets the attempts go on.
-std::optional<Outcome> Attempt(Attempts& run, MailExchangers& exchangers, int number) {
-    run.transcript.Say(FormatMessage(kAttempt, {std::int64_t{number}}));
-    const auto exchanger = exchangers.Take();
+// One attempt at the exchanger taken for it (none: the list ran out). nullopt lets the attempts go on.
+std::optional<Outcome> Attempt(Attempts& run, const std::optional<MailExchangers::Exchanger>& exchanger) {
     if (run.cancel.IsCancelled()) {
         return Outcome::Cancelled;
     }
@@ -35,9 +33,8 @@ std::optional<Outcome> Attempt(Attempts& run, MailExchangers& exchangers, int nu
         run.transcript.Say(FormatMessage(kListExhausted, {run.options.address.domain}));
         return Outcome::Exhausted;
     }
-    const IpAddress address = IpAddress::FromV4(exchanger->address);
-    run.transcript.Say(FormatMessage(kConnecting, {exchanger->host, address.ToString()}));
-    Socket socket = Socket::Tcp();
+    run.transcript.Say(FormatMessage(kConnecting, {exchanger->host, exchanger->address.ToString()}));
+    Socket socket = Socket::Tcp(exchanger->address.GetFamily());
     const IoStatus connected = socket.Connect(exchanger->address, run.options.port, run.cancel,
                                               Deadline::In(run.options.connectWait));
     if (run.cancel.IsCancelled()) {
@@ -63,12 +60,34 @@ std::optional<Outcome> Attempt(Attempts& run, MailExchangers& exchangers, int nu
     return std::nullopt;
 }
 
+Outcome Ended(const Attempts& run, std::optional<Outcome> end) {
+    if (!end) {
+        return run.verified ? Outcome::Verified : Outcome::NotVerified;
+    }
+    return run.verified && *end != Outcome::Cancelled ? Outcome::Verified : *end;
+}
+
+// RFC 5321 5.1: mail for an address literal goes to that address; no name server is asked.
+Outcome VerifyAtLiteral(const Options& options, Transcript& transcript, const CancelToken& cancel) {
+    const IpAddress& address = *options.address.literal;
+    Attempts run{options, transcript, cancel};
+    transcript.Say(FormatMessage(kAttempt, {std::int64_t{1}}));
+    std::optional<MailExchangers::Exchanger> exchanger;
+    if (FamilyAllowed(options.family, address.GetFamily())) {
+        exchanger = MailExchangers::Exchanger{options.address.domain, address};
+    }
+    return Ended(run, Attempt(run, exchanger));
+}
+
 }  // namespace
 
 Outcome Verify(const Options& options, LookupCaches& caches, const Transcript::Sink& sink,
                const CancelToken& cancel) {
     Transcript transcript(sink, options.verbose);
     transcript.Say(FormatMessage(kVerifying, {options.typed}));
+    if (options.address.literal) {
+        return VerifyAtLiteral(options, transcript, cancel);
+    }
     const std::string& domain = options.address.domain;
     MailDns dns(options.nameServer, options.paths, caches, cancel);
     const auto records = dns.QueryMx(domain);
@@ -91,14 +110,15 @@ Outcome Verify(const Options& options, LookupCaches& caches, const Transcript::S
     transcript.Say("\n");
 
     // As many attempts as the domain has mail exchangers; each takes the next address of the list.
-    MailExchangers exchangers(dns, domain, *records);
+    MailExchangers exchangers(dns, domain, *records, options.family);
     Attempts run{options, transcript, cancel};
     for (int number = 1; number <= count; ++number) {
-        if (const auto end = Attempt(run, exchangers, number)) {
-            return run.verified && *end != Outcome::Cancelled ? Outcome::Verified : *end;
+        transcript.Say(FormatMessage(kAttempt, {std::int64_t{number}}));
+        if (const auto end = Attempt(run, exchangers.Take())) {
+            return Ended(run, end);
         }
     }
-    return run.verified ? Outcome::Verified : Outcome::NotVerified;
+    return Ended(run, std::nullopt);
 }
 
 }  // namespace lp::emailverify

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/CancelToken.h"
+#include "core/HostLookup.h"
 #include "core/IpAddress.h"
 #include "dns/DnsConfig.h"
 #include "tools/emailverify/engine/EmailAddress.h"
@@ -24,6 +25,8 @@ struct Options {
     Target nameServer;  // asked first; the configured servers after it
     bool verbose = kDefaultVerbose;
     bool useVrfy = kDefaultUseVrfy;
+    // The families of the mail hosts' addresses tried, and their order (Prefer IPv6, -4, -6).
+    FamilyPreference family = FamilyPreference::Any;
     DnsPaths paths;  // where the configured servers and the hosts file are read
     std::uint16_t port = kSmtpPort;
     // A connect that neither completes nor fails gives up after this (an MTA's usual wait).
@@ -43,6 +46,7 @@ enum class Outcome {
 };
 
 // The whole check, its text going to sink as it grows. caches keeps what the lookups found for later runs.
+// An address literal domain is the one mail host: one attempt, no MX lookup (RFC 5321 5.1).
 Outcome Verify(const Options& options, LookupCaches& caches, const Transcript::Sink& sink,
                const CancelToken& cancel);
 

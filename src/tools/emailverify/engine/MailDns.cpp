@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "dns/DnsServiceData.h"
 #include "dns/DnsTypes.h"
 #include "dns/HostsFile.h"
 
@@ -47,6 +48,22 @@ auto ReadAnswers(const DnsMessage& reply, std::uint16_t type, Read read, std::op
     return found;
 }
 
+// The families to look a host up in, in the order its addresses are tried.
+std::vector<IpAddress::Family> FamiliesInOrder(FamilyPreference family) {
+    using enum IpAddress::Family;
+    switch (family) {
+        case FamilyPreference::V4Only:
+            return {V4};
+        case FamilyPreference::V6Only:
+            return {V6};
+        case FamilyPreference::PreferV6:
+            return {V6, V4};
+        case FamilyPreference::Any:
+            break;
+    }
+    return {V4, V6};
+}
+
 }  // namespace
 
 MailDns::MailDns(const Target& nameServer, const DnsPaths& paths, LookupCaches& caches,
@@ -78,6 +95,10 @@ std::string MailDns::Key(const std::string& name) const {
     return m_serverText + " " + name;
 }
 
+std::string MailDns::Key(const std::string& name, IpAddress::Family family) const {
+    return family == IpAddress::Family::V4 ? Key(name) : Key(name) + " AAAA";
+}
+
 std::optional<std::vector<DnsMx>> MailDns::QueryMx(const std::string& domain) {
     if (!Ask(domain, kDnsMx)) {
         return std::nullopt;
@@ -97,29 +118,56 @@ std::vector<DnsMx> MailDns::CachedMx(const std::string& domain) {
     return QueryMx(domain).value_or(std::vector<DnsMx>());
 }
 
-std::vector<Ipv4> MailDns::HostAddresses(const std::string& host) {
-    if (const auto address = IpAddress::Parse(host)) {
-        return {address->V4()};
+std::vector<IpAddress> MailDns::HostAddresses(const std::string& host, FamilyPreference family) {
+    // An exchange name written as an address (RFC 5321 5.1 does not allow it, yet it is met), no zone.
+    if (auto address =
+            host.find(':') == std::string::npos ? IpAddress::Parse(host) : IpAddress::ParseV6(host)) {
+        return FamilyAllowed(family, address->GetFamily()) ? std::vector{*address} : std::vector<IpAddress>();
     }
     if (host.empty()) {
         return {};  // RFC 7505: the null MX names no host
     }
+    const std::vector<IpAddress::Family> families = FamiliesInOrder(family);
+    std::vector<IpAddress> found;
     const auto now = LookupCache<int>::Clock::now();
-    if (auto cached = m_caches.hosts.Find(Key(host), now)) {
-        return std::move(*cached);
-    }
-    if (const auto hostsText = ReadConfigFile(m_hostsPath)) {
-        if (const auto entry = FindInHosts(*hostsText, host)) {
-            return entry->addresses;
+    for (const IpAddress::Family each : families) {
+        if (auto cached = m_caches.hosts.Find(Key(host, each), now)) {
+            found.insert(found.end(), cached->begin(), cached->end());
         }
     }
-    if (!Ask(host, kDnsA)) {
+    if (!found.empty()) {
+        return found;
+    }
+    // The hosts file stands for the host's whole entry, as in the system's own lookup.
+    if (const auto hostsText = ReadConfigFile(m_hostsPath)) {
+        for (const IpAddress::Family each : families) {
+            if (const auto entry = FindInHosts(*hostsText, host, each)) {
+                found.insert(found.end(), entry->addresses.begin(), entry->addresses.end());
+            }
+        }
+    }
+    if (!found.empty()) {
+        return found;
+    }
+    for (const IpAddress::Family each : families) {
+        if (m_cancel.IsCancelled()) {
+            break;
+        }
+        const std::vector<IpAddress> addresses = QueryAddresses(host, each);
+        found.insert(found.end(), addresses.begin(), addresses.end());
+    }
+    return found;
+}
+
+std::vector<IpAddress> MailDns::QueryAddresses(const std::string& host, IpAddress::Family family) {
+    const std::uint16_t type = family == IpAddress::Family::V4 ? kDnsA : kDnsAaaa;
+    if (!Ask(host, type)) {
         return {};
     }
     std::optional<std::uint32_t> ttl;
-    std::vector<Ipv4> addresses = ReadAnswers(*m_resolver.Reply(), kDnsA, &ReadIpv4, ttl);
+    std::vector<IpAddress> addresses = ReadAnswers(*m_resolver.Reply(), type, &ReadHostAddress, ttl);
     if (!addresses.empty()) {
-        m_caches.hosts.Add(Key(host), addresses, now, Lifetime(ttl));
+        m_caches.hosts.Add(Key(host, family), addresses, LookupCache<int>::Clock::now(), Lifetime(ttl));
     }
     return addresses;
 }

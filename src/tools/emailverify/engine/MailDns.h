@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/CancelToken.h"
+#include "core/HostLookup.h"
 #include "core/IpAddress.h"
-#include "core/Ipv4.h"
 #include "dns/DnsConfig.h"
 #include "dns/DnsRecordData.h"
 #include "dns/DnsResolver.h"
@@ -18,7 +18,7 @@ namespace lp::emailverify {
 // What earlier runs of a page found, kept between its runs.
 struct LookupCaches {
     LookupCache<std::vector<DnsMx>> mx;
-    LookupCache<std::vector<Ipv4>> hosts;
+    LookupCache<std::vector<IpAddress>> hosts;  // A and AAAA answers, each under a key of its own
 };
 
 // The DNS side of a check: the user's name server is asked first and, when it cannot be reached or says
@@ -31,13 +31,16 @@ public:
     std::optional<std::vector<DnsMx>> QueryMx(const std::string& domain);
     // The same through the cache; an empty list when no server answered.
     std::vector<DnsMx> CachedMx(const std::string& domain);
-    // The IPv4 addresses of a mail host: a dotted address as it stands, else the hosts file, else an A
-    // query (through the cache). Empty when none is found.
-    std::vector<Ipv4> HostAddresses(const std::string& host);
+    // The addresses of a mail host of the families family allows, in its order (IPv4 first unless IPv6 is
+    // preferred): an address as it stands, else what the cache keeps, else the hosts file's lines, else A
+    // and AAAA queries. Empty when none is found.
+    std::vector<IpAddress> HostAddresses(const std::string& host, FamilyPreference family);
 
 private:
     bool Ask(const std::string& name, std::uint16_t type);
     std::string Key(const std::string& name) const;
+    std::string Key(const std::string& name, IpAddress::Family family) const;
+    std::vector<IpAddress> QueryAddresses(const std::string& host, IpAddress::Family family);
 
     CDnsResolver m_resolver;
     std::string m_serverText;

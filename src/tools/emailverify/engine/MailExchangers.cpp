@@ -18,13 +18,17 @@ std::vector<std::string> HostsByPreference(std::vector<DnsMx> records) {
     return hosts;
 }
 
-MailExchangers::MailExchangers(MailDns& dns, std::string domain, std::vector<DnsMx> records)
-    : m_dns(dns), m_domain(std::move(domain)), m_hosts(HostsByPreference(std::move(records))) {}
+MailExchangers::MailExchangers(MailDns& dns, std::string domain, std::vector<DnsMx> records,
+                               FamilyPreference family)
+    : m_dns(dns),
+      m_domain(std::move(domain)),
+      m_hosts(HostsByPreference(std::move(records))),
+      m_family(family) {}
 
 std::optional<MailExchangers::Exchanger> MailExchangers::Take() {
     while (m_nextAddress == m_addresses.size()) {
         if (m_nextHost < m_hosts.size()) {
-            m_addresses = m_dns.HostAddresses(m_hosts[m_nextHost++]);
+            m_addresses = m_dns.HostAddresses(m_hosts[m_nextHost++], m_family);
             m_nextAddress = 0;
             continue;
         }

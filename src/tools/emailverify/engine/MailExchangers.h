@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Ipv4.h"
+#include "core/HostLookup.h"
+#include "core/IpAddress.h"
 #include "dns/DnsRecordData.h"
 #include "tools/emailverify/engine/MailDns.h"
 
@@ -18,15 +19,16 @@ inline constexpr std::size_t kMaxMailHosts = 15;
 // kMaxMailHosts.
 std::vector<std::string> HostsByPreference(std::vector<DnsMx> records);
 
-// The addresses to try, one per Take: every address of the first mail host, then those of the next,
-// and so on. When a domain of at least three labels runs out, its parent's mail hosts follow.
+// The addresses to try, one per Take: every address of the first mail host (of the families family
+// allows, in its order), then those of the next, and so on. When a domain of at least three labels runs
+// out, its parent's mail hosts follow.
 class MailExchangers final {
 public:
-    MailExchangers(MailDns& dns, std::string domain, std::vector<DnsMx> records);
+    MailExchangers(MailDns& dns, std::string domain, std::vector<DnsMx> records, FamilyPreference family);
 
     struct Exchanger {
         std::string host;
-        Ipv4 address = 0;
+        IpAddress address;
     };
     // nullopt once every domain's hosts are used up.
     std::optional<Exchanger> Take();
@@ -36,7 +38,8 @@ private:
     std::string m_domain;
     std::vector<std::string> m_hosts;
     std::size_t m_nextHost = 0;
-    std::vector<Ipv4> m_addresses;
+    FamilyPreference m_family;
+    std::vector<IpAddress> m_addresses;
     std::size_t m_nextAddress = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include "controls/ResultText.h"
 #include "core/Text.h"
+#include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "tools/emailverify/engine/EmailVerifyEngine.h"
@@ -28,10 +29,11 @@ CEmailVerifyDlg::CEmailVerifyDlg(AppSettings& settings, QWidget* parent, lp::Dns
       m_verbose(new QCheckBox(ToQString(lp::emailverify::kVerboseLabel), Form())),
       m_useVrfy(new QCheckBox(ToQString(lp::emailverify::kUseVrfyLabel), Form())),
       m_result(new CResultText(this)) {
-    BuildForm();
+    QGridLayout* grid = BuildForm();
     SettingsBinding& bound = BindSettings(kSection);
     bound.Flag(kVerboseKey, m_verbose, lp::emailverify::kDefaultVerbose);
     bound.Flag(kUseVrfyKey, m_useVrfy, lp::emailverify::kDefaultUseVrfy);
+    m_preferV6 = AddPreferV6Box(grid, 3, bound);
     LoadSettings();
     AttachHistory(m_address, kSection, kAddressPrefix);
     // The name server box reads every entry a page keeps, and offers none of its own.
@@ -42,7 +44,7 @@ CEmailVerifyDlg::CEmailVerifyDlg(AppSettings& settings, QWidget* parent, lp::Dns
 
 CEmailVerifyDlg::~CEmailVerifyDlg() = default;
 
-void CEmailVerifyDlg::BuildForm() {
+QGridLayout* CEmailVerifyDlg::BuildForm() {
     QGridLayout* grid = BuildTargetRows({{ToQString(lp::emailverify::kAddressLabel), m_address},
                                          {ToQString(lp::emailverify::kServerLabel), m_server}});
     auto* options = new QHBoxLayout();
@@ -50,6 +52,7 @@ void CEmailVerifyDlg::BuildForm() {
     options->addWidget(m_useVrfy);
     options->addStretch();
     grid->addLayout(options, 2, 1, 1, kFormColumns - 1);
+    return grid;
 }
 
 QWidget* CEmailVerifyDlg::ResultControl() const {
@@ -87,6 +90,7 @@ void CEmailVerifyDlg::OnGo() {
     options.nameServer = lp::Target::From(*server);
     options.verbose = m_verbose->isChecked();
     options.useVrfy = m_useVrfy->isChecked();
+    options.family = FamilyChoice(m_preferV6);
     options.paths = m_paths;
     m_result->clear();
     StartWorker([this, options, caches = m_caches](lp::WorkerLink& link) {
@@ -106,6 +110,7 @@ void CEmailVerifyDlg::SetInputsEnabled(bool enabled) {
     m_server->setEnabled(enabled);
     m_verbose->setEnabled(enabled);
     m_useVrfy->setEnabled(enabled);
+    m_preferV6->setEnabled(enabled);
 }
 
 void CEmailVerifyDlg::GetReport(std::string& report) const {

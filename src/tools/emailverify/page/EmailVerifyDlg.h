@@ -9,6 +9,7 @@
 class CHistoryCombo;
 class CResultText;
 class QCheckBox;
+class QGridLayout;
 
 namespace lp::emailverify {
 struct LookupCaches;
@@ -28,6 +29,7 @@ public:
     CHistoryCombo* ServerBox() const { return m_server; }
     QCheckBox* VerboseBox() const { return m_verbose; }
     QCheckBox* UseVrfyBox() const { return m_useVrfy; }
+    QCheckBox* PreferV6Box() const { return m_preferV6; }
     CResultText* ResultTextControl() const { return m_result; }
 
 protected:
@@ -37,7 +39,7 @@ protected:
     QWidget* ResultControl() const override;
 
 private:
-    void BuildForm();
+    QGridLayout* BuildForm();
     bool TakeAddress(std::string& typed);
 
     lp::DnsPaths m_paths;
@@ -47,5 +49,6 @@ private:
     CHistoryCombo* m_server;
     QCheckBox* m_verbose;
     QCheckBox* m_useVrfy;
+    QCheckBox* m_preferV6 = nullptr;
     CResultText* m_result;
 };
