@@ -74,7 +74,7 @@ const std::vector<HostField>& HostFields() {
          "Email address is invalid",
          kNothingElse,
          "Email address is invalid"},
-        {"emailverify server", {"emailverify", "--server", "HOST", "ann@lp.test"}, kServerInvalid},
+        {"emailverify server", {"emailverify", "--server", "HOST", "ann@lp.test"}, kServerInvalid, kIpv6},
         {"finger", {"finger", "jo@HOST"}, kAddressInvalid, kIpv6},
         // The sweeps take a range of IPv6 addresses too.
         {"namescan", {"namescan", "HOST", "127.0.142.9"}, kAddressInvalid, kIpv6},
@@ -153,7 +153,8 @@ TEST_F(CliBadInput, AFamilyTheToolOrTheAddressCannotTakeIsRefused) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"emailverify", "-6", "--server", "127.0.53.1", "ann@lp.test"}, kNoIpv6},
+        {{"emailverify", "-4", "--server", "127.0.53.1", "ann@[IPv6:2001:db8::1]"},
+         "An IPv6 address cannot be used with IPv4 only (-4)."},
         {{"whois", "-4", "--server", "::1", "example.test"},
          "An IPv6 address cannot be used with IPv4 only (-4)."},
         {{"qotd", "-6", "127.0.142.1"}, "An IPv4 address cannot be used with IPv6 only (-6)."},
