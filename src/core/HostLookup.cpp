@@ -92,17 +92,17 @@ Result RunCancellable(Work work, const CancelToken& cancel) {
     }
 }
 
-// The first address of family that the system resolver gives name, in its own order.
-IpLookup ResolveName(const std::string& name, IpAddress::Family family) {
+// Up to most addresses of family that the system resolver gives name, in its own order.
+std::vector<IpAddress> ResolveFamily(const std::string& name, IpAddress::Family family, std::size_t most) {
     addrinfo hints{};
     hints.ai_family = SocketFamily(family);
     hints.ai_socktype = SOCK_STREAM;  // one entry per address instead of one per socket type
     addrinfo* list = nullptr;
-    IpLookup lookup;
+    std::vector<IpAddress> found;
     if (::getaddrinfo(name.c_str(), nullptr, &hints, &list) != 0) {
-        return lookup;
+        return found;
     }
-    for (const addrinfo* entry = list; entry != nullptr; entry = entry->ai_next) {
+    for (const addrinfo* entry = list; entry != nullptr && found.size() < most; entry = entry->ai_next) {
         SockAddr sa;
         if (entry->ai_addrlen > sizeof sa.storage) {
             continue;
@@ -110,27 +110,50 @@ IpLookup ResolveName(const std::string& name, IpAddress::Family family) {
         std::memcpy(&sa.storage, entry->ai_addr, entry->ai_addrlen);
         sa.length = entry->ai_addrlen;
         const auto address = sa.Address();
-        if (address && address->GetFamily() == family) {
-            lookup.status = LookupStatus::Ok;
-            lookup.address = *address;
-            break;
+        if (address && address->GetFamily() == family &&
+            std::find(found.begin(), found.end(), *address) == found.end()) {
+            found.push_back(*address);
         }
     }
     ::freeaddrinfo(list);
-    return lookup;
+    return found;
+}
+
+IpAddress::Family FirstFamily(FamilyPreference preference) {
+    return preference == FamilyPreference::PreferV6 || preference == FamilyPreference::V6Only
+               ? IpAddress::Family::V6
+               : IpAddress::Family::V4;
+}
+
+IpAddress::Family OtherFamily(IpAddress::Family family) {
+    return family == IpAddress::Family::V4 ? IpAddress::Family::V6 : IpAddress::Family::V4;
+}
+
+bool OneFamilyOnly(FamilyPreference preference) {
+    return preference == FamilyPreference::V4Only || preference == FamilyPreference::V6Only;
 }
 
 // Both families in the preference's order; the second is asked only when the first has no address.
 IpLookup ResolveName(const std::string& name, FamilyPreference preference) {
-    using enum IpAddress::Family;
-    const IpAddress::Family first =
-        preference == FamilyPreference::PreferV6 || preference == FamilyPreference::V6Only ? V6 : V4;
-    IpLookup lookup = ResolveName(name, first);
-    if (lookup.status == LookupStatus::Ok || preference == FamilyPreference::V4Only ||
-        preference == FamilyPreference::V6Only) {
-        return lookup;
+    const IpAddress::Family first = FirstFamily(preference);
+    std::vector<IpAddress> found = ResolveFamily(name, first, 1);
+    if (found.empty() && !OneFamilyOnly(preference)) {
+        found = ResolveFamily(name, OtherFamily(first), 1);
     }
-    return ResolveName(name, first == V4 ? V6 : V4);
+    return found.empty() ? IpLookup{} : IpLookup{LookupStatus::Ok, found.front()};
+}
+
+// Every address of both families, the preferred family's first.
+IpLookups ResolveEveryAddress(const std::string& name, FamilyPreference preference) {
+    const IpAddress::Family first = FirstFamily(preference);
+    IpLookups lookup;
+    lookup.addresses = ResolveFamily(name, first, SIZE_MAX);
+    if (!OneFamilyOnly(preference)) {
+        const std::vector<IpAddress> other = ResolveFamily(name, OtherFamily(first), SIZE_MAX);
+        lookup.addresses.insert(lookup.addresses.end(), other.begin(), other.end());
+    }
+    lookup.status = lookup.addresses.empty() ? LookupStatus::NotFound : LookupStatus::Ok;
+    return lookup;
 }
 
 NameLookup ResolveAddress(const IpAddress& address) {
@@ -246,6 +269,16 @@ IpLookup LookupAddress(const Target& target, FamilyPreference preference, const 
     }
     return RunCancellable<IpLookup>(
         [name = target.text, preference] { return ResolveName(name, preference); }, cancel);
+}
+
+IpLookups LookupAddresses(const Target& target, FamilyPreference preference, const CancelToken& cancel) {
+    if (target.address || target.text.empty()) {
+        const IpLookup one = LookupAddress(target, preference, cancel);
+        return one.status == LookupStatus::Ok ? IpLookups{one.status, {one.address}}
+                                              : IpLookups{one.status, {}};
+    }
+    return RunCancellable<IpLookups>(
+        [name = target.text, preference] { return ResolveEveryAddress(name, preference); }, cancel);
 }
 
 HostEntryLookup LookupHostEntry(const IpAddress& address, const CancelToken& cancel) {

@@ -47,6 +47,15 @@ struct IpLookup {
 // Any finds exactly the IPv4 address LookupIPv4 finds. An empty text is NotFound.
 IpLookup LookupAddress(const Target& target, FamilyPreference preference, const CancelToken& cancel);
 
+struct IpLookups {
+    LookupStatus status = LookupStatus::NotFound;
+    std::vector<IpAddress> addresses;
+};
+// Every address of a target that the preference allows, for a client that tries one after another: an
+// address as it is, a name's addresses of the preferred family (IPv4 for Any) first, each family in the
+// system resolver's order. Ok only with at least one address.
+IpLookups LookupAddresses(const Target& target, FamilyPreference preference, const CancelToken& cancel);
+
 struct NameLookup {
     LookupStatus status = LookupStatus::NotFound;
     std::string name;
