@@ -1,6 +1,7 @@
 // The HTML Test page against nginx: rows, figures, status, report, and where the password is kept.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <chrono>
 
@@ -9,7 +10,9 @@
 #include "controls/ResultList.h"
 #include "controls/ValueLabel.h"
 #include "settings/HistoryCombo.h"
+#include "support/Command.h"
 #include "support/Environment.h"
+#include "support/ResolverSandbox.h"
 #include "support/TempDir.h"
 #include "support/WebServer.h"
 #include "tools/throughput/page/ThroughputDlg.h"
@@ -111,6 +114,59 @@ TEST_F(ThroughputPage, PasswordNeverInTheSettingsFile) {
     EXPECT_FALSE(FileText(settings.Get().profile).contains(QStringLiteral("secret")));
     page.reset();
     EXPECT_EQ(MakePage()->UserBox()->text(), QStringLiteral("ann"));
+}
+
+// "Prefer IPv6" takes a name with both families to its IPv6 address, and left off to its IPv4 one: two
+// servers, one of each family, tell by the size of what they serve. In the resolver sandbox, entered last
+// in this binary: the servers of the tests above stay behind in the machine's namespace.
+TEST_F(ThroughputPage, PreferIpv6ReachesTheIpv6AddressOfANameWithBoth) {
+    LP_SKIP_UNLESS_ROOT();
+    ASSERT_TRUE(lp::test::ResolverSandbox::Enter());
+    // Not ::1 for the name: glibc answers an IPv4 query for a name the hosts file gives ::1 with 127.0.0.1.
+    const std::vector<std::string> add{"ip", "addr", "add", "2001:db8::16/128", "dev", "lo", "nodad"};
+    const lp::test::CommandResult added = lp::test::RunCommand(add);
+    ASSERT_TRUE(added.Succeeded() || added.output.find("exists") != std::string::npos) << added.Describe(add);
+    ASSERT_TRUE(lp::test::ResolverSandbox::SetHosts("127.0.16.9 both.lp.test\n2001:db8::16 both.lp.test\n"));
+    lp::test::WebServer four("127.0.16.9", 8080);
+    lp::test::WebServer six("::", 8080);  // 2001:db8::16 and ::1
+    ASSERT_TRUE(four.Put("index.html", std::string(400, '4')) &&
+                six.Put("index.html", std::string(600, '6')));
+    ASSERT_TRUE(four.Start());
+    ASSERT_TRUE(six.Start());
+
+    auto page = MakePage();
+    auto* prefer = page->findChild<QCheckBox*>();
+    ASSERT_NE(prefer, nullptr);
+    EXPECT_EQ(prefer->text(), QStringLiteral("Prefer IPv6"));
+    EXPECT_FALSE(prefer->isChecked());
+    const struct {
+        bool preferV6;
+        const char* size;
+    } runs[] = {{false, "400 bytes"}, {true, "600 bytes"}};
+    for (const auto& [preferV6, size] : runs) {
+        prefer->setChecked(preferV6);
+        page->UrlBox()->setEditText(QStringLiteral("http://both.lp.test:8080/index.html"));
+        page->Go();
+        EXPECT_FALSE(prefer->isEnabled()) << "the choice is fixed while a run goes on";
+        ASSERT_TRUE(lp::test::WaitIdle(*page));
+        const auto rows = page->List()->Rows();
+        ASSERT_EQ(rows.size(), 1U) << page->StatusLine()->text().toStdString();
+        EXPECT_EQ(rows[0][3], size) << "Prefer IPv6: " << preferV6;
+        EXPECT_TRUE(prefer->isEnabled());
+    }
+    page->SaveSettings();
+    EXPECT_TRUE(FileText(settings.Get().settings).contains(QStringLiteral("PreferIPv6=1")));
+
+    // An address in brackets is reached as it is; the history keeps the URL as it was typed.
+    page->UrlBox()->setEditText(QStringLiteral("http://[::1]:8080/index.html"));
+    page->Go();
+    ASSERT_TRUE(lp::test::WaitIdle(*page));
+    ASSERT_EQ(page->List()->Rows().size(), 1U);
+    EXPECT_EQ(page->UrlBox()->itemText(0), QStringLiteral("http://[::1]:8080/index.html"));
+    page->UrlBox()->setEditText(QStringLiteral("http://[fe80::1%25no-such-if9]/"));
+    page->Go();
+    EXPECT_EQ(page->GetState(), CToolPage::State::Idle);
+    EXPECT_EQ(lp::test::BalloonTitles(), QStringList{QStringLiteral("Internet Address is Invalid.")});
 }
 
 }  // namespace

@@ -30,6 +30,11 @@ bool WriteReadable(const std::string& root, const std::string& path, const std::
     return true;
 }
 
+// The address as a URL or nginx's listen directive takes it: an IPv6 address in brackets.
+std::string HostPart(const std::string& address) {
+    return address.find(':') == std::string::npos ? address : "[" + address + "]";
+}
+
 }  // namespace
 
 WebServer::WebServer(std::string address, std::uint16_t port, bool tls)
@@ -40,7 +45,8 @@ bool WebServer::Put(const std::string& path, const std::string& content) const {
 }
 
 std::string WebServer::Url(const std::string& path) const {
-    return std::string(m_tls ? "https://" : "http://") + m_address + ":" + std::to_string(m_port) + path;
+    return std::string(m_tls ? "https://" : "http://") + HostPart(m_address) + ":" + std::to_string(m_port) +
+           path;
 }
 
 testing::AssertionResult WebServer::MakeCertificate() const {
@@ -66,7 +72,7 @@ testing::AssertionResult WebServer::Start() {
         }
     }
     const std::string& d = m_dir.Path();
-    std::string listen = m_address + ":" + std::to_string(m_port) + (m_tls ? " ssl" : "");
+    std::string listen = HostPart(m_address) + ":" + std::to_string(m_port) + (m_tls ? " ssl" : "");
     std::string config = "pid " + d + "/nginx.pid;\nerror_log " + d + "/logs/error.log;\nevents {}\nhttp {\n";
     config += "  include /etc/nginx/mime.types;\n  access_log " + d + "/logs/access.log;\n";
     for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {

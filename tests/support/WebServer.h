@@ -10,9 +10,10 @@
 
 namespace lp::test {
 
-// nginx serving the files of Root() on one loopback address and port, over TLS with a certificate made
-// for the address when tls is set. Its configuration, logs and temporary folders live in a folder of its
-// own; the files are readable by the unprivileged worker processes nginx runs as root.
+// nginx serving the files of Root() on one loopback address (IPv4 or IPv6; "::" for every IPv6 address of
+// a namespace of the test's own) and port, over TLS with a certificate made for the address when tls is set.
+// Its configuration, logs and temporary folders live in a folder of its own; the files are readable by the
+// unprivileged worker processes nginx runs as root.
 class WebServer final {
 public:
     static constexpr const char* kProgram = "/usr/sbin/nginx";

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Messages.h"
 #include "tools/throughput/engine/ThroughputEngine.h"
 #include "tools/throughput/engine/ThroughputReport.h"
 
@@ -27,6 +28,13 @@ const UrlCase kUrls[] = {
     {"file:///etc/passwd", nullptr, nullptr},
     {"", nullptr, nullptr},
     {"http://", nullptr, nullptr},
+    // IPv6 hosts in brackets (RFC 3986 3.2.2), a zone as RFC 6874 writes it; an address alone gets both.
+    {"http://[::1]:8080/path", "http://[::1]:8080/path", "/path"},
+    {"[2001:db8::1]/a.html", "http://[2001:db8::1]/a.html", "/a.html"},
+    {"2001:db8::1", "http://[2001:db8::1]/", "/"},
+    {"http://[fe80::1%25lo]/", "http://[fe80::1%25lo]/", "/"},
+    {"fe80::1%lo", "http://[fe80::1%25lo]/", "/"},
+    {"ftp://[2001:db8::21]:2121/f", "ftp://[2001:db8::21]:2121/f", "/f"},
 };
 
 TEST(ThroughputTextTest, TakesHttpHttpsAndFtpUrlsOnly) {
@@ -39,6 +47,50 @@ TEST(ThroughputTextTest, TakesHttpHttpsAndFtpUrlsOnly) {
         ASSERT_TRUE(url) << c.typed;
         EXPECT_EQ(url->text, c.url);
         EXPECT_EQ(url->object, c.object);
+    }
+}
+
+TEST(ThroughputTextTest, UrlHostIsTheAddressFieldsTakeIt) {
+    const std::pair<const char*, const char*> hosts[] = {
+        {"http://[2001:DB8::1]:80/", "2001:DB8::1"},
+        {"http://[fe80::1%25lo]/", "fe80::1%lo"},
+        {"http://example.test:8080/", "example.test"},
+        {"https://192.0.2.1/", "192.0.2.1"},
+    };
+    for (const auto& [typed, host] : hosts) {
+        const auto url = CheckUrl(typed);
+        ASSERT_TRUE(url) << typed;
+        EXPECT_EQ(url->host, host);
+    }
+}
+
+TEST(ThroughputTextTest, UrlWarningsForAddressHostsAndFamilies) {
+    using enum FamilyPreference;
+    const struct {
+        const char* typed;
+        FamilyPreference family;
+        const char* warning;  // nullptr: none
+    } cases[] = {
+        {"http://[2001:db8::1]/", Any, nullptr},
+        {"http://[::1]:8080/x", V6Only, nullptr},
+        {"http://[fe80::1%25lo]/", Any, nullptr},
+        {"http://name.test/", V6Only, nullptr},  // a name's family is the lookup's business
+        {"http://[2001:db8::zz]/", Any, msg::kAddressInvalid},
+        {"[2001:db8::1::2]:80/", Any, msg::kAddressInvalid},
+        {"http://user@[1.2.3]/", Any, msg::kAddressInvalid},
+        {"http://[fe80::1%25no-such-if9]/", Any, msg::kAddressInvalid},
+        {"http://[::1]/", V4Only, msg::kIpv6ButV4Only},
+        {"http://127.0.0.1:8080/", V6Only, msg::kIpv4ButV6Only},
+        {"mailto:ann@example.test", Any, kInvalidUrl},
+        {"http://a..b/", Any, kInvalidUrl},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> warning = UrlWarning(c.typed, c.family);
+        if (c.warning == nullptr) {
+            EXPECT_FALSE(warning) << c.typed << ": " << warning.value_or("");
+        } else {
+            EXPECT_EQ(warning.value_or("(none)"), c.warning) << c.typed;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace lp::throughput {
 namespace {
@@ -54,9 +55,14 @@ std::optional<Origin> OriginOf(const std::string& text) {
     return origin;
 }
 
+// The host as a status shows it: a name, or an address in its usual form (RFC 5952 for IPv6).
 std::string HostOf(const std::string& text) {
     const auto origin = OriginOf(text);
-    return origin ? origin->host : std::string();
+    if (!origin) {
+        return {};
+    }
+    const auto address = IpAddress::ParseAny(origin->host);
+    return address ? address->ToString() : origin->host;
 }
 
 size_t WriteBody(char* data, size_t size, size_t count, void* session) {
@@ -83,7 +89,9 @@ struct CurlSession::Handles {
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     std::array<char, CURL_ERROR_SIZE> error{};
-    std::string host;  // of the transfer going on, for "Resolving: "
+    std::string host;                 // of the transfer going on, for "Resolving: "
+    curl_slist* addresses = nullptr;  // CURLOPT_RESOLVE: "host:port:address,address..."
+    std::set<std::string> looked;     // "host:port" of each name looked up
 
     ~Handles() {
         if (easy != nullptr) {
@@ -92,6 +100,7 @@ struct CurlSession::Handles {
         if (multi != nullptr) {
             curl_multi_cleanup(multi);
         }
+        curl_slist_free_all(addresses);  // libcurl reads it until the handle is gone
     }
 };
 
@@ -137,6 +146,47 @@ CurlSession::CurlSession(Login login, StatusSink status, const CancelToken& canc
     if (!m_login.caFile.empty()) {
         curl_easy_setopt(easy, CURLOPT_CAINFO, m_login.caFile.c_str());
     }
+    if (m_login.family == FamilyPreference::V4Only || m_login.family == FamilyPreference::V6Only) {
+        curl_easy_setopt(easy, CURLOPT_IPRESOLVE,
+                         m_login.family == FamilyPreference::V4Only ? CURL_IPRESOLVE_V4 : CURL_IPRESOLVE_V6);
+    } else {
+        // The other family only once every address of the chosen one has failed, not after libcurl's
+        // usual 200 ms head start: the user chose the family whose throughput is measured.
+        curl_easy_setopt(easy, CURLOPT_HAPPY_EYEBALLS_TIMEOUT_MS, kConnectTimeoutS * 1000);
+    }
+}
+
+// libcurl has no preferred family, only one family or its resolver's order; so a name's addresses are
+// looked up here in the preference's order and handed to libcurl, which tries them in that order. The
+// Host header and the name checked against a certificate stay the URL's. False: Stop was pressed.
+bool CurlSession::ChooseAddresses(const std::string& url) {
+    const auto origin = OriginOf(url);
+    if (m_login.family == FamilyPreference::V4Only || m_login.family == FamilyPreference::V6Only || !origin ||
+        origin->host.starts_with('[')) {
+        return true;
+    }
+    const Target target = Target::From(origin->host);
+    const std::string key = origin->host + ":" + origin->port;
+    if (target.address || !m_handles->looked.insert(key).second) {
+        return true;
+    }
+    OnResolving();
+    const IpLookups found = LookupAddresses(target, m_login.family, m_cancel);
+    if (found.status == LookupStatus::Cancelled) {
+        return false;
+    }
+    std::string entry;
+    for (const IpAddress& address : found.addresses) {
+        if (address.ScopeId() == 0) {  // libcurl reads no zone here
+            entry += (entry.empty() ? "" : ",") + address.ToString();
+        }
+    }
+    // A name not found is left to libcurl, whose failure then says so in its words.
+    if (!entry.empty()) {
+        m_handles->addresses = curl_slist_append(m_handles->addresses, (key + ":" + entry).c_str());
+        curl_easy_setopt(m_handles->easy, CURLOPT_RESOLVE, m_handles->addresses);
+    }
+    return true;
 }
 
 CurlSession::~CurlSession() = default;
@@ -185,10 +235,8 @@ void CurlSession::OnDebug(int kind, std::string_view data) {
             if (const std::size_t trying = data.find("Trying "); trying != std::string_view::npos) {
                 std::string_view address = data.substr(trying + 7);
                 address = address.substr(0, address.find_last_of(':'));  // "ADDRESS:PORT..."
-                if (address.size() > 2 && address.front() == '[') {
-                    address = address.substr(1, address.size() - 2);
-                }
-                OnStatus("Resolved: " + std::string(address));
+                const auto parsed = IpAddress::ParseAny(address);
+                OnStatus("Resolved: " + (parsed ? parsed->ToString() : std::string(address)));
                 OnStatus("Connecting...");
             } else if (data.starts_with("Connected to ")) {
                 OnStatus("Connected...");
@@ -224,6 +272,10 @@ FetchResult CurlSession::Fetch(const std::string& url, const BodySink& body) {
     CURL* easy = m_handles->easy;
     m_handles->error[0] = '\0';
     m_handles->host = HostOf(url);
+    if (!ChooseAddresses(url)) {
+        result.cancelled = true;
+        return result;
+    }
     m_body = &body;
     m_bytes = 0;
     m_inHead = false;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/CancelToken.h"
+#include "core/HostLookup.h"
 
 namespace lp::throughput {
 
@@ -20,6 +21,7 @@ struct Login {
     std::string origin;
     // Certificates to trust for https instead of the system's (curl's --cacert); empty: the system's.
     std::string caFile;
+    FamilyPreference family = FamilyPreference::Any;  // see Options::family
 };
 
 // What one transfer came to.
@@ -64,6 +66,8 @@ public:
     void OnDebug(int kind, std::string_view data);
 
 private:
+    [[nodiscard]] bool ChooseAddresses(const std::string& url);
+
     struct Handles;
     std::unique_ptr<Handles> m_handles;
     Login m_login;

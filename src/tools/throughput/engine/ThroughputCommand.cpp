@@ -78,15 +78,13 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         io.err << (args.Error().empty() ? "Give one URL" : args.Error()) << "\n";
         return cli::kExitBadInput;
     }
+    if (const auto warning = UrlWarning(args.Operands().front(), cli::FamilyOf(io))) {
+        io.err << *warning << "\n";
+        return cli::kExitBadInput;
+    }
     const std::optional<Url> url = CheckUrl(args.Operands().front());
-    if (!url) {
-        io.err << kInvalidUrl << "\n";
-        return cli::kExitBadInput;
-    }
-    if (!cli::CheckHost(io, url->host, true, kInvalidUrl)) {
-        return cli::kExitBadInput;
-    }
-    Options options{*url, args.Value("user").value_or(""), "", args.Value("cacert").value_or("")};
+    Options options{*url, args.Value("user").value_or(""), "", args.Value("cacert").value_or(""),
+                    cli::FamilyOf(io)};
     if (const auto file = args.Value("password-file")) {
         const auto password = ReadPassword(*file);
         if (!password) {

@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "core/HostText.h"
 #include "core/MessageFormat.h"
+#include "core/Messages.h"
 #include "core/OneRunPerProcess.h"
 #include "core/SafeText.h"
 #include "core/Text.h"
@@ -89,13 +91,41 @@ private:
     CURLU* m_url;
 };
 
+// libcurl's host as the address fields take it: an IPv6 address without its brackets, with its zone.
+std::string BareHost(const std::string& host, const std::string& zone) {
+    if (host.size() < 2 || host.front() != '[' || host.back() != ']') {
+        return host;
+    }
+    return host.substr(1, host.size() - 2) + (zone.empty() ? "" : "%" + zone);
+}
+
+// The text between the brackets of a URL's host (RFC 3986 3.2.2), a zone's "%25" (RFC 6874) read as
+// "%"; nullopt when the host is not in brackets.
+std::optional<std::string> BracketedHost(std::string_view url) {
+    const std::size_t slashes = url.find("//");
+    std::string_view authority = slashes == std::string_view::npos ? url : url.substr(slashes + 2);
+    authority = authority.substr(0, authority.find('/'));
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+        authority.remove_prefix(at + 1);
+    }
+    const std::size_t close = authority.find(']');
+    if (authority.empty() || authority.front() != '[' || close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string host(authority.substr(1, close - 1));
+    if (const std::size_t zone = host.find("%25"); zone != std::string::npos) {
+        host.erase(zone + 1, 2);
+    }
+    return host;
+}
+
 std::optional<Url> Split(const std::string& text) {
     UrlHandle handle;
     if (!handle.Set(text)) {
         return std::nullopt;
     }
-    Url url{handle.Get(CURLUPART_URL), Lowered(handle.Get(CURLUPART_SCHEME)), handle.Get(CURLUPART_HOST),
-            handle.Get(CURLUPART_PATH)};
+    Url url{handle.Get(CURLUPART_URL), Lowered(handle.Get(CURLUPART_SCHEME)),
+            BareHost(handle.Get(CURLUPART_HOST), handle.Get(CURLUPART_ZONEID)), handle.Get(CURLUPART_PATH)};
     const std::string query = handle.Get(CURLUPART_QUERY);
     if (!query.empty()) {
         url.object += "?" + query;
@@ -220,10 +250,30 @@ std::optional<Url> CheckUrl(std::string_view typed) {
     if (text.empty()) {
         return std::nullopt;
     }
+    // Before the scheme: "fe80::1" would read as the scheme "fe80".
+    if (const auto address = IpAddress::ParseAny(text); address && address->IsV6() && text.front() != '[') {
+        const std::size_t zone = text.find('%');
+        return Split("http://[" + text.substr(0, zone) +
+                     (zone == std::string::npos ? "" : "%25" + text.substr(zone + 1)) + "]/");
+    }
     if (HasScheme(text)) {
         return Split(text);
     }
     return Split("http://" + text);
+}
+
+std::optional<std::string> UrlWarning(std::string_view typed, FamilyPreference family) {
+    const std::optional<Url> url = CheckUrl(typed);
+    if (!url) {
+        const auto literal = BracketedHost(Trim(typed));
+        return literal && !IpAddress::ParseAny(*literal) ? msg::kAddressInvalid : kInvalidUrl;
+    }
+    std::optional<std::string> warning = CheckHostText(url->host, {true, family});
+    // A name libcurl took but the host check refuses keeps the URL's own warning.
+    if (warning && *warning == msg::kAddressInvalid && url->host.find(':') == std::string::npos) {
+        warning = kInvalidUrl;
+    }
+    return warning;
 }
 
 Result Run(const Options& options, const Events& events, const CancelToken& cancel) {
@@ -234,8 +284,8 @@ Result Run(const Options& options, const Events& events, const CancelToken& canc
         return result;
     }
     const Clock::time_point start = Clock::now();
-    CurlSession session({options.user, options.password, options.url.text, options.caFile}, events.status,
-                        cancel);
+    CurlSession session({options.user, options.password, options.url.text, options.caFile, options.family},
+                        events.status, cancel);
     Measurement measure(events, result.rows);
     result.outcome = options.url.scheme == "ftp" ? RunFtp(options, session, measure, result)
                                                  : RunHttp(options, session, measure, result, cancel);

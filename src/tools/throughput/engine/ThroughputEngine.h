@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/CancelToken.h"
+#include "core/HostLookup.h"
 #include "tools/throughput/engine/ThroughputStats.h"
 
 namespace lp::throughput {
@@ -17,19 +18,29 @@ inline constexpr const char* kInvalidUrl = "URL is invalid. Only http: and ftp: 
 struct Url {
     std::string text;    // whole, with its scheme
     std::string scheme;  // "http", "https" or "ftp"
-    std::string host;
+    std::string host;    // a name, or an address without brackets (a zone after '%': fe80::1%eth0)
     std::string object;  // the path and query, "/" at least
 };
 
-// The URL box's text as a URL to measure: a text without a scheme gets "http://" in front; only http, https
-// and ftp with a server are taken. nullopt: kInvalidUrl.
+// The URL box's text as a URL to measure: a text without a scheme gets "http://" in front (an IPv6
+// address alone, brackets then), only http, https and ftp with a server are taken. nullopt: kInvalidUrl.
 std::optional<Url> CheckUrl(std::string_view typed);
+// The field warning for the URL box's text, nullopt for a URL to measure: kInvalidUrl for what CheckUrl
+// refuses, and for an address as the host (http://[2001:db8::1]/, a zone written %25eth0 as RFC 6874 has
+// it) the checks of every address field: "Internet Address is Invalid." for a malformed one or an
+// interface this computer lacks, and the warning of an address of a family that family excludes.
+std::optional<std::string> UrlWarning(std::string_view typed,
+                                      FamilyPreference family = FamilyPreference::Any);
 
 struct Options {
     Url url;
     std::string user;
     std::string password;
     std::string caFile;  // certificates to trust for https instead of the system's; empty: the system's
+    // Any: a name with addresses of both families is reached over IPv4 first, PreferV6 over IPv6 first, the
+    // other family tried when every address of the first fails; V4Only and V6Only use one family alone.
+    // The document's objects follow the same choice.
+    FamilyPreference family = FamilyPreference::Any;
 };
 
 // One row: a measured transfer, or an item the server answered with another status than 200.

@@ -1,5 +1,6 @@
 #include "tools/throughput/page/ThroughputDlg.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,8 +9,10 @@
 #include "controls/ResultList.h"
 #include "controls/ValueLabel.h"
 #include "core/PostBatch.h"
+#include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
+#include "settings/SettingsBinding.h"
 #include "settings/SettingsStore.h"
 #include "tools/throughput/engine/ThroughputEngine.h"
 #include "tools/throughput/engine/ThroughputReport.h"
@@ -51,12 +54,13 @@ CThroughputDlg::CThroughputDlg(AppSettings& settings, QWidget* parent)
         login->addWidget(edit, 1);
     }
     grid->addLayout(login, 1, 0, 1, kFormColumns);
-    grid->addWidget(BuildStatistics(), 2, 0, 1, kFormColumns);
+    SettingsBinding& binding = BindSettings(kSection);
+    binding.Text(kUserKey, m_user);
+    m_preferV6 = AddPreferV6Box(grid, 2, binding);
+    grid->addWidget(BuildStatistics(), 3, 0, 1, kFormColumns);
     m_status->setTextFormat(Qt::PlainText);
     m_status->setContentsMargins(4, 1, 4, 1);
-    grid->addWidget(m_status, 3, 0, 1, kFormColumns);
-
-    BindSettings(kSection).Text(kUserKey, m_user);
+    grid->addWidget(m_status, 4, 0, 1, kFormColumns);
     LoadSettings();
     AttachHistory(m_url, kHistorySection, kUrlPrefix);
     QString clear;
@@ -109,14 +113,18 @@ QWidget* CThroughputDlg::ResultControl() const {
 
 void CThroughputDlg::OnGo() {
     OnClear();
-    const std::optional<lp::throughput::Url> url = lp::throughput::CheckUrl(ToBytes(m_url->currentText()));
-    if (!url) {
-        ShowFieldWarning(ToQString(lp::throughput::kInvalidUrl), m_url);
+    const std::string typed = ToBytes(m_url->currentText());
+    if (const auto warning = lp::throughput::UrlWarning(typed)) {
+        ShowFieldWarning(ToQString(*warning), m_url);
         return;
     }
     m_url->AddToHistory(m_url->currentText());
     m_keeper->Store(m_password->text());
-    const lp::throughput::Options options{*url, ToBytes(m_user->text()), ToBytes(m_password->text()), {}};
+    const lp::throughput::Options options{*lp::throughput::CheckUrl(typed),
+                                          ToBytes(m_user->text()),
+                                          ToBytes(m_password->text()),
+                                          {},
+                                          FamilyChoice(m_preferV6)};
     StartWorker([this, options](lp::WorkerLink& link) {
         lp::PostBatch<lp::ListRow> rows(
             link, kRowsKey, [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });
@@ -157,7 +165,7 @@ void CThroughputDlg::OnClear() {
 }
 
 void CThroughputDlg::SetInputsEnabled(bool enabled) {
-    for (QWidget* input : std::initializer_list<QWidget*>{m_url, m_user, m_password}) {
+    for (QWidget* input : std::initializer_list<QWidget*>{m_url, m_user, m_password, m_preferV6}) {
         input->setEnabled(enabled);
     }
 }

@@ -6,6 +6,7 @@
 class CHistoryCombo;
 class CResultList;
 class CValueLabel;
+class QCheckBox;
 class QLineEdit;
 class CPasswordKeeper;
 
@@ -39,6 +40,7 @@ private:
     CHistoryCombo* m_url;
     QLineEdit* m_user;
     QLineEdit* m_password;
+    QCheckBox* m_preferV6 = nullptr;
     std::vector<CValueLabel*> m_figures;
     CValueLabel* m_status;
     CResultList* m_list;

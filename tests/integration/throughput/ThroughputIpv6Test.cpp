@@ -1,0 +1,192 @@
+// Throughput over IPv6: nginx on the loopback's IPv6 addresses, reached by address and by names from the
+// test's own hosts file, with the family chosen by -4/-6 and by the preference of the page. The whole
+// binary runs in the resolver sandbox: its own network namespace, where ::1, the documentation address
+// added to its loopback and 127.0.0.0/8 are the test's alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Messages.h"
+#include "support/CliRunner.h"
+#include "support/Command.h"
+#include "support/Environment.h"
+#include "support/ResolverSandbox.h"
+#include "support/WebServer.h"
+#include "tools/throughput/engine/ThroughputEngine.h"
+#include "tools/throughput/engine/ThroughputReport.h"
+
+namespace lp::throughput {
+namespace {
+
+constexpr const char* kLoopback = "::1";
+// The names' IPv6 address. Not ::1: for a name the hosts file gives ::1, glibc answers an IPv4 query with
+// 127.0.0.1 as well.
+constexpr const char* kNamedAddress = "2001:db8::16";
+// Nothing listens here: over IPv4 the name with both families is refused.
+constexpr const char* kSilentV4 = "127.0.116.9";
+constexpr const char* kSixOnly = "six.lp.test";
+constexpr const char* kBoth = "both.lp.test";
+
+// The document names one object beside it and one on the other server of the same host.
+const char* const kPage = "<img src=\"a.png\"><img src=\"http://both.lp.test:8081/b.png\">";
+
+class ThroughputIpv6 : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!test::IsRoot() || !test::IsExecutable(test::WebServer::kProgram)) {
+            return;
+        }
+        s_ready = test::ResolverSandbox::Enter();
+        const std::vector<std::string> add{"ip",  "addr", "add",  std::string(kNamedAddress) + "/128",
+                                           "dev", "lo",   "nodad"};
+        if (s_ready) {
+            const test::CommandResult added = test::RunCommand(add);
+            s_ready = added.Succeeded() ? testing::AssertionSuccess()
+                                        : testing::AssertionFailure() << added.Describe(add);
+        }
+        if (s_ready) {
+            const std::string named(kNamedAddress);
+            s_ready = test::ResolverSandbox::SetHosts(named + " " + kSixOnly + "\n" + kSilentV4 + " " +
+                                                      kBoth + "\n" + named + " " + kBoth + "\n");
+        }
+        // On every IPv6 address of the namespace: ::1 and kNamedAddress.
+        s_document = std::make_unique<test::WebServer>("::", 8080);
+        s_objects = std::make_unique<test::WebServer>("::", 8081);
+        if (s_ready) {
+            s_ready = s_document->Put("index.html", kPage) &&
+                              s_document->Put("a.png", std::string(3000, 'a')) &&
+                              s_objects->Put("b.png", std::string(5000, 'b'))
+                          ? testing::AssertionSuccess()
+                          : testing::AssertionFailure() << "cannot write the served files";
+        }
+        if (s_ready) {
+            s_ready = s_document->Start();
+        }
+        if (s_ready) {
+            s_ready = s_objects->Start();
+        }
+    }
+    static void TearDownTestSuite() {
+        s_objects.reset();
+        s_document.reset();
+    }
+
+    void SetUp() override {
+        LP_SKIP_UNLESS_ROOT();
+        LP_SKIP_UNLESS_INSTALLED(test::WebServer::kProgram);
+        ASSERT_TRUE(s_ready);
+    }
+
+    struct Seen {
+        Result result;
+        std::vector<ListRow> rows;
+        std::vector<std::string> resolved;  // the address of each connect tried, as "Resolved: " shows it
+    };
+
+    static Seen RunEngine(const std::string& typed, FamilyPreference family) {
+        const std::optional<Url> url = CheckUrl(typed);
+        EXPECT_TRUE(url) << typed;
+        Seen seen;
+        const Events events{
+            [&seen](const std::string& status) {
+                if (status.starts_with("Resolved: ")) {
+                    seen.resolved.push_back(status.substr(10));
+                }
+            },
+            [&seen](const Row& row, const Statistics&) { seen.rows.push_back(RowCells(row)); }};
+        CancelToken cancel;
+        seen.result = lp::throughput::Run({url.value_or(Url()), "", "", "", family}, events, cancel);
+        return seen;
+    }
+
+    static inline testing::AssertionResult s_ready = testing::AssertionFailure();
+    static inline std::unique_ptr<test::WebServer> s_document;
+    static inline std::unique_ptr<test::WebServer> s_objects;
+};
+
+// The rows of kPage: the document, its object beside it and the one on port 8081.
+void ExpectAllThreeRows(const std::vector<ListRow>& rows) {
+    ASSERT_EQ(rows.size(), 3U);
+    EXPECT_EQ(rows[0][3], std::to_string(std::string(kPage).size()) + " bytes");
+    EXPECT_EQ(rows[1][3], "3000 bytes");
+    EXPECT_EQ(rows[2][3], "5000 bytes");
+}
+
+TEST_F(ThroughputIpv6, LiteralAndNameWithOnlyAnIpv6AddressFromTheCommandLine) {
+    // The other server is reached by name: the literal's cases give the name's rows as well.
+    for (const std::string typed :
+         {"http://[::1]:8080/index.html", "[0:0::1]:8080/index.html", "http://six.lp.test:8080/index.html"}) {
+        SCOPED_TRACE(typed);
+        for (const std::vector<std::string>& family : {std::vector<std::string>{}, {"-6"}}) {
+            std::vector<std::string> args{"throughput"};
+            args.insert(args.end(), family.begin(), family.end());
+            args.push_back(typed);
+            const test::CliRun run = test::RunCli(args);
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            // The report quotes the URL as it was given.
+            EXPECT_EQ(run.out.rfind("HTML Test\r\nURL: " + typed + "\r\n", 0), 0U) << run.out;
+            EXPECT_NE(run.out.find("\t/index.html\t"), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("3\thttp://both.lp.test:8081/b.png\t"), std::string::npos) << run.out;
+        }
+    }
+}
+
+TEST_F(ThroughputIpv6, EngineShowsTheIpv6AddressItConnectedTo) {
+    const Seen seen = RunEngine("http://[0:0:0::1]:8080/index.html", FamilyPreference::Any);
+    ASSERT_EQ(seen.result.outcome, Outcome::Done) << seen.result.failure;
+    ExpectAllThreeRows(seen.rows);
+    ASSERT_FALSE(seen.resolved.empty());
+    EXPECT_EQ(seen.resolved.front(), "::1");  // RFC 5952, not as the URL wrote it
+}
+
+// -4 and -6: a name with only an IPv6 address has none for -4, and libcurl says so; an address of the
+// other family is bad input before anything is sent.
+TEST_F(ThroughputIpv6, FamilyOptionsOfTheCommandLine) {
+    const test::CliRun noV4 = test::RunCli({"throughput", "-4", "http://six.lp.test:8080/index.html"});
+    EXPECT_EQ(noV4.exitCode, 1);
+    EXPECT_NE(noV4.err.find("Could not resolve host: six.lp.test"), std::string::npos) << noV4.err;
+
+    const struct {
+        const char* family;
+        const char* url;
+        const char* warning;
+    } mismatches[] = {
+        {"-6", "http://127.0.0.1:8080/index.html", msg::kIpv4ButV6Only},
+        {"-4", "http://[::1]:8080/index.html", msg::kIpv6ButV4Only},
+        {"-4", "::1", msg::kIpv6ButV4Only},
+    };
+    for (const auto& [family, url, warning] : mismatches) {
+        const test::CliRun run = test::RunCli({"throughput", family, url});
+        EXPECT_EQ(run.exitCode, 2) << url;
+        EXPECT_EQ(run.err, std::string(warning) + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+
+    // The name with both: -6 reaches the server, -4 only the address where nothing listens.
+    EXPECT_EQ(test::RunCli({"throughput", "-6", "http://both.lp.test:8080/index.html"}).exitCode, 0);
+    const test::CliRun refused = test::RunCli({"throughput", "-4", "http://both.lp.test:8080/index.html"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find(kBoth), std::string::npos) << refused.err;
+}
+
+// A name with both families: IPv4 first, IPv6 once it is refused; under PreferV6 the IPv6 address only, for
+// the document and for the object on the same host's other port.
+TEST_F(ThroughputIpv6, PreferenceOrdersTheFamiliesOfAName) {
+    const Seen plain = RunEngine("http://both.lp.test:8080/index.html", FamilyPreference::Any);
+    ASSERT_EQ(plain.result.outcome, Outcome::Done) << plain.result.failure;
+    ExpectAllThreeRows(plain.rows);
+    const std::vector<std::string> fallback = {kSilentV4, kNamedAddress, kSilentV4, kNamedAddress};
+    EXPECT_EQ(plain.resolved, fallback);
+
+    const Seen six = RunEngine("http://both.lp.test:8080/index.html", FamilyPreference::PreferV6);
+    ASSERT_EQ(six.result.outcome, Outcome::Done) << six.result.failure;
+    ExpectAllThreeRows(six.rows);
+    const std::vector<std::string> direct = {kNamedAddress, kNamedAddress};
+    EXPECT_EQ(six.resolved, direct);
+}
+
+}  // namespace
+}  // namespace lp::throughput
