@@ -2,16 +2,19 @@
 # Throughput beside curl: whole-process time of `linkprober-cli throughput` fetching a page and its objects
 # from a local nginx, and of one curl fetching the same URLs (one process, one connection, as ours), median
 # of N runs each (default 20), and their ratio; then the rate of a 10 MB file by each. Runs in a network
-# namespace of its own (root needed), so nothing leaves the machine.
-# Usage: tests/bench/throughput_vs_curl.sh [build/bin/linkprober-cli] [runs]
+# namespace of its own (root needed), so nothing leaves the machine. With 6 as the third argument, nginx
+# listens on ::1 and both fetch over IPv6.
+# Usage: tests/bench/throughput_vs_curl.sh [build/bin/linkprober-cli] [runs] [4|6]
 set -euo pipefail
 cli=$(realpath "${1:-build/bin/linkprober-cli}")
 runs=${2:-20}
+family=${3:-4}
 server=127.0.116.250
+[[ "$family" == 6 ]] && server='[::1]'
 port=8080
 
 if [[ -z "${LP_BENCH_INSIDE:-}" ]]; then
-    exec env LP_BENCH_INSIDE=1 unshare --net "$0" "$cli" "$runs"
+    exec env LP_BENCH_INSIDE=1 unshare --net "$0" "$cli" "$runs" "$family"
 fi
 ip link set lo up
 

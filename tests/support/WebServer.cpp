@@ -106,7 +106,7 @@ bool FtpServer::Put(const std::string& name, const std::string& content) const {
 }
 
 std::string FtpServer::Url(const std::string& name) const {
-    return "ftp://" + m_address + ":" + std::to_string(m_port) + "/" + name;
+    return "ftp://" + HostPart(m_address) + ":" + std::to_string(m_port) + "/" + name;
 }
 
 testing::AssertionResult FtpServer::Start() {

@@ -68,8 +68,15 @@ protected:
         if (s_ready) {
             s_ready = s_objects->Start();
         }
+        s_ftp = std::make_unique<test::FtpServer>(kLoopback, 2121, "tester", "s3cret");
+        if (s_ready) {
+            s_ready = s_ftp->Put("file.bin", std::string(10000, 'f'))
+                          ? s_ftp->Start()
+                          : testing::AssertionFailure() << "no file";
+        }
     }
     static void TearDownTestSuite() {
+        s_ftp.reset();
         s_objects.reset();
         s_document.reset();
     }
@@ -86,7 +93,8 @@ protected:
         std::vector<std::string> resolved;  // the address of each connect tried, as "Resolved: " shows it
     };
 
-    static Seen RunEngine(const std::string& typed, FamilyPreference family) {
+    static Seen RunEngine(const std::string& typed, FamilyPreference family, const std::string& user = "",
+                          const std::string& password = "") {
         const std::optional<Url> url = CheckUrl(typed);
         EXPECT_TRUE(url) << typed;
         Seen seen;
@@ -98,13 +106,14 @@ protected:
             },
             [&seen](const Row& row, const Statistics&) { seen.rows.push_back(RowCells(row)); }};
         CancelToken cancel;
-        seen.result = lp::throughput::Run({url.value_or(Url()), "", "", "", family}, events, cancel);
+        seen.result = lp::throughput::Run({url.value_or(Url()), user, password, "", family}, events, cancel);
         return seen;
     }
 
     static inline testing::AssertionResult s_ready = testing::AssertionFailure();
     static inline std::unique_ptr<test::WebServer> s_document;
     static inline std::unique_ptr<test::WebServer> s_objects;
+    static inline std::unique_ptr<test::FtpServer> s_ftp;
 };
 
 // The rows of kPage: the document, its object beside it and the one on port 8081.
@@ -140,6 +149,15 @@ TEST_F(ThroughputIpv6, EngineShowsTheIpv6AddressItConnectedTo) {
     ExpectAllThreeRows(seen.rows);
     ASSERT_FALSE(seen.resolved.empty());
     EXPECT_EQ(seen.resolved.front(), "::1");  // RFC 5952, not as the URL wrote it
+}
+
+// Active mode over IPv6: the data connection is announced with EPRT (RFC 2428), as PORT cannot.
+TEST_F(ThroughputIpv6, FtpDownloadInActiveMode) {
+    const Seen seen = RunEngine(s_ftp->Url("file.bin"), FamilyPreference::Any, "tester", "s3cret");
+    ASSERT_EQ(seen.result.outcome, Outcome::Done) << seen.result.failure;
+    ASSERT_EQ(seen.rows.size(), 3U);
+    EXPECT_EQ(seen.rows[0][3], "4096 bytes");
+    EXPECT_EQ(seen.rows[2][3], "1808 bytes");
 }
 
 // -4 and -6: a name with only an IPv6 address has none for -4, and libcurl says so; an address of the
