@@ -163,9 +163,17 @@ TEST_F(ThroughputIpv6, FtpDownloadInActiveMode) {
 // -4 and -6: a name with only an IPv6 address has none for -4, and libcurl says so; an address of the
 // other family is bad input before anything is sent.
 TEST_F(ThroughputIpv6, FamilyOptionsOfTheCommandLine) {
-    const test::CliRun noV4 = test::RunCli({"throughput", "-4", "http://six.lp.test:8080/index.html"});
-    EXPECT_EQ(noV4.exitCode, 1);
-    EXPECT_NE(noV4.err.find("Could not resolve host: six.lp.test"), std::string::npos) << noV4.err;
+    // The same words whether libcurl looked the name up (-4) or the preference's lookup did.
+    const std::vector<std::string> unresolved[] = {{"-4", "http://six.lp.test:8080/index.html"},
+                                                   {"http://nowhere.lp.test:8080/index.html"}};
+    for (const std::vector<std::string>& args : unresolved) {
+        std::vector<std::string> argv{"throughput"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const test::CliRun run = test::RunCli(argv);
+        EXPECT_EQ(run.exitCode, 1);
+        const std::string name = args.back().substr(7, args.back().find(':', 7) - 7);
+        EXPECT_NE(run.err.find("Could not resolve host: " + name), std::string::npos) << run.err;
+    }
 
     const struct {
         const char* family;

@@ -158,22 +158,24 @@ CurlSession::CurlSession(Login login, StatusSink status, const CancelToken& canc
 
 // libcurl has no preferred family, only one family or its resolver's order; so a name's addresses are
 // looked up here in the preference's order and handed to libcurl, which tries them in that order. The
-// Host header and the name checked against a certificate stay the URL's. False: Stop was pressed.
-bool CurlSession::ChooseAddresses(const std::string& url) {
+// Host header and the name checked against a certificate stay the URL's.
+std::optional<FetchResult> CurlSession::ChooseAddresses(const std::string& url) {
     const auto origin = OriginOf(url);
     if (m_login.family == FamilyPreference::V4Only || m_login.family == FamilyPreference::V6Only || !origin ||
         origin->host.starts_with('[')) {
-        return true;
+        return std::nullopt;
     }
     const Target target = Target::From(origin->host);
     const std::string key = origin->host + ":" + origin->port;
     if (target.address || !m_handles->looked.insert(key).second) {
-        return true;
+        return std::nullopt;
     }
     OnResolving();
     const IpLookups found = LookupAddresses(target, m_login.family, m_cancel);
+    FetchResult ended;
     if (found.status == LookupStatus::Cancelled) {
-        return false;
+        ended.cancelled = true;
+        return ended;
     }
     std::string entry;
     for (const IpAddress& address : found.addresses) {
@@ -181,12 +183,14 @@ bool CurlSession::ChooseAddresses(const std::string& url) {
             entry += (entry.empty() ? "" : ",") + address.ToString();
         }
     }
-    // A name not found is left to libcurl, whose failure then says so in its words.
-    if (!entry.empty()) {
-        m_handles->addresses = curl_slist_append(m_handles->addresses, (key + ":" + entry).c_str());
-        curl_easy_setopt(m_handles->easy, CURLOPT_RESOLVE, m_handles->addresses);
+    if (entry.empty()) {
+        // libcurl's words for it, as when it looks the name up itself (-4, -6), without a second wait.
+        ended.failure = "Could not resolve host: " + origin->host;
+        return ended;
     }
-    return true;
+    m_handles->addresses = curl_slist_append(m_handles->addresses, (key + ":" + entry).c_str());
+    curl_easy_setopt(m_handles->easy, CURLOPT_RESOLVE, m_handles->addresses);
+    return std::nullopt;
 }
 
 CurlSession::~CurlSession() = default;
@@ -272,9 +276,8 @@ FetchResult CurlSession::Fetch(const std::string& url, const BodySink& body) {
     CURL* easy = m_handles->easy;
     m_handles->error[0] = '\0';
     m_handles->host = HostOf(url);
-    if (!ChooseAddresses(url)) {
-        result.cancelled = true;
-        return result;
+    if (auto ended = ChooseAddresses(url)) {
+        return *ended;
     }
     m_body = &body;
     m_bytes = 0;

@@ -66,7 +66,8 @@ public:
     void OnDebug(int kind, std::string_view data);
 
 private:
-    [[nodiscard]] bool ChooseAddresses(const std::string& url);
+    // Why a transfer ended before libcurl began it; nullopt: it may begin.
+    [[nodiscard]] std::optional<FetchResult> ChooseAddresses(const std::string& url);
 
     struct Handles;
     std::unique_ptr<Handles> m_handles;
