@@ -10,8 +10,6 @@ namespace {
 
 const QColor kPaleYellow(255, 254, 217);
 const QColor kDisabledText(96, 96, 96);
-// The longest dotted IPv4 address; a longer cell in an address column is an IPv6 address.
-constexpr std::size_t kLongestIpv4 = 15;
 
 QStringList Titles(const std::vector<CResultList::Column>& columns) {
     QStringList titles;
@@ -58,31 +56,29 @@ std::vector<CResultList::Column> CResultList::ColumnsOf(const Row& titles, const
     return columns;
 }
 
+namespace {
+constexpr int kCellPadding = 12;
+}  // namespace
+
 void CResultList::FitColumnTo(int column, const QString& widest) {
-    constexpr int kCellPadding = 12;
     setColumnWidth(column,
                    std::max(columnWidth(column), fontMetrics().horizontalAdvance(widest) + kCellPadding));
 }
 
-void CResultList::FitColumnsToIpv6(const std::vector<Row>& rows, std::initializer_list<int> columns) {
+void CResultList::FitColumnsToIpv6(const std::vector<Row>& rows, const std::vector<int>& columns) {
+    const QFontMetrics metrics = fontMetrics();
     for (const int column : columns) {
         const auto at = static_cast<std::size_t>(column);
+        // One width change for the whole batch: a sweep of thousands of IPv6 rows costs one layout.
+        int widest = 0;
         for (const Row& row : rows) {
             if (at < row.size() && std::count(row[at].begin(), row[at].end(), ':') >= 2) {
-                FitColumnTo(column,
-                            QString::fromUtf8(row[at].data(), static_cast<qsizetype>(row[at].size())));
+                widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(
+                                              row[at].data(), static_cast<qsizetype>(row[at].size()))));
             }
         }
-    }
-}
-
-void CResultList::FitAddresses(const std::vector<Row>& rows) {
-    for (const int column : m_addressColumns) {
-        const auto index = static_cast<std::size_t>(column);
-        for (const Row& cells : rows) {
-            if (index < cells.size() && cells[index].size() > kLongestIpv4) {
-                FitColumnTo(column, QString::fromStdString(cells[index]));
-            }
+        if (widest > 0 && widest + kCellPadding > columnWidth(column)) {
+            setColumnWidth(column, widest + kCellPadding);
         }
     }
 }
@@ -92,7 +88,7 @@ void CResultList::AppendRows(const std::vector<Row>& rows) {
     const QScrollBar* bar = verticalScrollBar();
     const bool atBottom = bar->value() == bar->maximum();
     m_model->Append(rows);
-    FitAddresses(rows);
+    FitColumnsToIpv6(rows, m_addressColumns);
     if (atBottom) {
         scrollToBottom();
     }

@@ -2,7 +2,6 @@
 
 #include <QStringList>
 #include <QTreeView>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,8 @@ public:
 
     // Widens the column, if need be, so that a cell as wide as `widest` (an address) shows whole.
     void FitColumnTo(int column, const QString& widest);
-    // Columns that hold addresses: each widens as AppendRows brings a longer one (an IPv6 address).
+    // Columns that hold addresses: AppendRows fits them to the IPv6 addresses its rows bring
+    // (FitColumnsToIpv6).
     void SetAddressColumns(std::vector<int> columns) { m_addressColumns = std::move(columns); }
 
     // Cells are UTF-8 bytes, as the engines hand them over and as reports take them.
@@ -32,7 +32,7 @@ public:
 
     // Widens each of the columns, if need be, so that a cell of the rows holding an IPv6 address (two
     // colons or more) shows whole: such a column grows when IPv6 rows come, and keeps its width otherwise.
-    void FitColumnsToIpv6(const std::vector<Row>& rows, std::initializer_list<int> columns);
+    void FitColumnsToIpv6(const std::vector<Row>& rows, const std::vector<int>& columns);
 
     // The engine's column titles, each widened by its margin.
     static std::vector<Column> ColumnsOf(const Row& titles, const std::vector<int>& margins);
@@ -50,8 +50,6 @@ public:
     const lp::RowTable& Table() const;
 
 private:
-    void FitAddresses(const std::vector<Row>& rows);
-
     CResultModel* m_model;
     std::vector<int> m_addressColumns;
 };

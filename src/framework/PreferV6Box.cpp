@@ -6,10 +6,15 @@
 
 #include "settings/SettingsBinding.h"
 
-QCheckBox* AddPreferV6Box(QGridLayout* grid, int row, SettingsBinding& binding) {
-    auto* box = new QCheckBox(QCoreApplication::translate("CToolPage", "Prefer IPv6"), grid->parentWidget());
-    grid->addWidget(box, row, 0, 1, grid->columnCount());
+QCheckBox* MakePreferV6Box(QWidget* parent, SettingsBinding& binding) {
+    auto* box = new QCheckBox(QCoreApplication::translate("CToolPage", "Prefer IPv6"), parent);
     binding.Flag(QStringLiteral("PreferIPv6"), box, false);
+    return box;
+}
+
+QCheckBox* AddPreferV6Box(QGridLayout* grid, int row, SettingsBinding& binding) {
+    QCheckBox* box = MakePreferV6Box(grid->parentWidget(), binding);
+    grid->addWidget(box, row, 0, 1, grid->columnCount());
     return box;
 }
 

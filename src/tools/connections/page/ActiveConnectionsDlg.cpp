@@ -84,6 +84,7 @@ void CActiveConnectionsDlg::BuildLayout() {
     grid->addWidget(protocolGroup, 1, 0, 1, kFormColumns);
     grid->setColumnStretch(1, 1);
     m_list->header()->setStretchLastSection(true);
+    m_list->SetAddressColumns({1, 2});
 }
 
 QRadioButton* CActiveConnectionsDlg::ProtocolButton(int proto) const {
@@ -147,7 +148,6 @@ void CActiveConnectionsDlg::ShowRows(const std::vector<std::optional<lp::ListRow
         rows.clear();
         m_list->clear();
     }
-    m_list->FitColumnsToIpv6(rows, {1, 2});
     m_list->AppendRows(rows);
 }
 

@@ -2,12 +2,6 @@
 
 #include <QString>
 
-#include <vector>
-
-#include "core/HostLookup.h"
-#include "core/ListToText.h"
-
-class CResultList;
 class QCheckBox;
 class QSpinBox;
 class QWidget;
@@ -36,12 +30,3 @@ struct EchoFieldDefaults {
 };
 
 void BindEchoFields(SettingsBinding& settings, const EchoFields& fields, const EchoFieldDefaults& defaults);
-
-// "Prefer IPv6", off by default and kept as PreferIPv6 in the page's section: a name with addresses of both
-// families is reached over IPv6 when it is ticked (a name with one family, or an address, either way).
-QCheckBox* MakePreferV6Box(QWidget* parent);
-void BindPreferV6(SettingsBinding& settings, QCheckBox* box);
-lp::FamilyPreference PreferenceOf(const QCheckBox* box);
-
-// The address column (the second) grows to hold the IPv6 addresses among rows.
-void FitAddressColumn(CResultList& list, const std::vector<lp::ListRow>& rows);

@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/PostBatch.h"
 #include "core/Text.h"
+#include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "icmp/graph/ResponseGraph.h"
 #include "settings/HistoryCombo.h"
@@ -40,13 +41,14 @@ CPingDlg::CPingDlg(AppSettings& settings, QWidget* parent)
       m_numPings(MakeSpin(lp::ping::kMinPings, lp::ping::kMaxPings, Form())),
       m_endless(new QCheckBox(tr("Endless"), Form())),
       m_nameLookup(new QCheckBox(tr("Name Lookup"), Form())),
-      m_preferV6(MakePreferV6Box(Form())),
+      m_preferV6(MakePreferV6Box(Form(), BindSettings(kSection))),
       m_graph(new CResponseGraph(Form())),
       m_list(new CResultList(
           CResultList::ColumnsOf({lp::ping::kColumns.begin(), lp::ping::kColumns.end()}, {16, 25, 100, 20}),
           this)) {
     BuildForm();
     m_list->FitColumnTo(1, kWidestAddress);
+    m_list->SetAddressColumns({1});
     BindToolSettings();
     SetupGraph();
     AttachHistory(m_address, kSection, kHistoryPrefix);
@@ -65,7 +67,6 @@ void CPingDlg::BindToolSettings() {
                     lp::ping::kDefaultTimeoutMs});
     settings.Number(QStringLiteral("NumPings"), m_numPings, lp::ping::kDefaultNumPings);
     settings.Flag(QStringLiteral("Endless"), m_endless, lp::ping::kDefaultEndless);
-    BindPreferV6(settings, m_preferV6);
     LoadSettings();
 }
 
@@ -95,7 +96,7 @@ void CPingDlg::OnTimeoutChanged() {
 lp::ping::Options CPingDlg::CollectOptions(const std::string& host) const {
     lp::ping::Options options;
     options.target = lp::Target::From(host);
-    options.family = PreferenceOf(m_preferV6);
+    options.family = FamilyChoice(m_preferV6);
     options.nameLookup = m_nameLookup->isChecked();
     options.numPings = static_cast<std::uint32_t>(m_numPings->value());
     options.endless = m_endless->isChecked();
@@ -146,7 +147,6 @@ void CPingDlg::ShowSamples(std::vector<Sample>&& samples) {
         }
         rows.push_back(std::move(sample.cells));
     }
-    FitAddressColumn(*m_list, rows);
     m_list->AppendRows(rows);
     ShowStatistics(samples.back().texts, samples.back().anyLost);
 }

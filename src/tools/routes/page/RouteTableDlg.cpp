@@ -38,6 +38,8 @@ CRouteTableDlg::CRouteTableDlg(AppSettings& settings, QWidget* parent)
     column->addWidget(new QLabel(ToQString(lp::routes::kInterfaceLabel), m_lists));
     column->addWidget(m_interfaces, 2);
     m_routes->header()->setStretchLastSection(true);
+    // The Interface column holds the next hop of a link without a physical address.
+    m_routes->SetAddressColumns({0, 2, 3});
     m_interfaces->header()->setStretchLastSection(true);
 }
 
@@ -51,10 +53,8 @@ void CRouteTableDlg::OnGo() {
         lp::PostBatch<lp::ListRow> interfaces(link, kInterfacesKey, [this](std::vector<lp::ListRow>&& batch) {
             m_interfaces->AppendRows(batch);
         });
-        lp::PostBatch<lp::ListRow> routes(link, kRoutesKey, [this](std::vector<lp::ListRow>&& batch) {
-            m_routes->FitColumnsToIpv6(batch, {0, 2});
-            m_routes->AppendRows(batch);
-        });
+        lp::PostBatch<lp::ListRow> routes(
+            link, kRoutesKey, [this](std::vector<lp::ListRow>&& batch) { m_routes->AppendRows(batch); });
         const lp::routes::Events events{[&interfaces](lp::ListRow&& row) { interfaces.Add(std::move(row)); },
                                         [&routes](lp::ListRow&& row) { routes.Add(std::move(row)); }};
         if (lp::routes::Run(events, link.Cancel()) == lp::routes::Outcome::InitFailed) {

@@ -11,6 +11,7 @@
 #include "core/Messages.h"
 #include "core/PostBatch.h"
 #include "core/Text.h"
+#include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "tools/icmpcommon/IcmpRunText.h"
@@ -34,11 +35,12 @@ CTraceRouteDlg::CTraceRouteDlg(AppSettings& settings, QWidget* parent)
       m_packetSize(MakeEchoSpin(0, 4096, Form())),
       m_maxHops(MakeEchoSpin(0, lp::traceroute::kMaxHopsLimit, Form())),
       m_lookup(new QCheckBox(tr("Name Lookup"), Form())),
-      m_preferV6(MakePreferV6Box(Form())),
+      m_preferV6(MakePreferV6Box(Form(), BindSettings(kSection))),
       m_list(new CResultList(CResultList::ColumnsOf(lp::traceroute::Columns(), {16, 25, 100, 20}), this)) {
     QGridLayout* grid = BuildTargetRow(ToQString(lp::traceroute::kAddressLabel), m_address);
     grid->addLayout(BuildFields(), 1, 0, 1, kFormColumns);
     m_list->FitColumnTo(1, kWidestAddress);
+    m_list->SetAddressColumns({1});
     BindToolSettings();
     AttachHistory(m_address, kSection, kPrefix);
     setFocusProxy(m_address);
@@ -77,7 +79,6 @@ void CTraceRouteDlg::BindToolSettings() {
                    {lp::traceroute::kDefaultLookup, lp::traceroute::kDefaultPacketSize,
                     lp::traceroute::kDefaultDelayMs, lp::traceroute::kDefaultTimeoutMs});
     settings.Number(QStringLiteral("MaxHops"), m_maxHops, lp::traceroute::kDefaultMaxHops);
-    BindPreferV6(settings, m_preferV6);
     LoadSettings();
 }
 
@@ -103,12 +104,10 @@ void CTraceRouteDlg::OnGo() {
     options.packetSize = static_cast<std::uint16_t>(m_packetSize->value());
     options.maxHops = m_maxHops->value();
     options.lookup = m_lookup->isChecked();
-    options.family = PreferenceOf(m_preferV6);
+    options.family = FamilyChoice(m_preferV6);
     StartWorker([this, options](lp::WorkerLink& link) {
-        lp::PostBatch<lp::ListRow> rows(link, kRowsKey, [this](std::vector<lp::ListRow>&& batch) {
-            FitAddressColumn(*m_list, batch);
-            m_list->AppendRows(batch);
-        });
+        lp::PostBatch<lp::ListRow> rows(
+            link, kRowsKey, [this](std::vector<lp::ListRow>&& batch) { m_list->AppendRows(batch); });
         const auto result = lp::traceroute::Trace(
             options, [&rows](const lp::traceroute::Hop& hop) { rows.Add(lp::traceroute::HopCells(hop)); },
             link.Cancel());
