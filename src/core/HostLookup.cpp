@@ -210,8 +210,9 @@ HostEntryLookup ResolveEntry(Call call) {
 
 }  // namespace
 
-HostEntryLookup LookupHostEntry(const std::string& name, const CancelToken& cancel) {
-    const auto work = [name] {
+HostEntryLookup LookupHostEntry(const std::string& name, const CancelToken& cancel,
+                                FamilyPreference preference) {
+    const auto work = [name, preference] {
         const auto byFamily = [&name](int family) {
             return ResolveEntry(
                 [&name, family](hostent& entry, std::vector<char>& buffer, hostent*& found, int& hostError) {
@@ -219,8 +220,11 @@ HostEntryLookup LookupHostEntry(const std::string& name, const CancelToken& canc
                                               &found, &hostError);
                 });
         };
-        HostEntryLookup v4 = byFamily(AF_INET);
-        return v4.status == LookupStatus::Ok ? v4 : byFamily(AF_INET6);
+        const bool v6First =
+            preference == FamilyPreference::PreferV6 || preference == FamilyPreference::V6Only;
+        HostEntryLookup first = byFamily(v6First ? AF_INET6 : AF_INET);
+        const bool onlyOne = preference == FamilyPreference::V4Only || preference == FamilyPreference::V6Only;
+        return first.status == LookupStatus::Ok || onlyOne ? first : byFamily(v6First ? AF_INET : AF_INET6);
     };
     return RunCancellable<HostEntryLookup>(work, cancel);
 }
@@ -295,8 +299,10 @@ HostEntryLookup LookupHostEntry(const IpAddress& address, const CancelToken& can
     return RunCancellable<HostEntryLookup>(work, cancel);
 }
 
-HostEntryLookup LookupHostEntry(const Target& target, const CancelToken& cancel) {
-    return target.address ? LookupHostEntry(*target.address, cancel) : LookupHostEntry(target.text, cancel);
+HostEntryLookup LookupHostEntry(const Target& target, const CancelToken& cancel,
+                                FamilyPreference preference) {
+    return target.address ? LookupHostEntry(*target.address, cancel)
+                          : LookupHostEntry(target.text, cancel, preference);
 }
 
 NameLookup LookupHostName(Ipv4 address, const CancelToken& cancel) {

@@ -97,13 +97,15 @@ struct HostEntryLookup {
     std::vector<std::string> aliases;
     std::vector<IpAddress> addresses;
 };
-// The entry of a host name (its IPv4 addresses, or its IPv6 ones when it has no IPv4 address), or of an
-// address (reverse lookup).
-HostEntryLookup LookupHostEntry(const std::string& name, const CancelToken& cancel);
+// The entry of a host name (its addresses of the family preference puts first, or of the other family when
+// it has none there and preference allows it), or of an address (reverse lookup).
+HostEntryLookup LookupHostEntry(const std::string& name, const CancelToken& cancel,
+                                FamilyPreference preference = FamilyPreference::Any);
 HostEntryLookup LookupHostEntry(Ipv4 address, const CancelToken& cancel);
 HostEntryLookup LookupHostEntry(const IpAddress& address, const CancelToken& cancel);
 // The entry of a target: of its address when it is one, else of its name.
-HostEntryLookup LookupHostEntry(const Target& target, const CancelToken& cancel);
+HostEntryLookup LookupHostEntry(const Target& target, const CancelToken& cancel,
+                                FamilyPreference preference = FamilyPreference::Any);
 
 // The system's service name of a port ("smtp"), or the port in decimal when it has none.
 // protocol is "tcp" or "udp".

@@ -45,9 +45,8 @@ bool CDnsResolver::SetServer(const std::string& server, const CancelToken& cance
     return SetServer(Target::From(server), cancel);
 }
 
-bool CDnsResolver::SetServer(const Target& server, const CancelToken& cancel) {
-    // A server named by a name is reached at its IPv4 address, or its IPv6 one when it has no other.
-    const IpLookup found = LookupAddress(server, FamilyPreference::Any, cancel);
+bool CDnsResolver::SetServer(const Target& server, const CancelToken& cancel, FamilyPreference preference) {
+    const IpLookup found = LookupAddress(server, preference, cancel);
     if (found.status != LookupStatus::Ok) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CancelToken.h"
+#include "core/HostLookup.h"
 #include "core/IpAddress.h"
 #include "dns/DnsConfig.h"
 #include "dns/DnsMessage.h"
@@ -22,10 +23,11 @@ class CDnsResolver final {
 public:
     explicit CDnsResolver(DnsPaths paths = DnsPaths());
 
-    // A dotted address, or a host name looked up with the system resolver. false (and the current
-    // server kept) when it cannot be resolved.
+    // An address, or a host name looked up with the system resolver (in the family of preference). false
+    // (and the current server kept) when it cannot be resolved.
     bool SetServer(const std::string& server, const CancelToken& cancel);
-    bool SetServer(const Target& server, const CancelToken& cancel);
+    bool SetServer(const Target& server, const CancelToken& cancel,
+                   FamilyPreference preference = FamilyPreference::Any);
     const std::string& CurrentServer() const noexcept { return m_server; }
     const std::vector<std::string>& ConfiguredServers() const noexcept { return m_servers; }
 

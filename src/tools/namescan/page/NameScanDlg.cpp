@@ -1,5 +1,6 @@
 #include "tools/namescan/page/NameScanDlg.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,6 +12,7 @@
 #include "core/Messages.h"
 #include "core/PostBatch.h"
 #include "core/Text.h"
+#include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "tools/namescan/engine/NameScanEngine.h"
@@ -47,6 +49,9 @@ CNameScanDlg::CNameScanDlg(AppSettings& settings, QWidget* parent)
     parallelLabel->setBuddy(m_parallel);
     parallelRow->addWidget(parallelLabel);
     parallelRow->addWidget(m_parallel);
+    m_preferV6 = MakePreferV6Box(Form(), BindSettings(kSection));
+    parallelRow->addSpacing(12);
+    parallelRow->addWidget(m_preferV6);
     parallelRow->addStretch(1);
     grid->addLayout(parallelRow, 2, 0, 1, kFormColumns);
     grid->addWidget(m_progress, 3, 0, 1, kFormColumns);
@@ -81,6 +86,7 @@ void CNameScanDlg::OnGo() {
     options.end = lp::Target::From(*end);
     m_parallel->interpretText();
     options.parallel = m_parallel->value();
+    options.family = FamilyChoice(m_preferV6);
     if (!CheckRange(options.start, options.end, m_end)) {
         return;
     }
@@ -109,6 +115,7 @@ void CNameScanDlg::SetInputsEnabled(bool enabled) {
     m_start->setEnabled(enabled);
     m_end->setEnabled(enabled);
     m_parallel->setEnabled(enabled);
+    m_preferV6->setEnabled(enabled);
 }
 
 void CNameScanDlg::GetReport(std::string& report) const {

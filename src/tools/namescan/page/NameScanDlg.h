@@ -7,6 +7,7 @@
 class CHistoryCombo;
 class CRangeProgress;
 class CResultList;
+class QCheckBox;
 class QSpinBox;
 
 class CNameScanDlg final : public CToolPage {
@@ -20,6 +21,7 @@ public:
     CHistoryCombo* EndBox() const { return m_end; }
     CResultList* List() const { return m_list; }
     QSpinBox* ParallelField() const { return m_parallel; }
+    QCheckBox* PreferV6Box() const { return m_preferV6; }
     CRangeProgress* Progress() const { return m_progress; }
 
 protected:
@@ -32,6 +34,7 @@ private:
     CHistoryCombo* m_start;
     CHistoryCombo* m_end;
     QSpinBox* m_parallel;
+    QCheckBox* m_preferV6 = nullptr;
     CRangeProgress* m_progress;
     CResultList* m_list;
 };

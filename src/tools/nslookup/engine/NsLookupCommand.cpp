@@ -93,6 +93,7 @@ bool TakeFields(cli::Args& args, const CDnsResolver& resolver, Options& options,
     }
     options.searchType = *type;
     options.verbose = args.Has("verbose");
+    options.family = cli::FamilyOf(io);
     if (options.searchType == kSystemLookup) {
         return true;
     }
@@ -159,6 +160,8 @@ const cli::Command& CliCommand() {
         "                  lookup)\n"
         "  --server HOST   the name server (default: the first configured)\n"
         "  --verbose       the header, the question and each record's data\n"
+        "  -4, -6          the server's and the host lookup's addresses of one family (default: IPv4,\n"
+        "                  IPv6 when a name has no IPv4)\n"
         "  --timeout S     the whole run, in seconds (default: none; a query has its own waits)\n"
         "Rows: the records of the answer, authority and additional sections; with type 0 the lines of\n"
         "the host entry.\n"

@@ -11,8 +11,8 @@
 namespace lp::nslookup {
 namespace {
 
-Result SystemLookup(const Target& address, const CancelToken& cancel) {
-    const HostEntryLookup entry = LookupHostEntry(address, cancel);
+Result SystemLookup(const Target& address, FamilyPreference family, const CancelToken& cancel) {
+    const HostEntryLookup entry = LookupHostEntry(address, cancel, family);
     if (cancel.IsCancelled() || entry.status == LookupStatus::Cancelled) {
         return {Outcome::Cancelled, {}, kStopped};
     }
@@ -36,7 +36,7 @@ Result DnsLookup(const Options& options, std::uint16_t qtype, CDnsResolver& reso
                  const CancelToken& cancel) {
     // A server that cannot be resolved fails the run: asking another server instead would show its answer
     // as if it came from the one named in the report.
-    if (!resolver.SetServer(options.server, cancel)) {
+    if (!resolver.SetServer(options.server, cancel, options.family)) {
         const bool cancelled = cancel.IsCancelled();
         return {cancelled ? Outcome::Cancelled : Outcome::QueryFailed, FormatReply(nullptr, options.verbose),
                 cancelled ? kStopped : DescribeMissingServer(options.server.text)};
@@ -60,7 +60,7 @@ Result DnsLookup(const Options& options, std::uint16_t qtype, CDnsResolver& reso
 Result Lookup(const Options& options, CDnsResolver& resolver, const CancelToken& cancel) {
     const SearchType* type = SearchTypeAt(options.searchType);
     if (type == nullptr || options.searchType == kSystemLookup) {
-        return SystemLookup(options.address, cancel);
+        return SystemLookup(options.address, options.family, cancel);
     }
     return DnsLookup(options, type->qtype, resolver, cancel);
 }

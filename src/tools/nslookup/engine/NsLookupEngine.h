@@ -19,6 +19,8 @@ struct Options {
     int searchType = kDefaultSearchType;  // index into the search types
     Target server;                        // the name server of a DNS query: a host name or an address
     bool verbose = kDefaultVerbose;
+    // The family of a name's addresses: the server's, and those the host lookup lists.
+    FamilyPreference family = FamilyPreference::Any;
 };
 
 enum class Outcome {

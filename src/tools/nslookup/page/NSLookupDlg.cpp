@@ -12,6 +12,7 @@
 #include "core/Messages.h"
 #include "core/Text.h"
 #include "dns/DnsResolver.h"
+#include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "tools/nslookup/engine/NsLookupEngine.h"
@@ -69,7 +70,9 @@ void CNSLookupDlg::BuildForm() {
     grid->addWidget(m_type, 1, 1, 1, 2);
     AddHistoryRow(grid, 2, ToQString(lp::nslookup::kServerLabel), m_server);
     // Beside the buttons rather than the fields, so that the fields keep their room in a narrow window.
-    grid->addWidget(m_verbose, 1, 3, 2, 1, Qt::AlignBottom | Qt::AlignLeft);
+    m_preferV6 = MakePreferV6Box(Form(), BindSettings(kSection));
+    grid->addWidget(m_preferV6, 1, 3, Qt::AlignBottom | Qt::AlignLeft);
+    grid->addWidget(m_verbose, 2, 3, Qt::AlignBottom | Qt::AlignLeft);
     // The outcome holds a server name the user typed: never read as rich text.
     m_status->setTextFormat(Qt::PlainText);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -112,6 +115,7 @@ void CNSLookupDlg::OnGo() {
         options.server = lp::Target::From(*server);
     }
     options.verbose = m_verbose->isChecked();
+    options.family = FamilyChoice(m_preferV6);
     StartWorker([this, options, resolver = m_resolver](lp::WorkerLink& link) {
         const lp::nslookup::Result result = lp::nslookup::Lookup(options, *resolver, link.Cancel());
         if (result.outcome == lp::nslookup::Outcome::NotResolved) {
@@ -139,6 +143,7 @@ void CNSLookupDlg::OnClear() {
 void CNSLookupDlg::SetInputsEnabled(bool enabled) {
     m_address->setEnabled(enabled);
     m_type->setEnabled(enabled);
+    m_preferV6->setEnabled(enabled);
     m_server->setEnabled(enabled && m_type->currentIndex() != lp::nslookup::kSystemLookup);
 }
 

@@ -30,6 +30,7 @@ public:
     QComboBox* TypeBox() const { return m_type; }
     CHistoryCombo* ServerBox() const { return m_server; }
     QCheckBox* VerboseBox() const { return m_verbose; }
+    QCheckBox* PreferV6Box() const { return m_preferV6; }
     CResultText* ResultTextControl() const { return m_result; }
     QLabel* StatusLine() const { return m_status; }
 
@@ -50,6 +51,7 @@ private:
     QComboBox* m_type;
     CHistoryCombo* m_server;
     QCheckBox* m_verbose;
+    QCheckBox* m_preferV6 = nullptr;
     QLabel* m_status;  // what the last run came to, in words
     CResultText* m_result;
     std::string m_text;  // the result text as shown, line ends and all, for the report

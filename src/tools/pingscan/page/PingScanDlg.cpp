@@ -12,6 +12,7 @@
 #include "core/Messages.h"
 #include "core/PostBatch.h"
 #include "core/Text.h"
+#include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "tools/icmpcommon/IcmpRunText.h"
@@ -50,7 +51,8 @@ CPingScanDlg::CPingScanDlg(AppSettings& settings, QWidget* parent)
         {{ToQString(lp::pingscan::kStartLabel), m_start}, {ToQString(lp::pingscan::kEndLabel), m_end}}, 140);
     grid->addLayout(BuildFields(), 2, 0, 1, kFormColumns);
     grid->addWidget(BuildStatistics(), 3, 0, 1, kFormColumns);
-    grid->addWidget(m_progress, 4, 0, 1, kFormColumns);
+    m_preferV6 = AddPreferV6Box(grid, 4, BindSettings(kSection));
+    grid->addWidget(m_progress, 5, 0, 1, kFormColumns);
 
     m_list->FitColumnTo(1, kWidestAddress);
     m_list->FitColumnTo(4, kWidestAddress);
@@ -148,6 +150,7 @@ void CPingScanDlg::OnGo() {
     options.packetSize = static_cast<std::uint16_t>(m_packetSize->value());
     options.lookup = m_lookup->isChecked();
     options.parallel = m_parallel->value();
+    options.family = FamilyChoice(m_preferV6);
     if (!CheckRange(options.start, options.end, m_end)) {
         return;
     }
@@ -201,7 +204,7 @@ void CPingScanDlg::OnClear() {
 
 void CPingScanDlg::SetInputsEnabled(bool enabled) {
     for (QWidget* input : std::initializer_list<QWidget*>{m_start, m_end, m_timeout, m_delay, m_packetSize,
-                                                          m_parallel, m_lookup}) {
+                                                          m_parallel, m_lookup, m_preferV6}) {
         input->setEnabled(enabled);
     }
 }

@@ -23,6 +23,7 @@ public:
     QSpinBox* DelayBox() const { return m_delay; }
     QSpinBox* PacketSizeBox() const { return m_packetSize; }
     QCheckBox* NameLookupBox() const { return m_lookup; }
+    QCheckBox* PreferV6Box() const { return m_preferV6; }
     QSpinBox* ParallelField() const { return m_parallel; }
     CResultList* List() const { return m_list; }
     CRangeProgress* Progress() const { return m_progress; }
@@ -47,6 +48,7 @@ private:
     QSpinBox* m_delay;
     QSpinBox* m_packetSize;
     QCheckBox* m_lookup;
+    QCheckBox* m_preferV6 = nullptr;
     QSpinBox* m_parallel;
     CRangeProgress* m_progress;
     std::vector<CValueLabel*> m_figures;

@@ -13,6 +13,7 @@
 #include "controls/ValueLabel.h"
 #include "core/Messages.h"
 #include "core/PostBatch.h"
+#include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "tools/portscan/engine/PortScanEngine.h"
@@ -61,7 +62,8 @@ CPortScanDlg::CPortScanDlg(AppSettings& settings, QWidget* parent)
     grid->addLayout(BuildPorts(), 2, 0, 1, kFormColumns);
     grid->addLayout(BuildOptions(), 3, 0, 1, kFormColumns);
     grid->addLayout(BuildTesting(), 4, 0, 1, kFormColumns);
-    grid->addWidget(m_progress, 5, 0, 1, kFormColumns);
+    m_preferV6 = AddPreferV6Box(grid, 5, BindSettings(kSection));
+    grid->addWidget(m_progress, 6, 0, 1, kFormColumns);
     m_list->FitColumnTo(0, kWidestAddress);
     m_list->FitColumnTo(1, kWidestPort);
     m_list->SetAddressColumns({0});
@@ -183,6 +185,7 @@ void CPortScanDlg::OnGo() {
     options.timeoutSeconds = static_cast<std::uint32_t>(m_timeout->value());
     options.showResponse = m_response->isChecked();
     options.parallel = m_parallel->value();
+    options.family = FamilyChoice(m_preferV6);
     if (!CheckRange(options.start, options.end, m_end)) {
         return;
     }
@@ -219,8 +222,9 @@ void CPortScanDlg::OnClear() {
 }
 
 void CPortScanDlg::SetInputsEnabled(bool enabled) {
-    for (QWidget* input : std::initializer_list<QWidget*>{m_start, m_end, m_startPort, m_endPort, m_udp,
-                                                          m_tcp, m_response, m_timeout, m_parallel}) {
+    for (QWidget* input :
+         std::initializer_list<QWidget*>{m_start, m_end, m_startPort, m_endPort, m_udp, m_tcp, m_response,
+                                         m_timeout, m_parallel, m_preferV6}) {
         input->setEnabled(enabled);
     }
 }

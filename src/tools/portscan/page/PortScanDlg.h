@@ -28,6 +28,7 @@ public:
     QCheckBox* ResponseBox() const { return m_response; }
     QSpinBox* TimeoutBox() const { return m_timeout; }
     QSpinBox* ParallelBox() const { return m_parallel; }
+    QCheckBox* PreferV6Box() const { return m_preferV6; }
     CValueLabel* TestingBox() const { return m_testing; }
     CResultList* List() const { return m_list; }
     CRangeProgress* Progress() const { return m_progress; }
@@ -54,6 +55,7 @@ private:
     QCheckBox* m_response;
     QSpinBox* m_timeout;
     QSpinBox* m_parallel;
+    QCheckBox* m_preferV6 = nullptr;
     CValueLabel* m_testing;
     CRangeProgress* m_progress;
     CResultList* m_list;

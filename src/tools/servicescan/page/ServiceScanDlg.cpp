@@ -12,6 +12,7 @@
 #include "controls/ValueLabel.h"
 #include "core/Messages.h"
 #include "core/PostBatch.h"
+#include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
 #include "tools/servicescan/engine/ServiceScanEngine.h"
@@ -43,6 +44,7 @@ CServiceScanDlg::CServiceScanDlg(AppSettings& settings, QWidget* parent)
       m_service(new QComboBox(Form())),
       m_status(new CValueLabel(QString(), Form())),
       m_lookup(new QCheckBox(tr("Host Name Lookup"), Form())),
+      m_preferV6(MakePreferV6Box(Form(), BindSettings(kSection))),
       m_parallel(MakeNumberField(1, lp::servicescan::kMaxParallel, Form())),
       m_progress(new CRangeProgress(Form())),
       m_list(new CResultList(CResultList::ColumnsOf(lp::servicescan::Columns(), {16, 50, 50, 200}), this)) {
@@ -95,6 +97,7 @@ QLayout* CServiceScanDlg::BuildFields() {
     fields->setColumnStretch(column, 1);
     fields->addWidget(m_status, 1, 0, 1, column - 1);
     fields->addWidget(m_lookup, 1, column - 1);
+    fields->addWidget(m_preferV6, 1, column);
     return fields;
 }
 
@@ -128,6 +131,7 @@ void CServiceScanDlg::OnGo() {
     }
     options.lookup = m_lookup->isChecked();
     options.parallel = m_parallel->value();
+    options.family = FamilyChoice(m_preferV6);
     if (!CheckRange(options.start, options.end, m_end)) {
         return;
     }
@@ -159,8 +163,8 @@ void CServiceScanDlg::OnClear() {
 }
 
 void CServiceScanDlg::SetInputsEnabled(bool enabled) {
-    for (QWidget* input :
-         std::initializer_list<QWidget*>{m_start, m_end, m_port, m_service, m_lookup, m_parallel}) {
+    for (QWidget* input : std::initializer_list<QWidget*>{m_start, m_end, m_port, m_service, m_lookup,
+                                                          m_parallel, m_preferV6}) {
         input->setEnabled(enabled);
     }
 }

@@ -24,6 +24,7 @@ public:
     QSpinBox* PortField() const { return m_port; }
     QComboBox* ServiceList() const { return m_service; }
     QCheckBox* LookupBox() const { return m_lookup; }
+    QCheckBox* PreferV6Box() const { return m_preferV6; }
     QSpinBox* ParallelField() const { return m_parallel; }
     CValueLabel* StatusBox() const { return m_status; }
     CResultList* List() const { return m_list; }
@@ -44,6 +45,7 @@ private:
     QComboBox* m_service;
     CValueLabel* m_status;
     QCheckBox* m_lookup;
+    QCheckBox* m_preferV6;
     QSpinBox* m_parallel;
     CRangeProgress* m_progress;
     CResultList* m_list;
