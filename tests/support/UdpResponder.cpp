@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "core/Ipv4.h"
+#include "core/IpAddress.h"
 
 namespace lp::test {
 
@@ -16,11 +16,11 @@ UdpResponder::UdpResponder(std::string address, std::uint16_t port,
       m_rewrite(std::move(rewrite)) {}
 
 testing::AssertionResult UdpResponder::Start() {
-    const auto address = ParseDottedIpv4(m_address);
+    const auto address = IpAddress::ParseAny(m_address);
     if (!address) {
         return testing::AssertionFailure() << "bad address " << m_address;
     }
-    m_socket = Socket::Udp();
+    m_socket = Socket::Udp(address->GetFamily());
     if (!m_socket.IsOpen() || m_socket.Bind(*address, m_port) != IoStatus::Ok) {
         return testing::AssertionFailure()
                << "cannot bind UDP " << m_address << ":" << m_port << ": " << ErrorText(m_socket.LastError());
@@ -41,7 +41,7 @@ void UdpResponder::Serve() {
     std::array<char, 65536> buffer{};
     for (;;) {
         std::size_t size = 0;
-        Ipv4 from = 0;
+        IpAddress from;
         std::uint16_t fromPort = 0;
         if (m_socket.ReceiveFrom(buffer.data(), buffer.size(), size, from, fromPort, m_cancel) !=
             IoStatus::Ok) {

@@ -16,10 +16,10 @@
 
 namespace lp::test {
 
-// A UDP server on a loopback address for answers a real server will not give: silence, a fixed answer,
-// a short or malformed datagram. Datagram i is answered by the datagrams of replies[i], the last entry
-// answering every later one; no entries, or an empty entry, is silence. Every datagram that comes is
-// recorded byte for byte with the time it came. A rewrite, when given, makes each reply fit the datagram
+// A UDP server on a loopback address (either family) for answers a real server will not give: silence, a
+// fixed answer, a short or malformed datagram. Datagram i is answered by the datagrams of replies[i], the
+// last entry answering every later one; no entries, or an empty entry, is silence. Every datagram that comes
+// is recorded byte for byte with the time it came. A rewrite, when given, makes each reply fit the datagram
 // it answers (a DNS reply takes the query's ID).
 class UdpResponder final {
 public:
