@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "core/LookupPool.h"
 #include "core/Messages.h"
 #include "support/CliRunner.h"
 #include "support/Command.h"
 #include "support/Environment.h"
 #include "support/ResolverSandbox.h"
+#include "support/StopTiming.h"
+#include "support/UdpResponder.h"
 #include "support/WebServer.h"
 #include "tools/throughput/engine/ThroughputEngine.h"
 #include "tools/throughput/engine/ThroughputReport.h"
@@ -212,6 +215,25 @@ TEST_F(ThroughputIpv6, PreferenceOrdersTheFamiliesOfAName) {
     ExpectAllThreeRows(six.rows);
     const std::vector<std::string> direct = {kNamedAddress, kNamedAddress};
     EXPECT_EQ(six.resolved, direct);
+}
+
+// The preference's own lookup of a name ends at a Stop, though the name server it waits for never answers
+// (the sandbox's resolv.conf names 127.0.0.1).
+TEST_F(ThroughputIpv6, StopEndsTheLookupOfANameAtOnce) {
+    const LookupPool lookups;
+    test::UdpResponder silent("127.0.0.1", 53);
+    ASSERT_TRUE(silent.Start());
+    const std::optional<Url> url = CheckUrl("http://unanswered.lp.test/");
+    ASSERT_TRUE(url);
+    const auto outcome = test::CancelWhenReady<Outcome>(
+        [&](const CancelToken& cancel) {
+            return lp::throughput::Run({*url, "", "", "", FamilyPreference::PreferV6}, {}, cancel).outcome;
+        },
+        [&] { return !silent.Received().empty(); });
+    ASSERT_TRUE(outcome.cancelled);
+    EXPECT_EQ(outcome.status, Outcome::Cancelled);
+    EXPECT_LT(outcome.latency, test::kStopLatencyBound);
+    test::ReportLatency("Throughput stop while a name is looked up", outcome.latency);
 }
 
 }  // namespace
