@@ -14,6 +14,7 @@
 #include "support/DnsResponder.h"
 #include "support/DnsWireBuilder.h"
 #include "support/Environment.h"
+#include "support/ResolverSandbox.h"
 
 namespace lp {
 namespace {
@@ -292,6 +293,20 @@ TEST_F(NsLookupCli, NameServerOverIpv6) {
     EXPECT_EQ(system.exitCode, 0) << system.err;
     EXPECT_NE(system.out.find("Address(es):\r\n\t"), std::string::npos) << system.out;
     EXPECT_NE(system.out.find("\t2001:db8::1\r\n"), std::string::npos) << system.out;
+
+    // -4 and -6 without --server take the first configured server of their family.
+    ASSERT_TRUE(test::ResolverSandbox::SetResolvConf("nameserver " + std::string(test::NsdServer::kAddress) +
+                                                     "\nnameserver ::1\noptions timeout:1 attempts:1\n"));
+    for (const auto& [family, server] : {std::pair{"-4", "127.0.53.1"}, std::pair{"-6", "::1"}}) {
+        const CliRun run = RunCli({"nslookup", family, "--type", "AAAA", "v6.types.test"});
+        EXPECT_EQ(run.exitCode, 0) << family << run.err;
+        EXPECT_NE(run.out.find(std::string("Name Server: ") + server + "\r\n"), std::string::npos) << run.out;
+    }
+    ASSERT_TRUE(
+        test::ResolverSandbox::SetResolvConf("nameserver " + std::string(test::NsdServer::kAddress) + "\n"));
+    const CliRun none = RunCli({"nslookup", "-6", "--type", "AAAA", "v6.types.test"});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_EQ(none.err, "No IPv6 name server is configured: give one with --server\n");
 }
 
 TEST_F(NsLookupCli, ReportOfASystemLookup) {

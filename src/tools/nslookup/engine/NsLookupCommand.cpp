@@ -69,6 +69,20 @@ void AddRecords(cli::Result& result, const std::vector<DnsMessage>& replies) {
                          {"additional_records", counts[2]}};
 }
 
+// The first configured server that -4 or -6 can reach (a name may have either family); empty when none.
+std::string FirstServerFor(const std::vector<std::string>& servers, FamilyPreference family) {
+    for (const std::string& server : servers) {
+        const auto address = IpAddress::ParseAny(server);
+        const bool fits = !address ||
+                          (family != FamilyPreference::V4Only && family != FamilyPreference::V6Only) ||
+                          address->IsV6() == (family == FamilyPreference::V6Only);
+        if (fits) {
+            return server;
+        }
+    }
+    return {};
+}
+
 // The checks of the page's Go, with its warning texts, and the host check of the command line; the
 // message on standard error when one fails. The name may be an IPv6 address, whose reverse name is asked.
 bool TakeFields(cli::Args& args, const CDnsResolver& resolver, Options& options, cli::Io& io) {
@@ -98,9 +112,19 @@ bool TakeFields(cli::Args& args, const CDnsResolver& resolver, Options& options,
         return true;
     }
     const auto server = args.Value("server");
-    options.server = Target::From(server ? Trim(*server) : DefaultServers(resolver).front());
+    if (!server) {
+        const std::string configured = FirstServerFor(DefaultServers(resolver), options.family);
+        if (configured.empty()) {
+            err << "No " << (options.family == FamilyPreference::V6Only ? "IPv6" : "IPv4")
+                << " name server is configured: give one with --server\n";
+            return false;
+        }
+        options.server = Target::From(configured);
+        return cli::CheckHost(io, options.server.text, true, kServerInvalid);
+    }
+    options.server = Target::From(Trim(*server));
     if (options.server.text.empty()) {
-        err << (!server || server->empty() ? kServerRequired : kServerInvalid) << "\n";
+        err << (server->empty() ? kServerRequired : kServerInvalid) << "\n";
         return false;
     }
     return cli::CheckHost(io, options.server.text, true, kServerInvalid);
@@ -161,7 +185,8 @@ const cli::Command& CliCommand() {
         "  --server HOST   the name server (default: the first configured)\n"
         "  --verbose       the header, the question and each record's data\n"
         "  -4, -6          the server's and the host lookup's addresses of one family (default: IPv4,\n"
-        "                  IPv6 when a name has no IPv4)\n"
+        "                  IPv6 when a name has no IPv4); without --server, the first configured\n"
+        "                  server of that family\n"
         "  --timeout S     the whole run, in seconds (default: none; a query has its own waits)\n"
         "Rows: the records of the answer, authority and additional sections; with type 0 the lines of\n"
         "the host entry.\n"
