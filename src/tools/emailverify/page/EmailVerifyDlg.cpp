@@ -33,7 +33,9 @@ CEmailVerifyDlg::CEmailVerifyDlg(AppSettings& settings, QWidget* parent, lp::Dns
     SettingsBinding& bound = BindSettings(kSection);
     bound.Flag(kVerboseKey, m_verbose, lp::emailverify::kDefaultVerbose);
     bound.Flag(kUseVrfyKey, m_useVrfy, lp::emailverify::kDefaultUseVrfy);
-    m_preferV6 = AddPreferV6Box(grid, 3, bound);
+    // Under the other options, not at the form's edge: they all sit in the fields' column.
+    m_preferV6 = MakePreferV6Box(Form(), bound);
+    grid->addWidget(m_preferV6, 3, 1, 1, kFormColumns - 1);
     LoadSettings();
     AttachHistory(m_address, kSection, kAddressPrefix);
     // The name server box reads every entry a page keeps, and offers none of its own.
