@@ -159,7 +159,8 @@ TEST_F(EmailVerifyPage, PreferIpv6OrdersTheMailHostsAddresses) {
     };
     Verify(QStringLiteral("ann@both.mail.test"));
     ASSERT_TRUE(lp::test::WaitIdle(*page));
-    EXPECT_EQ(connections(), (QStringList{QStringLiteral("127.0.108.11"), QStringLiteral("::1")}))
+    EXPECT_EQ(connections(), (QStringList{QStringLiteral("127.0.108.11"), QStringLiteral("::1"),
+                                          QStringLiteral("127.0.108.11")}))
         << Result().toStdString();
 
     page->PreferV6Box()->setChecked(true);
@@ -170,7 +171,8 @@ TEST_F(EmailVerifyPage, PreferIpv6OrdersTheMailHostsAddresses) {
     EXPECT_EQ(connections(), QStringList{QStringLiteral("2001:db8::25")}) << Result().toStdString();
     Verify(QStringLiteral("ann@both.mail.test"));
     ASSERT_TRUE(lp::test::WaitIdle(*page));
-    EXPECT_EQ(connections(), (QStringList{QStringLiteral("::1"), QStringLiteral("127.0.108.11")}))
+    EXPECT_EQ(connections(),
+              (QStringList{QStringLiteral("::1"), QStringLiteral("127.0.108.11"), QStringLiteral("::1")}))
         << Result().toStdString();
 }
 

@@ -221,15 +221,18 @@ TEST_F(EmailVerify, MailHostsOverIpv6ByFamily) {
          FamilyPreference::V4Only,
          Outcome::Verified,
          {"mx.mail.test at IP: 127.0.108.30"}},
-        // Two MX records naming one host: two attempts, which take its addresses in turn.
+        // Two MX records naming one host: two attempts on the first family's addresses, as with IPv4
+        // alone, and one more for the address of the second family.
         {"ann@both.mail.test",
          FamilyPreference::Any,
          Outcome::Verified,
-         {"mxboth.mail.test at IP: 127.0.108.11", "mxboth.mail.test at IP: ::1"}},
+         {"mxboth.mail.test at IP: 127.0.108.11", "mxboth.mail.test at IP: ::1",
+          "mxboth.mail.test at IP: 127.0.108.11"}},
         {"ann@both.mail.test",
          FamilyPreference::PreferV6,
          Outcome::Verified,
-         {"mxboth.mail.test at IP: ::1", "mxboth.mail.test at IP: 127.0.108.11"}},
+         {"mxboth.mail.test at IP: ::1", "mxboth.mail.test at IP: 127.0.108.11",
+          "mxboth.mail.test at IP: ::1"}},
         {"ann@both.mail.test",
          FamilyPreference::V6Only,
          Outcome::Verified,

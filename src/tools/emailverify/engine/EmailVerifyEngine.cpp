@@ -109,12 +109,16 @@ Outcome Verify(const Options& options, LookupCaches& caches, const Transcript::S
     }
     transcript.Say("\n");
 
-    // As many attempts as the domain has mail exchangers; each takes the next address of the list.
+    // As many attempts as the domain has mail exchangers; each takes the next address of the list. A
+    // host's addresses of its second family come on top, so IPv6 never takes an IPv4 address's turn.
     MailExchangers exchangers(dns, domain, *records, options.family);
     Attempts run{options, transcript, cancel};
-    for (int number = 1; number <= count; ++number) {
-        transcript.Say(FormatMessage(kAttempt, {std::int64_t{number}}));
-        if (const auto end = Attempt(run, exchangers.Take())) {
+    std::int64_t attempts = count;
+    for (std::int64_t number = 1; number <= attempts; ++number) {
+        const auto exchanger = exchangers.Take();
+        attempts += exchanger && exchanger->secondFamily ? 1 : 0;
+        transcript.Say(FormatMessage(kAttempt, {number}));
+        if (const auto end = Attempt(run, exchanger)) {
             return Ended(run, end);
         }
     }

@@ -40,7 +40,9 @@ std::optional<MailExchangers::Exchanger> MailExchangers::Take() {
         m_hosts = HostsByPreference(m_dns.CachedMx(m_domain));
         m_nextHost = 0;
     }
-    return Exchanger{m_hosts[m_nextHost - 1], m_addresses[m_nextAddress++]};
+    const IpAddress& address = m_addresses[m_nextAddress++];
+    return Exchanger{m_hosts[m_nextHost - 1], address,
+                     address.GetFamily() != m_addresses.front().GetFamily()};
 }
 
 }  // namespace lp::emailverify

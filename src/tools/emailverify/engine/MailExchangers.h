@@ -29,6 +29,9 @@ public:
     struct Exchanger {
         std::string host;
         IpAddress address;
+        // An address of the host's second family (IPv6 after its IPv4 ones, or the reverse under Prefer
+        // IPv6): an attempt on top of the domain's count, so that it takes no other address's turn.
+        bool secondFamily = false;
     };
     // nullopt once every domain's hosts are used up.
     std::optional<Exchanger> Take();
