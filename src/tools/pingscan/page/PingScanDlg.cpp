@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
 
@@ -51,7 +52,14 @@ CPingScanDlg::CPingScanDlg(AppSettings& settings, QWidget* parent)
         {{ToQString(lp::pingscan::kStartLabel), m_start}, {ToQString(lp::pingscan::kEndLabel), m_end}}, 140);
     grid->addLayout(BuildFields(), 2, 0, 1, kFormColumns);
     grid->addWidget(BuildStatistics(), 3, 0, 1, kFormColumns);
-    m_preferV6 = AddPreferV6Box(grid, 4, BindSettings(kSection));
+    // The two name choices share a row: beside the number fields they made the page wider than the
+    // window's default width.
+    m_preferV6 = MakePreferV6Box(Form(), BindSettings(kSection));
+    auto* names = new QHBoxLayout;
+    names->addWidget(m_lookup);
+    names->addWidget(m_preferV6);
+    names->addStretch();
+    grid->addLayout(names, 4, 0, 1, kFormColumns);
     grid->addWidget(m_progress, 5, 0, 1, kFormColumns);
 
     m_list->FitColumnTo(1, kWidestAddress);
@@ -91,7 +99,6 @@ QLayout* CPingScanDlg::BuildFields() {
     parallelLabel->setBuddy(m_parallel);
     fields->addWidget(parallelLabel, 0, column++);
     fields->addWidget(m_parallel, 0, column++);
-    fields->addWidget(m_lookup, 0, column++);
     fields->setColumnStretch(column, 1);
     return fields;
 }
