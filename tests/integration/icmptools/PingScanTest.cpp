@@ -2,6 +2,7 @@
 // with an address that never answers and a net that a router says cannot be reached.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <regex>
 
@@ -48,15 +49,19 @@ protected:
         options.parallel = parallel;
         return Run(options, m_never);
     }
-    Scan Run(const ps::Options& options, const CancelToken& cancel) {
+    // rows, when given, counts the rows as they come, for another thread to watch.
+    Scan Run(const ps::Options& options, const CancelToken& cancel, std::atomic<int>* rows = nullptr) {
         const NetNamespaceScope scope(m_net->client);
         EXPECT_TRUE(scope.Entered());
         Scan scan;
-        const auto sink = [&scan](const ps::Probe& probe, const EchoStatistics& statistics) {
+        const auto sink = [&scan, rows](const ps::Probe& probe, const EchoStatistics& statistics) {
             scan.probes.push_back(probe);
             scan.figures = statistics.Texts();
             scan.replies += probe.replied;
             scan.roundTripSum += probe.roundTripMs;
+            if (rows != nullptr) {
+                ++*rows;
+            }
         };
         scan.result = ps::Scan(options, sink, cancel);
         return scan;
@@ -166,10 +171,13 @@ TEST_P(PingScanEngine, StopDuringALongWaitEndsAtOnceWithoutARow) {
     options.end = Target::From(HopNetwork::kSilent);
     options.timeoutMs = 10000;
     options.delayMs = 0;
-    // Stop once the request to the silent address has left: the scan is in its wait for the answer.
+    // Stop once the destination's row is in and the request to the silent address has left: the scan is
+    // in its wait for the answer.
     const std::uint64_t sent = EchoRequestsSent(m_net->client);
-    const auto stopped = CancelWhenReady<Scan>([&](const CancelToken& stop) { return Run(options, stop); },
-                                               [&] { return EchoRequestsSent(m_net->client) >= sent + 2; });
+    std::atomic<int> rows{0};
+    const auto stopped = CancelWhenReady<Scan>(
+        [&](const CancelToken& stop) { return Run(options, stop, &rows); },
+        [&] { return rows.load() >= 1 && EchoRequestsSent(m_net->client) >= sent + 2; });
     ASSERT_TRUE(stopped.cancelled);
     const Scan& scan = stopped.status;
     ReportLatency("ping scan stop", stopped.latency);
