@@ -129,6 +129,9 @@ const cli::Command& CliCommand() {
         "  --timeout S          the whole run, in seconds (default: none; a transfer that stalls 60 s\n"
         "                       ends by itself)\n"
         "  --live               print each object as it is timed\n"
+        "  -4, -6               the URL's host over IPv4 or IPv6 only (default: IPv4, then IPv6)\n"
+        "  URL                  http://, https:// or ftp://; an IPv6 host in brackets:\n"
+        "                       http://[2001:db8::1]:8080/\n"
         "Rows: the document and each object it refers to, with its time and size.\n"
         "Example: linkprober-cli throughput --format json http://192.0.2.80/",
         &Run};
