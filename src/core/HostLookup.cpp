@@ -119,38 +119,22 @@ std::vector<IpAddress> ResolveFamily(const std::string& name, IpAddress::Family 
     return found;
 }
 
-IpAddress::Family FirstFamily(FamilyPreference preference) {
-    return preference == FamilyPreference::PreferV6 || preference == FamilyPreference::V6Only
-               ? IpAddress::Family::V6
-               : IpAddress::Family::V4;
-}
-
-IpAddress::Family OtherFamily(IpAddress::Family family) {
-    return family == IpAddress::Family::V4 ? IpAddress::Family::V6 : IpAddress::Family::V4;
-}
-
-bool OneFamilyOnly(FamilyPreference preference) {
-    return preference == FamilyPreference::V4Only || preference == FamilyPreference::V6Only;
-}
-
-// Both families in the preference's order; the second is asked only when the first has no address.
+// The first address of the first family in the preference's order that has one.
 IpLookup ResolveName(const std::string& name, FamilyPreference preference) {
-    const IpAddress::Family first = FirstFamily(preference);
-    std::vector<IpAddress> found = ResolveFamily(name, first, 1);
-    if (found.empty() && !OneFamilyOnly(preference)) {
-        found = ResolveFamily(name, OtherFamily(first), 1);
+    for (const IpAddress::Family family : FamiliesInOrder(preference)) {
+        if (const std::vector<IpAddress> found = ResolveFamily(name, family, 1); !found.empty()) {
+            return {LookupStatus::Ok, found.front()};
+        }
     }
-    return found.empty() ? IpLookup{} : IpLookup{LookupStatus::Ok, found.front()};
+    return {};
 }
 
-// Every address of both families, the preferred family's first.
+// Every address of the families the preference allows, the preferred family's first.
 IpLookups ResolveEveryAddress(const std::string& name, FamilyPreference preference) {
-    const IpAddress::Family first = FirstFamily(preference);
     IpLookups lookup;
-    lookup.addresses = ResolveFamily(name, first, SIZE_MAX);
-    if (!OneFamilyOnly(preference)) {
-        const std::vector<IpAddress> other = ResolveFamily(name, OtherFamily(first), SIZE_MAX);
-        lookup.addresses.insert(lookup.addresses.end(), other.begin(), other.end());
+    for (const IpAddress::Family family : FamiliesInOrder(preference)) {
+        const std::vector<IpAddress> found = ResolveFamily(name, family, SIZE_MAX);
+        lookup.addresses.insert(lookup.addresses.end(), found.begin(), found.end());
     }
     lookup.status = lookup.addresses.empty() ? LookupStatus::NotFound : LookupStatus::Ok;
     return lookup;
@@ -220,11 +204,14 @@ HostEntryLookup LookupHostEntry(const std::string& name, const CancelToken& canc
                                               &found, &hostError);
                 });
         };
-        const bool v6First =
-            preference == FamilyPreference::PreferV6 || preference == FamilyPreference::V6Only;
-        HostEntryLookup first = byFamily(v6First ? AF_INET6 : AF_INET);
-        const bool onlyOne = preference == FamilyPreference::V4Only || preference == FamilyPreference::V6Only;
-        return first.status == LookupStatus::Ok || onlyOne ? first : byFamily(v6First ? AF_INET : AF_INET6);
+        HostEntryLookup entry;
+        for (const IpAddress::Family family : FamiliesInOrder(preference)) {
+            entry = byFamily(SocketFamily(family));
+            if (entry.status == LookupStatus::Ok) {
+                break;
+            }
+        }
+        return entry;
     };
     return RunCancellable<HostEntryLookup>(work, cancel);
 }
@@ -249,6 +236,21 @@ AddressLookup LookupIPv4(const std::string& name, const CancelToken& cancel) {
 AddressLookup LookupIPv4(const Target& target, const CancelToken& cancel) {
     const IpLookup found = LookupAddress(target, FamilyPreference::V4Only, cancel);
     return {found.status, found.status == LookupStatus::Ok ? found.address.V4() : 0};
+}
+
+std::vector<IpAddress::Family> FamiliesInOrder(FamilyPreference preference) {
+    using enum IpAddress::Family;
+    switch (preference) {
+        case FamilyPreference::V4Only:
+            return {V4};
+        case FamilyPreference::V6Only:
+            return {V6};
+        case FamilyPreference::PreferV6:
+            return {V6, V4};
+        case FamilyPreference::Any:
+            break;
+    }
+    return {V4, V6};
 }
 
 bool FamilyAllowed(FamilyPreference preference, IpAddress::Family family) {

@@ -34,6 +34,8 @@ enum class FamilyPreference : std::uint8_t {
     V4Only,
     V6Only,
 };
+// The families a name's addresses are taken from under preference, in the order they are tried.
+std::vector<IpAddress::Family> FamiliesInOrder(FamilyPreference preference);
 // Whether an address of family may be used under preference (a literal the user typed is used as it is
 // unless the preference forbids its family).
 bool FamilyAllowed(FamilyPreference preference, IpAddress::Family family);

@@ -48,22 +48,6 @@ auto ReadAnswers(const DnsMessage& reply, std::uint16_t type, Read read, std::op
     return found;
 }
 
-// The families to look a host up in, in the order its addresses are tried.
-std::vector<IpAddress::Family> FamiliesInOrder(FamilyPreference family) {
-    using enum IpAddress::Family;
-    switch (family) {
-        case FamilyPreference::V4Only:
-            return {V4};
-        case FamilyPreference::V6Only:
-            return {V6};
-        case FamilyPreference::PreferV6:
-            return {V6, V4};
-        case FamilyPreference::Any:
-            break;
-    }
-    return {V4, V6};
-}
-
 }  // namespace
 
 MailDns::MailDns(const Target& nameServer, const DnsPaths& paths, LookupCaches& caches,

@@ -73,10 +73,7 @@ void AddRecords(cli::Result& result, const std::vector<DnsMessage>& replies) {
 std::string FirstServerFor(const std::vector<std::string>& servers, FamilyPreference family) {
     for (const std::string& server : servers) {
         const auto address = IpAddress::ParseAny(server);
-        const bool fits = !address ||
-                          (family != FamilyPreference::V4Only && family != FamilyPreference::V6Only) ||
-                          address->IsV6() == (family == FamilyPreference::V6Only);
-        if (fits) {
+        if (!address || FamilyAllowed(family, address->GetFamily())) {
             return server;
         }
     }
