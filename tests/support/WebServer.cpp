@@ -52,7 +52,7 @@ std::string WebServer::Url(const std::string& path) const {
 testing::AssertionResult WebServer::MakeCertificate() const {
     const CommandResult made =
         RunCommand({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                    "/CN=" + m_address, "-addext", "subjectAltName=IP:" + m_address, "-keyout",
+                    "/CN=" + m_address, "-addext", "subjectAltName=IP:" + m_address + m_altNames, "-keyout",
                     m_dir.File("server.key"), "-out", Certificate()});
     if (!made.Succeeded()) {
         return testing::AssertionFailure() << made.Describe({"openssl", "req"});

@@ -11,7 +11,8 @@
 namespace lp::test {
 
 // nginx serving the files of Root() on one loopback address (IPv4 or IPv6; "::" for every IPv6 address of
-// a namespace of the test's own) and port, over TLS with a certificate made for the address when tls is set.
+// a namespace of the test's own) and port, over TLS with a certificate made for the address (and any names
+// given to CertifyAlso) when tls is set.
 // Its configuration, logs and temporary folders live in a folder of its own; the files are readable by the
 // unprivileged worker processes nginx runs as root.
 class WebServer final {
@@ -22,6 +23,8 @@ public:
 
     // Writes a file under the served root (folders made as needed); false on any error.
     bool Put(const std::string& path, const std::string& content) const;
+    // One more subjectAltName of the certificate ("DNS:host.example", "IP:::1"), before Start.
+    void CertifyAlso(const std::string& subjectAltName) { m_altNames += "," + subjectAltName; }
     testing::AssertionResult Start();
     void Stop() { m_process.Stop(); }
 
@@ -37,7 +40,8 @@ private:
     std::string m_address;
     std::uint16_t m_port;
     bool m_tls;
-    TempDir m_dir;  // outlives the process, which writes into it
+    std::string m_altNames;  // beyond the address, each after a comma
+    TempDir m_dir;           // outlives the process, which writes into it
     ServerProcess m_process;
 };
 

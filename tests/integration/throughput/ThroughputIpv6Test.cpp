@@ -71,6 +71,14 @@ protected:
         if (s_ready) {
             s_ready = s_objects->Start();
         }
+        // Certified for ::1 and one of the two names of kNamedAddress, not the other.
+        s_tls = std::make_unique<test::WebServer>("::", 8443, true);
+        s_tls->CertifyAlso("IP:::1");
+        s_tls->CertifyAlso(std::string("DNS:") + kBoth);
+        if (s_ready) {
+            s_ready = s_tls->Put("a.png", std::string(3000, 'a')) ? s_tls->Start()
+                                                                  : testing::AssertionFailure() << "no file";
+        }
         s_ftp = std::make_unique<test::FtpServer>(kLoopback, 2121, "tester", "s3cret");
         if (s_ready) {
             s_ready = s_ftp->Put("file.bin", std::string(10000, 'f'))
@@ -80,6 +88,7 @@ protected:
     }
     static void TearDownTestSuite() {
         s_ftp.reset();
+        s_tls.reset();
         s_objects.reset();
         s_document.reset();
     }
@@ -97,7 +106,7 @@ protected:
     };
 
     static Seen RunEngine(const std::string& typed, FamilyPreference family, const std::string& user = "",
-                          const std::string& password = "") {
+                          const std::string& password = "", const std::string& caFile = "") {
         const std::optional<Url> url = CheckUrl(typed);
         EXPECT_TRUE(url) << typed;
         Seen seen;
@@ -109,13 +118,15 @@ protected:
             },
             [&seen](const Row& row, const Statistics&) { seen.rows.push_back(RowCells(row)); }};
         CancelToken cancel;
-        seen.result = lp::throughput::Run({url.value_or(Url()), user, password, "", family}, events, cancel);
+        seen.result =
+            lp::throughput::Run({url.value_or(Url()), user, password, caFile, family}, events, cancel);
         return seen;
     }
 
     static inline testing::AssertionResult s_ready = testing::AssertionFailure();
     static inline std::unique_ptr<test::WebServer> s_document;
     static inline std::unique_ptr<test::WebServer> s_objects;
+    static inline std::unique_ptr<test::WebServer> s_tls;
     static inline std::unique_ptr<test::FtpServer> s_ftp;
 };
 
@@ -215,6 +226,31 @@ TEST_F(ThroughputIpv6, PreferenceOrdersTheFamiliesOfAName) {
     ExpectAllThreeRows(six.rows);
     const std::vector<std::string> direct = {kNamedAddress, kNamedAddress};
     EXPECT_EQ(six.resolved, direct);
+}
+
+// HTTPS to a name whose IPv6 address the preference's lookup handed to libcurl: the certificate is still
+// checked against the URL's name, so the other name of the same address is refused.
+TEST_F(ThroughputIpv6, HttpsOverIpv6ChecksTheCertificateAgainstTheUrlsName) {
+    const std::string ca = s_tls->Certificate();
+    const Seen named = RunEngine("https://both.lp.test:8443/a.png", FamilyPreference::PreferV6, "", "", ca);
+    ASSERT_EQ(named.result.outcome, Outcome::Done) << named.result.failure;
+    ASSERT_EQ(named.rows.size(), 1U);
+    EXPECT_EQ(named.rows[0][3], "3000 bytes");
+    EXPECT_EQ(named.resolved, std::vector<std::string>{kNamedAddress});
+
+    const Seen literal = RunEngine("https://[::1]:8443/a.png", FamilyPreference::Any, "", "", ca);
+    ASSERT_EQ(literal.result.outcome, Outcome::Done) << literal.result.failure;
+    EXPECT_EQ(literal.rows.size(), 1U);
+
+    for (const FamilyPreference family : {FamilyPreference::PreferV6, FamilyPreference::V6Only}) {
+        const Seen other = RunEngine("https://six.lp.test:8443/a.png", family, "", "", ca);
+        EXPECT_EQ(other.result.outcome, Outcome::Failed);
+        EXPECT_TRUE(other.rows.empty());
+        EXPECT_NE(other.result.failure.find("six.lp.test"), std::string::npos) << other.result.failure;
+    }
+    const Seen untrusted = RunEngine("https://both.lp.test:8443/a.png", FamilyPreference::PreferV6);
+    EXPECT_EQ(untrusted.result.outcome, Outcome::Failed);
+    EXPECT_TRUE(untrusted.rows.empty());
 }
 
 // The preference's own lookup of a name ends at a Stop, though the name server it waits for never answers
