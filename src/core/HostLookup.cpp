@@ -13,8 +13,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -92,10 +94,12 @@ Result RunCancellable(Work work, const CancelToken& cancel) {
     }
 }
 
-// Up to most addresses of family that the system resolver gives name, in its own order.
-std::vector<IpAddress> ResolveFamily(const std::string& name, IpAddress::Family family, std::size_t most) {
+// Up to most addresses of family (both when none is given) that the system resolver gives name, in its own
+// order.
+std::vector<IpAddress> ResolveFamily(const std::string& name, std::optional<IpAddress::Family> family,
+                                     std::size_t most) {
     addrinfo hints{};
-    hints.ai_family = SocketFamily(family);
+    hints.ai_family = family ? SocketFamily(*family) : AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;  // one entry per address instead of one per socket type
     addrinfo* list = nullptr;
     std::vector<IpAddress> found;
@@ -110,7 +114,7 @@ std::vector<IpAddress> ResolveFamily(const std::string& name, IpAddress::Family 
         std::memcpy(&sa.storage, entry->ai_addr, entry->ai_addrlen);
         sa.length = entry->ai_addrlen;
         const auto address = sa.Address();
-        if (address && address->GetFamily() == family &&
+        if (address && (!family || address->GetFamily() == *family) &&
             std::find(found.begin(), found.end(), *address) == found.end()) {
             found.push_back(*address);
         }
@@ -131,10 +135,14 @@ IpLookup ResolveName(const std::string& name, FamilyPreference preference) {
 
 // Every address of the families the preference allows, the preferred family's first.
 IpLookups ResolveEveryAddress(const std::string& name, FamilyPreference preference) {
+    const std::vector<IpAddress::Family> order = FamiliesInOrder(preference);
+    // Both families in one call: the resolver then asks for A and AAAA at once, not one after the other.
+    const std::vector<IpAddress> found =
+        ResolveFamily(name, order.size() == 1 ? std::optional(order.front()) : std::nullopt, SIZE_MAX);
     IpLookups lookup;
-    for (const IpAddress::Family family : FamiliesInOrder(preference)) {
-        const std::vector<IpAddress> found = ResolveFamily(name, family, SIZE_MAX);
-        lookup.addresses.insert(lookup.addresses.end(), found.begin(), found.end());
+    for (const IpAddress::Family family : order) {
+        std::copy_if(found.begin(), found.end(), std::back_inserter(lookup.addresses),
+                     [family](const IpAddress& address) { return address.GetFamily() == family; });
     }
     lookup.status = lookup.addresses.empty() ? LookupStatus::NotFound : LookupStatus::Ok;
     return lookup;

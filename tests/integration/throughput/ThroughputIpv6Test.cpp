@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -253,19 +255,41 @@ TEST_F(ThroughputIpv6, HttpsOverIpv6ChecksTheCertificateAgainstTheUrlsName) {
     EXPECT_TRUE(untrusted.rows.empty());
 }
 
-// The preference's own lookup of a name ends at a Stop, though the name server it waits for never answers
-// (the sandbox's resolv.conf names 127.0.0.1).
-TEST_F(ThroughputIpv6, StopEndsTheLookupOfANameAtOnce) {
+// The type asked by a DNS query (A 1, AAAA 28), 0 when the datagram is not one.
+int QueryType(const std::string& query) {
+    std::size_t at = 12;  // past the header
+    while (at < query.size() && query[at] != 0) {
+        at += 1 + static_cast<unsigned char>(query[at]);
+    }
+    if (at + 2 >= query.size()) {
+        return 0;
+    }
+    return static_cast<unsigned char>(query[at + 1]) << 8 | static_cast<unsigned char>(query[at + 2]);
+}
+
+// The preference's own lookup of a name asks for both families at once, as libcurl's own lookup would, and
+// ends at a Stop though the name server it waits for never answers (the sandbox's resolv.conf names
+// 127.0.0.1). Asked one after the other, the AAAA query would wait for the A query's timeout of seconds.
+TEST_F(ThroughputIpv6, LookupAsksBothFamiliesAtOnceAndEndsAtAStop) {
     const LookupPool lookups;
     test::UdpResponder silent("127.0.0.1", 53);
     ASSERT_TRUE(silent.Start());
     const std::optional<Url> url = CheckUrl("http://unanswered.lp.test/");
     ASSERT_TRUE(url);
+    const auto bothAsked = [&] {
+        std::set<int> types;
+        for (const auto& datagram : silent.Received()) {
+            types.insert(QueryType(datagram.bytes));
+        }
+        return types.contains(1) && types.contains(28);
+    };
+    const auto start = std::chrono::steady_clock::now();
     const auto outcome = test::CancelWhenReady<Outcome>(
         [&](const CancelToken& cancel) {
             return lp::throughput::Run({*url, "", "", "", FamilyPreference::PreferV6}, {}, cancel).outcome;
         },
-        [&] { return !silent.Received().empty(); });
+        [&] { return bothAsked() || std::chrono::steady_clock::now() - start > std::chrono::seconds(2); });
+    EXPECT_TRUE(bothAsked());
     ASSERT_TRUE(outcome.cancelled);
     EXPECT_EQ(outcome.status, Outcome::Cancelled);
     EXPECT_LT(outcome.latency, test::kStopLatencyBound);
