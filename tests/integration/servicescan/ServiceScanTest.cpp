@@ -264,6 +264,15 @@ TEST_F(ServiceScan, StopEndsAReceiveAndAConnectAtOnce) {
     lp::test::ReportLatency("Service Scan in a connect round", inConnect.latency);
 }
 
+// A Stop while the first connects are being started (here from the sink that announces each) ends the run
+// as a Stop, not as a socket that could not be made.
+TEST_F(ServiceScan, StopWhileTheConnectsStartIsAStop) {
+    lp::CancelToken cancel;
+    const lp::servicescan::Sinks sinks{{}, [&](const lp::servicescan::Checking&) { cancel.Cancel(); }, {}};
+    EXPECT_EQ(lp::servicescan::Scan(Options(kStalled, kStalled, kMail), sinks, cancel).outcome,
+              Outcome::Cancelled);
+}
+
 // The log is the list's cell, its control characters made visible in JSON and CSV alike.
 TEST_F(ServiceScan, JsonAndCsvHoldTheRowsAsTheListShowsThem) {
     const std::vector<Step> dialogue{

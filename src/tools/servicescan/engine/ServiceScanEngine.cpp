@@ -44,18 +44,22 @@ public:
                 return Outcome::Cancelled;
             }
             if (!Fill()) {
-                return Outcome::SocketFailed;
+                return Ended();
             }
             if (m_active.empty()) {
                 return Outcome::Finished;
             }
             if (!WaitAndStep()) {
-                return m_cancel.IsCancelled() ? Outcome::Cancelled : Outcome::SocketFailed;
+                return Ended();
             }
         }
     }
 
 private:
+    // A step stops short on a Stop as on a socket that cannot be made: only the second is a failure. A Stop
+    // can come while the first connects are being started, not only in the wait.
+    Outcome Ended() const { return m_cancel.IsCancelled() ? Outcome::Cancelled : Outcome::SocketFailed; }
+
     // Starts addresses until `parallel` are going or the range is done.
     bool Fill() {
         const auto limit = static_cast<std::size_t>(std::clamp(m_options.parallel, 1, kMaxParallel));
