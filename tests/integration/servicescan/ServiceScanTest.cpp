@@ -1,14 +1,21 @@
 // Service Scan without a window, against real servers on their own loopback addresses: aiosmtpd, nginx,
 // xinetd's echo, and scripted servers for a POP3 responder, a mail server refusing at its greeting, a
 // hostile banner and silence; a stalled listener for a host that never accepts.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ServiceServers.h"
+#include "cli/CliCommand.h"
+#include "core/Socket.h"
 #include "support/CliRunner.h"
 #include "support/Environment.h"
 #include "support/ParsedOutput.h"
@@ -16,6 +23,7 @@
 #include "support/StalledListener.h"
 #include "support/StopTiming.h"
 #include "support/XinetdServer.h"
+#include "tools/servicescan/engine/ServiceScanCommand.h"
 #include "tools/servicescan/engine/ServiceScanEngine.h"
 #include "tools/servicescan/engine/ServiceScanReport.h"
 
@@ -271,6 +279,33 @@ TEST_F(ServiceScan, StopWhileTheConnectsStartIsAStop) {
     const lp::servicescan::Sinks sinks{{}, [&](const lp::servicescan::Checking&) { cancel.Cancel(); }, {}};
     EXPECT_EQ(lp::servicescan::Scan(Options(kStalled, kStalled, kMail), sinks, cancel).outcome,
               Outcome::Cancelled);
+}
+
+// No descriptor left for a socket: the run ends as a failure with the system's reason, which the command
+// line writes on standard error with exit 1, never as a scan that went to its end. The limit is lowered in
+// this process to its next free descriptor, so the scan's first socket is the one refused.
+TEST_F(ServiceScan, NoDescriptorLeftIsAFailureWithItsReason) {
+    const lp::CancelToken cancel;
+    std::ostringstream out;
+    std::ostringstream err;
+    lp::cli::Io io{out, err};
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int next = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(next, 0);
+    ::close(next);
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(next);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const lp::servicescan::Result result = lp::servicescan::Scan(Options(kSmtp, kSmtp, kMail), {}, cancel);
+    const int exitCode =
+        lp::servicescan::CliCommand().run({"--port", "25", "--service", "SMTP", kSmtp}, io, cancel);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(result.outcome, Outcome::SocketFailed);
+    EXPECT_EQ(result.socketError, EMFILE);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(err.str(), lp::ErrorText(EMFILE) + "\n");
+    EXPECT_NE(out.str().find("Service Scan"), std::string::npos) << out.str();
 }
 
 // The log is the list's cell, its control characters made visible in JSON and CSV alike.

@@ -13,6 +13,7 @@
 #include "controls/ValueLabel.h"
 #include "core/Messages.h"
 #include "core/PostBatch.h"
+#include "core/Socket.h"
 #include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
@@ -212,6 +213,8 @@ void CPortScanDlg::OnGo() {
             PostFieldWarning(link, result.rangeWarning, m_end);
         } else if (result.outcome == lp::portscan::Outcome::NotResolved) {
             PostRunError(link, QString::fromUtf8(lp::msg::kUnableToResolve));
+        } else if (result.outcome == lp::portscan::Outcome::SocketFailed) {
+            PostRunError(link, ToQString(lp::ErrorText(result.socketError)));  // the rows found stand
         }
     });
 }

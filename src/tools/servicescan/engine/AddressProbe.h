@@ -28,6 +28,8 @@ public:
     [[nodiscard]] bool OnReady();
     [[nodiscard]] bool OnTimeout();
 
+    // errno of the socket that could not be made, once a call has returned false.
+    int SocketError() const noexcept { return m_socket.LastError(); }
     const IpAddress& Address() const noexcept { return m_address; }
     bool Done() const noexcept { return m_state == State::Done; }
     // The rows found, in the order of the services; the rows stay with the probe no longer.

@@ -8,6 +8,7 @@
 #include "cli/RangeOperands.h"
 #include "cli/SweepOutput.h"
 #include "core/Messages.h"
+#include "core/Socket.h"
 #include "core/Text.h"
 #include "tools/servicescan/engine/ServiceScanReport.h"
 
@@ -113,6 +114,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         }};
     const Result result = Scan(options, sinks, cancel);
     out.statistics = {{"addresses", addresses}, {"services", found}};
+    std::string failure;
     switch (result.outcome) {
         case Outcome::Busy:
             return cli::kExitRunFailed;
@@ -124,12 +126,16 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
             rows.Finish({}, msg::kUnableToResolve);
             return cli::kExitRunFailed;
         case Outcome::SocketFailed:
+            failure = ErrorText(result.socketError);
+            io.err << failure << "\n";
+            break;
         case Outcome::Cancelled:
         case Outcome::Finished:
             break;
     }
     rows.Finish(
-        Report({options.start.text, options.end.text, std::to_string(options.port)}, rows.ReportRows()));
+        Report({options.start.text, options.end.text, std::to_string(options.port)}, rows.ReportRows()),
+        failure);
     return result.outcome == Outcome::Finished ? cli::kExitOk : cli::kExitRunFailed;
 }
 

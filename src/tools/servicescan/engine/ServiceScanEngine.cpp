@@ -54,6 +54,8 @@ public:
             }
         }
     }
+    // SocketFailed: errno of the socket that could not be made.
+    int SocketError() const { return m_socketError; }
 
 private:
     // A step stops short on a Stop as on a socket that cannot be made: only the second is a failure. A Stop
@@ -67,6 +69,7 @@ private:
             const IpAddress address = m_range.At(static_cast<std::uint32_t>(m_started));
             Started started{m_started++, std::make_unique<AddressProbe>(address, m_options, m_sinks)};
             if (!started.probe->Begin()) {
+                m_socketError = started.probe->SocketError();
                 return false;
             }
             m_active.push_back(std::move(started));
@@ -89,6 +92,7 @@ private:
                 ? -1
                 : static_cast<int>(std::min<std::int64_t>(soonest.Remaining().count(), INT_MAX));
         if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
+            m_socketError = errno;
             return false;
         }
         if (fds[0].revents != 0 || m_cancel.IsCancelled()) {
@@ -105,6 +109,7 @@ private:
                 ok = started.probe->OnTimeout();
             }
             if (!ok) {
+                m_socketError = started.probe->SocketError();
                 return false;
             }
         }
@@ -184,6 +189,7 @@ private:
     const AddressRange m_range;
     std::uint64_t m_started = 0;
     std::uint64_t m_reported = 0;
+    int m_socketError = 0;
     std::list<Started> m_active;
     Order m_order;
     IpAddress m_named;
@@ -193,13 +199,17 @@ private:
 }  // namespace
 
 Result Scan(const Options& options, const Sinks& sinks, const CancelToken& cancel) {
-    return SweepRange<ServiceScanRun, Result>(
-        options.start, options.end, options.family, cancel, [&](Result& result) {
-            if (sinks.progress) {
-                sinks.progress(0, result.range.count);
-            }
-            result.outcome = Sweep(options, sinks, cancel, result.range).Run();
-        });
+    return SweepRange<ServiceScanRun, Result>(options.start, options.end, options.family, cancel,
+                                              [&](Result& result) {
+                                                  if (sinks.progress) {
+                                                      sinks.progress(0, result.range.count);
+                                                  }
+                                                  Sweep sweep(options, sinks, cancel, result.range);
+                                                  result.outcome = sweep.Run();
+                                                  if (result.outcome == Outcome::SocketFailed) {
+                                                      result.socketError = sweep.SocketError();
+                                                  }
+                                              });
 }
 
 }  // namespace lp::servicescan

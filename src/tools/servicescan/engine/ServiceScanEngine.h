@@ -67,6 +67,7 @@ struct Result {
     Outcome outcome = Outcome::Finished;
     AddressRange range;                  // as scanned, lower address first
     const char* rangeWarning = nullptr;  // BadRange: the field warning
+    int socketError = 0;                 // SocketFailed: errno of the socket that could not be made
 };
 
 struct Sinks {

@@ -12,6 +12,7 @@
 #include "controls/ValueLabel.h"
 #include "core/Messages.h"
 #include "core/PostBatch.h"
+#include "core/Socket.h"
 #include "framework/PreferV6Box.h"
 #include "framework/TextConvert.h"
 #include "settings/HistoryCombo.h"
@@ -153,6 +154,8 @@ void CServiceScanDlg::OnGo() {
             PostFieldWarning(link, result.rangeWarning, m_end);
         } else if (result.outcome == lp::servicescan::Outcome::NotResolved) {
             PostRunError(link, QString::fromUtf8(lp::msg::kUnableToResolve));
+        } else if (result.outcome == lp::servicescan::Outcome::SocketFailed) {
+            PostRunError(link, ToQString(lp::ErrorText(result.socketError)));  // the rows found stand
         }
     });
 }
