@@ -283,9 +283,17 @@ TEST_F(ServiceScan, StopWhileTheConnectsStartIsAStop) {
 
 // No descriptor left for a socket: the run ends as a failure with the system's reason, which the command
 // line writes on standard error with exit 1, never as a scan that went to its end. The limit is lowered in
-// this process to its next free descriptor, so the scan's first socket is the one refused.
+// this process to its next free descriptor, so the scan's first socket is the one refused. The command line
+// runs once first with descriptors to spare: UndefinedBehaviorSanitizer needs a pipe to check an object's
+// type the first time it meets it, which a full descriptor table would refuse.
 TEST_F(ServiceScan, NoDescriptorLeftIsAFailureWithItsReason) {
     const lp::CancelToken cancel;
+    const std::vector<std::string> args{"--port", "25", "--service", "SMTP", kSmtp};
+    std::ostringstream spareOut;
+    std::ostringstream spareErr;
+    lp::cli::Io spare{spareOut, spareErr};
+    ASSERT_EQ(lp::servicescan::CliCommand().run(args, spare, cancel), 0) << spareErr.str();
+
     std::ostringstream out;
     std::ostringstream err;
     lp::cli::Io io{out, err};
@@ -298,8 +306,7 @@ TEST_F(ServiceScan, NoDescriptorLeftIsAFailureWithItsReason) {
     low.rlim_cur = static_cast<rlim_t>(next);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
     const lp::servicescan::Result result = lp::servicescan::Scan(Options(kSmtp, kSmtp, kMail), {}, cancel);
-    const int exitCode =
-        lp::servicescan::CliCommand().run({"--port", "25", "--service", "SMTP", kSmtp}, io, cancel);
+    const int exitCode = lp::servicescan::CliCommand().run(args, io, cancel);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
     EXPECT_EQ(result.outcome, Outcome::SocketFailed);
     EXPECT_EQ(result.socketError, EMFILE);
