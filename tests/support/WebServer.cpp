@@ -73,7 +73,10 @@ testing::AssertionResult WebServer::Start() {
     }
     const std::string& d = m_dir.Path();
     std::string listen = HostPart(m_address) + ":" + std::to_string(m_port) + (m_tls ? " ssl" : "");
-    std::string config = "pid " + d + "/nginx.pid;\nerror_log " + d + "/logs/error.log;\nevents {}\nhttp {\n";
+    // One process, so that it ends with the test even when the test dies (its parent-death signal reaches no
+    // worker, which would keep the port).
+    std::string config = "master_process off;\npid " + d + "/nginx.pid;\nerror_log " + d +
+                         "/logs/error.log;\nevents {}\nhttp {\n";
     config += "  include /etc/nginx/mime.types;\n  access_log " + d + "/logs/access.log;\n";
     for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
         config += std::string("  ") + temp + "_temp_path " + d + "/" + temp + ";\n";

@@ -13,8 +13,8 @@ namespace lp::test {
 // nginx serving the files of Root() on one loopback address (IPv4 or IPv6; "::" for every IPv6 address of
 // a namespace of the test's own) and port, over TLS with a certificate made for the address (and any names
 // given to CertifyAlso) when tls is set.
-// Its configuration, logs and temporary folders live in a folder of its own; the files are readable by the
-// unprivileged worker processes nginx runs as root.
+// Its configuration, logs and temporary folders live in a folder of its own; the served files are readable
+// by anyone. nginx runs as one process, which ends with the test.
 class WebServer final {
 public:
     static constexpr const char* kProgram = "/usr/sbin/nginx";

@@ -16,7 +16,9 @@ testing::AssertionResult SmtpServer::Start(const std::string& address, int port,
 testing::AssertionResult NginxServer::Start(const std::string& address, int port) {
     const std::string dir = m_dir.Path();
     m_dir.Write("nginx.conf",
-                "worker_processes 1;\n"
+                // One process, so that it ends with the test even when the test dies (its parent-death
+                // signal reaches no worker).
+                "master_process off;\n"
                 "pid " +
                     dir +
                     "/nginx.pid;\n"
