@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/LookupPool.h"
 #include "core/Messages.h"
+#include "dns/DnsMessage.h"
 #include "support/CliRunner.h"
 #include "support/Command.h"
 #include "support/Environment.h"
@@ -256,15 +258,10 @@ TEST_F(ThroughputIpv6, HttpsOverIpv6ChecksTheCertificateAgainstTheUrlsName) {
 }
 
 // The type asked by a DNS query (A 1, AAAA 28), 0 when the datagram is not one.
-int QueryType(const std::string& query) {
-    std::size_t at = 12;  // past the header
-    while (at < query.size() && query[at] != 0) {
-        at += 1 + static_cast<unsigned char>(query[at]);
-    }
-    if (at + 2 >= query.size()) {
-        return 0;
-    }
-    return static_cast<unsigned char>(query[at + 1]) << 8 | static_cast<unsigned char>(query[at + 2]);
+int QueryType(const std::string& datagram) {
+    const std::optional<DnsMessage> query = DnsMessage::FromBytes({datagram.begin(), datagram.end()});
+    const std::optional<DnsRecord> question = query ? query->GetRecord(1, 0) : std::nullopt;
+    return question ? question->type : 0;
 }
 
 // The preference's own lookup of a name asks for both families at once, as libcurl's own lookup would, and
