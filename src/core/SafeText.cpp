@@ -94,10 +94,10 @@ void AppendUtf8(std::string& out, char32_t point) {
     }
 }
 
+// A CR comes here only when it is not part of a line's closing CR LF (AppendLine keeps that one).
 void AppendShown(std::string& out, char32_t point, LineEnds ends) {
     static constexpr char kHex[] = "0123456789abcdef";
-    const bool lineEnd = point == '\r' || point == '\n';
-    const bool control = (point < 0x20 && point != '\t' && !(lineEnd && ends == LineEnds::Keep)) ||
+    const bool control = (point < 0x20 && point != '\t' && !(point == '\n' && ends == LineEnds::Keep)) ||
                          (point >= 0x7F && point <= 0x9F);
     if (control) {
         out += "\\x";
@@ -112,10 +112,17 @@ void AppendShown(std::string& out, char32_t point, LineEnds ends) {
 
 void AppendLine(std::string& out, std::string_view line, LineEnds ends) {
     const bool utf8 = IsUtf8(line);
+    // Of the CRs only that of a closing CR LF ends the line: a CR alone would take a terminal's cursor back
+    // to the start of the line, and what follows would write over what the line said.
+    const std::size_t lineEndCr =
+        ends == LineEnds::Keep && line.ends_with("\r\n") ? line.size() - 2 : std::string_view::npos;
     for (std::size_t at = 0, length = 0; at < line.size(); at += length) {
         if (const std::size_t plain = PlainRun(line, at); plain > 0) {
             out.append(line.substr(at, plain));
             length = plain;
+        } else if (at == lineEndCr) {
+            out += '\r';
+            length = 1;
         } else if (utf8) {
             AppendShown(out, DecodeAt(line, at, length), ends);
         } else {
@@ -159,8 +166,20 @@ std::string SafeTextStream::Push(std::string_view bytes) {
     std::size_t decided = lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1;
     if (m_pending.size() - decided > kHeldBack) {
         decided = m_pending.size() - UnfinishedTail(m_pending);
+        // A CR at the end may yet be the first half of a CR LF.
+        if (decided == m_pending.size() && m_pending.back() == '\r') {
+            --decided;
+        }
     }
     out = SafeText(std::string_view(m_pending).substr(0, decided), m_ends);
+    m_pending.erase(0, decided);
+    return out;
+}
+
+std::string SafeTextStream::Flush() {
+    const std::size_t decided =
+        !m_pending.empty() && m_pending.back() == '\r' ? m_pending.size() - 1 : m_pending.size();
+    std::string out = SafeText(std::string_view(m_pending).substr(0, decided), m_ends);
     m_pending.erase(0, decided);
     return out;
 }

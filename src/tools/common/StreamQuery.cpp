@@ -37,15 +37,11 @@ std::string ShownTextStream::Push(std::string_view bytes) {
     std::string lines;
     lines.reserve(bytes.size() + bytes.size() / 16);
     for (const char c : bytes) {
-        const bool secondOfPair = c == '\n' && m_afterCr;
-        m_afterCr = c == '\r';
-        if (c == '\r' || c == '\n') {
-            if (!secondOfPair) {
-                lines += "\r\n";
-            }
-        } else {
-            lines += c;
+        if (c == '\n' && !m_afterCr) {
+            lines += '\r';
         }
+        m_afterCr = c == '\r';
+        lines += c;
     }
     return m_safe.Push(lines);
 }

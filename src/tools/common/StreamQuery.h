@@ -25,10 +25,10 @@ struct StreamQuery {
     FamilyPreference family = FamilyPreference::Any;  // the family of a name's address
 };
 
-// Received bytes made result text as they come: CR LF, LF and a lone CR each become CR LF (also a CR LF
-// pair split between two pieces), then SafeTextStream. A lone CR ends a line: raw, it would let a server
-// overwrite a line on a terminal. Taken piece by piece, the work is done while the bytes arrive, and a
-// Stop after megabytes finds almost nothing left to do.
+// Received bytes made result text as they come: an LF alone becomes CR LF (a CR LF pair split between two
+// pieces stays one line end), then SafeTextStream, which shows a CR alone as "\x0d": raw, it would let a
+// server overwrite a line on a terminal. Taken piece by piece, the work is done while the bytes arrive, and
+// a Stop after megabytes finds almost nothing left to do.
 class ShownTextStream final {
 public:
     std::string Push(std::string_view bytes);

@@ -5,6 +5,7 @@
 #include "MailServers.h"
 #include "support/CliRunner.h"
 #include "support/Environment.h"
+#include "support/HostileText.h"
 #include "support/ParsedOutput.h"
 #include "support/ScriptedServer.h"
 
@@ -46,6 +47,39 @@ TEST_F(EmailVerifyCli, PrintsTheReportAndExitsByTheOutcome) {
     EXPECT_EQ(noMx.exitCode, 1);
     EXPECT_EQ(noMx.err,
               "Unable to obtain a MX record for domain: plain.mail.test. The domain may not exist.\n");
+}
+
+// A server's reply holding a CR alone, terminal escapes and Latin-1, in the verbose transcript: no raw
+// control octet reaches standard output in any format, the CR shows as \x0d, every character is kept.
+TEST_F(EmailVerifyCli, AHostileReplyReachesStandardOutputHarmlessly) {
+    const test::Script script = {test::Step::Send("220 " + test::HostileLine()),
+                                 test::Step::ExpectLine(),
+                                 test::Step::Send("250 hello\r\n"),
+                                 test::Step::ExpectLine(),
+                                 test::Step::Send("250 Ok\r\n"),
+                                 test::Step::ExpectLine(),
+                                 test::Step::Send("250 Ok\r\n"),
+                                 test::Step::ExpectLine(),
+                                 test::Step::Send("221 Bye\r\n")};
+    test::ScriptedServer server(MailServers::ScriptedHost("hostile"), {script, script, script, script}, 25);
+    ASSERT_TRUE(server.Start());
+    for (const char* format : {"text", "csv", "json"}) {
+        SCOPED_TRACE(format);
+        const test::CliRun run = RunCli({"emailverify", "--format", format, "--verbose", "--server",
+                                         MailServers::kNameServer, "ann@hostile.mail.test"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(test::FirstRawControl(run.out), "") << run.out;
+        EXPECT_NE(run.out.find("220 esc "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Bye"), std::string::npos) << run.out;
+    }
+    const test::CliRun text =
+        RunCli({"emailverify", "--verbose", "--server", MailServers::kNameServer, "ann@hostile.mail.test"});
+    EXPECT_NE(text.out.find(" cr\\x0dnul \\x00 latin "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(test::HostileLatin1AsUtf8() + " end\r\nHELO Linkprober\r\n"), std::string::npos)
+        << text.out;
+    for (const char* shown : test::kShownEscapes) {
+        EXPECT_NE(text.out.find(shown), std::string::npos) << shown;
+    }
 }
 
 TEST_F(EmailVerifyCli, BadFieldsAreRefusedBeforeAnythingIsSent) {

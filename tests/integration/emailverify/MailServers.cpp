@@ -15,7 +15,7 @@ namespace {
 
 testing::AssertionResult g_ready = testing::AssertionFailure() << "the mail servers were not set up";
 
-const char* const kScripted[] = {"multi", "vrfy", "quit", "silent", "closing", "flood"};
+const char* const kScripted[] = {"multi", "vrfy", "quit", "silent", "closing", "flood", "hostile"};
 
 std::string Zone() {
     std::string zone = R"($ORIGIN mail.test.

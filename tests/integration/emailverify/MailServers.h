@@ -42,7 +42,7 @@ public:
                                                   "ann@six.mail.test",    "ann@both.mail.test",
                                                   "ann@hosts6.mail.test", "jane@[IPv6:2001:db8::25]"};
 
-    // Scripted mail hosts: "multi", "vrfy", "quit", "silent", "closing", "flood".
+    // Scripted mail hosts: "multi", "vrfy", "quit", "silent", "closing", "flood", "hostile".
     static std::string ScriptedHost(const std::string& name);
 
     void SetUp() override;

@@ -23,6 +23,10 @@ const SafeCase kCases[] = {
     {"\xc2\x9b"
      "31m",
      LineEnds::Keep, "\\x9b31m"},
+    // Only the CR of a CR LF ends a line: a CR alone would take a terminal's cursor back over the line.
+    {"ok\rforged\r\nnext\n", LineEnds::Keep, "ok\\x0dforged\r\nnext\n"},
+    {"two\r\r\nend\r", LineEnds::Keep, "two\\x0d\r\nend\\x0d"},
+    {"M\xfcller\r\xe9\r\n", LineEnds::Keep, "M\xc3\xbcller\\x0d\xc3\xa9\r\n"},
     // A record's field has no lines: a line end inside it could start a forged report line.
     {"v=spf1\r\nName=evil  Type=A", LineEnds::Escape, "v=spf1\\x0d\\x0aName=evil  Type=A"},
     {"line\xe2\x80\xa8next", LineEnds::Keep, "line\\u2028next"},
@@ -62,7 +66,8 @@ TEST(SafeTextTest, EveryByteValueComesOutAsPrintableUtf8) {
 
 // The stream gives the same text as the whole, however the bytes are cut.
 TEST(SafeTextTest, StreamMatchesWholeTextForAnyCut) {
-    const std::string text = "first \x1b[1m line\r\nM\xfcller\nsmile \xf0\x9f\x98\x80 end\ncaf\xc3\xa9";
+    const std::string text =
+        "first \x1b[1m line\r\nM\xfcller\nsmile \xf0\x9f\x98\x80 end\rcr\r\r\ncaf\xc3\xa9\r";
     for (std::size_t piece = 1; piece <= text.size(); ++piece) {
         SafeTextStream stream;
         std::string shown;
@@ -91,6 +96,18 @@ TEST(SafeTextTest, StreamHoldsBackLittleOfAnEndlessLine) {
         whole += piece;
     }
     EXPECT_EQ(shown, whole);
+}
+
+// A CR at the end of what is decided of an endless line may be half of a CR LF: it waits for the next
+// piece.
+TEST(SafeTextTest, StreamKeepsACrLfSplitInsideAnEndlessLine) {
+    SafeTextStream stream;
+    const std::string line(2 * SafeTextStream::kHeldBack, 'x');
+    std::string shown = stream.Push(line + "\r");
+    shown += stream.Push("\nnext\r");
+    shown += stream.Push(line);
+    shown += stream.Finish();
+    EXPECT_EQ(shown, line + "\r\nnext\\x0d" + line);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
+#include "core/SafeText.h"
 #include "tools/echoplus/engine/ReceivedFormat.h"
 
 namespace {
@@ -35,13 +37,23 @@ TEST(FormatRead, TextKeepsEveryOctetAndHexShowsEverything) {
     EXPECT_EQ(FormatRead(data, true), HexRows(data));
 }
 
-TEST(LineFeeds, EveryKindOfLineEndBecomesOneLineFeedAcrossReads) {
-    lp::echoplus::LineFeeds feeds;
-    EXPECT_EQ(feeds.Convert("a\r\nb\rc\nd"), "a\nb\nc\nd");
-    EXPECT_EQ(feeds.Convert("split\r"), "split\n");
-    EXPECT_EQ(feeds.Convert("\nnext"), "next") << "the LF of a CR LF split between two reads";
-    EXPECT_EQ(feeds.Convert("\n"), "\n");
-    EXPECT_EQ(feeds.Convert("\r\r\n\n"), "\n\n\n");
+// Received text goes through SafeTextStream, then to the field: a CR alone is shown, never taken as a line
+// end (raw, it would take the cursor back over the line), and a CR LF split between two reads is one line
+// feed.
+TEST(TextFieldLines, CrLfAndLfAreLineFeedsAndACrAloneIsShown) {
+    lp::SafeTextStream stream;
+    const auto field = [&stream](std::string_view read) {
+        std::string shown = stream.Push(read);
+        shown += stream.Flush();
+        return lp::echoplus::TextFieldLines(shown);
+    };
+    EXPECT_EQ(field("a\r\nb\rc\nd"), "a\nb\\x0dc\nd");
+    EXPECT_EQ(field("split\r"), "split");
+    EXPECT_EQ(field("\nnext"), "\nnext") << "the LF of a CR LF split between two reads";
+    EXPECT_EQ(field("\r\r\n\n"), "\\x0d\n\n");
+    std::string last = stream.Push("end\r");
+    last += stream.Finish();
+    EXPECT_EQ(lp::echoplus::TextFieldLines(last), "end\\x0d");
 }
 
 TEST(BoundedText, KeepsTheNewestPartBehindANoteOnceTooLong) {

@@ -17,7 +17,9 @@ TEST(ShownTextStream, PiecesGiveWhatTheWholeWouldGive) {
     };
     const std::vector<Case> cases{
         {"CR LF split between pieces", {"a\r", "\nb"}, "a\r\nb"},
-        {"every kind of line end", {"lf\ncr\rcrlf\r\n\r\rend"}, "lf\r\ncr\r\ncrlf\r\n\r\n\r\nend"},
+        // A CR alone is no line end: shown as such, it cannot take a terminal's cursor back over the line.
+        {"every kind of line end", {"lf\ncr\rcrlf\r\n\r\rend\r"}, "lf\r\ncr\\x0dcrlf\r\n\\x0d\\x0dend\\x0d"},
+        {"CR alone at the end of a piece", {"a\r", "b\r", "\r\n"}, "a\\x0db\\x0d\r\n"},
         {"escapes and a zero octet", {std::string("\x1b[2J\0x", 6)}, "\\x1b[2J\\x00x"},
         {"UTF-8 character split", {"caf\xc3", "\xa9\n"}, "caf\xc3\xa9\r\n"},
         {"Latin-1 line whose first piece looks like UTF-8",

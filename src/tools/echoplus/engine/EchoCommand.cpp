@@ -77,7 +77,7 @@ int RunCommand(const std::vector<std::string>& argv, cli::Io& io, const CancelTo
                                             {"text", options.text}});
     cli::RowWriter rows(io, result);
     options.onRead = [&](std::string_view data, std::chrono::milliseconds after) {
-        const std::string shown = SafeText(ToCrLfLines(FormatRead(data, options.hex)));
+        const std::string shown = SafeText(ToCrLf(FormatRead(data, options.hex)));
         rows.Add({{"after_ms", static_cast<std::int64_t>(after.count())},
                   {"bytes", static_cast<std::int64_t>(data.size())},
                   {"text", shown}},

@@ -91,7 +91,7 @@ ExchangeResult Exchange(const ExchangeOptions& options, const CancelToken& cance
     if (status != ChannelStatus::Ok) {
         result.end = EndOf(status);
     }
-    result.receivedText = SafeText(ToCrLfLines(received.Text()));
+    result.receivedText = SafeText(ToCrLf(received.Text()));
     return result;
 }
 

@@ -51,14 +51,12 @@ std::string FormatRead(std::string_view data, bool hex) {
     return hex ? HexRows(data) : std::string(data);
 }
 
-std::string LineFeeds::Convert(std::string_view text) {
+std::string TextFieldLines(std::string_view safeText) {
     std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const bool skip = c == '\n' && m_afterCr;
-        m_afterCr = c == '\r';
-        if (!skip) {
-            out += c == '\r' ? '\n' : c;
+    out.reserve(safeText.size());
+    for (std::size_t i = 0; i < safeText.size(); ++i) {
+        if (!(safeText[i] == '\r' && i + 1 < safeText.size() && safeText[i + 1] == '\n')) {
+            out += safeText[i];
         }
     }
     return out;

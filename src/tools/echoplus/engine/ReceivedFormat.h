@@ -15,15 +15,9 @@ std::string FormatRead(std::string_view data, bool hex);
 // the end are blank and have no character; octets that are not printable show as ".".
 std::string HexRows(std::string_view data);
 
-// Makes CR LF, a lone CR and a lone LF each one line feed, also when a CR LF pair is split between two
-// reads: the line ends a text field keeps.
-class LineFeeds final {
-public:
-    std::string Convert(std::string_view text);
-
-private:
-    bool m_afterCr = false;
-};
+// The line ends of safe text (SafeText, which leaves a CR raw only before an LF) as a text field keeps
+// them: each CR LF one line feed.
+std::string TextFieldLines(std::string_view safeText);
 
 // The most received text a session keeps (the oldest part goes first).
 inline constexpr std::size_t kMaxReceivedBytes = 2 * 1024 * 1024;

@@ -92,13 +92,14 @@ void CEchoSession::OnReadable() {
             drained = true;
             break;
         }
-        shown += m_safeText.Push(m_lineFeeds.Convert(lp::echoplus::FormatRead(data, m_hex)));
+        shown += m_safeText.Push(lp::echoplus::FormatRead(data, m_hex));
     }
     // The stream holds an unfinished line back to read it whole; once the server has paused, what it sent
     // is shown, as a terminal would, rather than waiting for a line end.
     if (drained) {
-        shown += m_safeText.Finish();
+        shown += status == lp::echoplus::ChannelStatus::Ok ? m_safeText.Flush() : m_safeText.Finish();
     }
+    shown = lp::echoplus::TextFieldLines(shown);
     if (!shown.empty()) {
         emit received(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size())));
     }

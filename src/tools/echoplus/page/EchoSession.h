@@ -55,7 +55,6 @@ private:
     lp::echoplus::TypingEncoder m_encoder;
     bool m_hex;
     bool m_stopped = false;
-    lp::echoplus::LineFeeds m_lineFeeds;
     lp::SafeTextStream m_safeText;
     QSocketNotifier* m_readable;
     QSocketNotifier* m_writable;
