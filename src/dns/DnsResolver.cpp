@@ -83,6 +83,7 @@ bool CDnsResolver::QueryConfigured(const std::string& name, std::uint16_t type, 
 bool CDnsResolver::QueryServer(const std::optional<IpAddress>& server, const Target& name, std::uint16_t type,
                                const CancelToken& cancel) {
     m_replies.clear();
+    m_replyServer = server;
     m_exchange = DnsExchange();
     const auto query = BuildQuery(name, type, m_recursionDesired, NextQueryId());
     if (!query) {

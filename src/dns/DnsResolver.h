@@ -41,6 +41,8 @@ public:
     // and an AAAA query when the name has no IPv4 address.
     std::optional<HostEntry> GetHostByName(const std::string& name, const CancelToken& cancel);
 
+    // The server whose reply Reply() holds (one of the configured servers after QueryConfigured).
+    const std::optional<IpAddress>& ReplyServer() const noexcept { return m_replyServer; }
     // The last accepted reply (the first message of a zone transfer); null after a failed query.
     const DnsMessage* Reply() const noexcept { return m_replies.empty() ? nullptr : &m_replies.front(); }
     // Every message of the last reply: one, or those of a zone transfer, which may have ended early.
@@ -66,6 +68,7 @@ private:
     std::string m_server;                      // m_serverAddress as text, "" when there is none
     std::optional<IpAddress> m_serverAddress;
     std::vector<DnsMessage> m_replies;
+    std::optional<IpAddress> m_replyServer;
     DnsQueryStatus m_lastStatus = DnsQueryStatus::NoServer;
     DnsExchange m_exchange;  // its messages moved to m_replies
     DnsQueryLimits m_limits;

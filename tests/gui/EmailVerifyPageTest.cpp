@@ -12,6 +12,7 @@
 #include "controls/ResultText.h"
 #include "settings/HistoryCombo.h"
 #include "support/Environment.h"
+#include "support/HostileText.h"
 #include "support/ScriptedServer.h"
 #include "support/StopTiming.h"
 #include "support/TempDir.h"
@@ -142,6 +143,75 @@ TEST_F(EmailVerifyPage, ARunWritesItsTextAsItGoesAndTheReportCarriesIt) {
     lp::test::ExpectIdleButtons(*page);
     page->Clear();
     EXPECT_EQ(Result(), QString());
+}
+
+// The status line gives the verdict whether the transcript shows the dialogue or not.
+TEST_F(EmailVerifyPage, TheStatusLineSaysTheOutcomeInBothModes) {
+    const struct {
+        const char* address;
+        const char* status;
+    } cases[] = {
+        {"ann@two.mail.test", "Verified by mx1.two.mail.test"},
+        {"bob@two.mail.test",
+         "Not verified: RCPT TO answered 550 5.1.1 <bob@two.mail.test>: Recipient address rejected: User "
+         "unknown"},
+        // No scripted server listens at quit.mail.test's mail host in this test.
+        {"ann@quit.mail.test", "No mail server could be reached"},
+        {"ann@plain.mail.test",
+         "Unable to obtain a MX record for domain: plain.mail.test. The domain may not exist."},
+    };
+    for (const bool verbose : {false, true}) {
+        page->VerboseBox()->setChecked(verbose);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.address) + (verbose ? " verbose" : " brief"));
+            Verify(QString::fromLatin1(c.address));
+            ASSERT_TRUE(lp::test::WaitIdle(*page));
+            EXPECT_EQ(page->StatusText().toStdString(), c.status) << Result().toStdString();
+        }
+    }
+}
+
+// A refusal's text on the status line is the server's, made safe: one line, no control character raw.
+TEST_F(EmailVerifyPage, AHostileRefusalIsShownSafelyOnTheStatusLine) {
+    using lp::test::Step;
+    lp::test::ScriptedServer server(
+        MailServers::ScriptedHost("hostile"),
+        {{Step::Send("220 ready\r\n"), Step::ExpectLine(), Step::Send("250 hello\r\n"), Step::ExpectLine(),
+          Step::Send("250 Ok\r\n"), Step::ExpectLine(), Step::Send("550-" + lp::test::HostileLine()),
+          Step::Send("550 gone\r\n"), Step::ExpectLine(), Step::Send("221 Bye\r\n")}},
+        25);
+    ASSERT_TRUE(server.Start());
+    Verify(QStringLiteral("ann@hostile.mail.test"));
+    ASSERT_TRUE(lp::test::WaitIdle(*page));
+    const std::string status = page->StatusText().toStdString();
+    EXPECT_TRUE(status.starts_with("Not verified: RCPT TO answered 550 esc \\x1b[2J")) << status;
+    EXPECT_NE(status.find(" cr\\x0dnul \\x00 latin " + lp::test::HostileLatin1AsUtf8() + " end gone"),
+              std::string::npos)
+        << status;
+    EXPECT_EQ(lp::test::FirstRawControl(status), "") << status;
+    EXPECT_EQ(status.find('\n'), std::string::npos) << status;
+}
+
+// The Name Server gives no answer and the configured one does: the status and the report say which answered.
+TEST_F(EmailVerifyPage, TheNameServerThatAnsweredInsteadIsNamed) {
+    ASSERT_TRUE(dir.Write("resolv.conf", std::string("nameserver ") + MailServers::kNameServer + "\n"));
+    Verify(QStringLiteral("ann@two.mail.test"), QString::fromLatin1(MailServers::kNoNameServer));
+    ASSERT_TRUE(lp::test::WaitIdle(*page));
+    const std::string answered = MailServers::kNameServer;
+    const std::string silent = MailServers::kNoNameServer;
+    EXPECT_EQ(page->StatusText().toStdString(), "Verified by mx1.two.mail.test (name server " + answered +
+                                                    " answered in place of " + silent + ")");
+    EXPECT_TRUE(lp::test::ReportOf(*page).starts_with("eMail Verify\r\nName Server: " + answered + " (" +
+                                                      silent +
+                                                      " gave no answer)\r\n\r\nVerifying email address: "))
+        << lp::test::ReportOf(*page);
+
+    // The Name Server that answers itself is named as typed.
+    Verify(QStringLiteral("ann@two.mail.test"), QString::fromLatin1(MailServers::kNameServer));
+    ASSERT_TRUE(lp::test::WaitIdle(*page));
+    EXPECT_EQ(page->StatusText().toStdString(), "Verified by mx1.two.mail.test");
+    EXPECT_TRUE(
+        lp::test::ReportOf(*page).starts_with("eMail Verify\r\nName Server: " + answered + "\r\n\r\n"));
 }
 
 // A mail host with both families is reached over IPv4 first, or over IPv6 first under "Prefer IPv6",

@@ -49,6 +49,29 @@ TEST_F(EmailVerifyCli, PrintsTheReportAndExitsByTheOutcome) {
               "Unable to obtain a MX record for domain: plain.mail.test. The domain may not exist.\n");
 }
 
+// 252 to VRFY (cannot verify, will try delivery) verifies nothing: the 550 to RCPT TO is the verdict.
+TEST_F(EmailVerifyCli, Vrfy252IsNoVerification) {
+    const test::CliRun run = RunCli(
+        {"emailverify", "--vrfy", "--verbose", "--server", MailServers::kNameServer, "bob@two.mail.test"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Email address not verified: bob@two.mail.test\n");
+    EXPECT_NE(run.out.find("VRFY bob@two.mail.test\r\n252 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("RCPT TO:<bob@two.mail.test>\r\n550 "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("verified!"), std::string::npos) << run.out;
+}
+
+// A Name Server that gives no answer, beside the configured one that does: the report names the one that
+// answered, and the one that did not.
+TEST_F(EmailVerifyCli, TheReportNamesTheNameServerThatAnswered) {
+    const test::CliRun run =
+        RunCli({"emailverify", "--server", MailServers::kNoNameServer, "ann@two.mail.test"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("eMail Verify\r\nName Server: " + std::string(MailServers::kNameServer) +
+                                    " (" + MailServers::kNoNameServer +
+                                    " gave no answer)\r\n\r\nVerifying email address: ann@two.mail.test\r\n"))
+        << run.out;
+}
+
 // A server's reply holding a CR alone, terminal escapes and Latin-1, in the verbose transcript: no raw
 // control octet reaches standard output in any format, the CR shows as \x0d, every character is kept.
 TEST_F(EmailVerifyCli, AHostileReplyReachesStandardOutputHarmlessly) {

@@ -14,6 +14,7 @@
 #include "support/StopTiming.h"
 #include "support/TempDir.h"
 #include "tools/emailverify/engine/EmailVerifyEngine.h"
+#include "tools/emailverify/engine/EmailVerifyText.h"
 
 namespace lp::emailverify {
 namespace {
@@ -29,6 +30,7 @@ using test::Step;
 struct Checked {
     Outcome outcome = Outcome::Cancelled;
     std::string text;
+    Summary summary;
 };
 
 class EmailVerify : public testing::Test {
@@ -57,8 +59,9 @@ protected:
 
     Checked Check(const Options& options, const CancelToken& cancel) {
         Checked run;
-        run.outcome = Verify(
+        run.summary = Verify(
             options, *caches, [&run](const std::string& piece) { run.text += piece; }, cancel);
+        run.outcome = run.summary.outcome;
         return run;
     }
     Checked Check(const Options& options) {
@@ -87,31 +90,56 @@ TEST_F(EmailVerify, TwoExchangersGiveTwoAttemptsOnTheAddressesOfTheFirst) {
               "Can not connect to Mail Server: mx1.two.mail.test\r\n\r\n");
 }
 
-TEST_F(EmailVerify, VerboseShowsTheHostsAndTheDialogueAndVrfy252EndsTheAttempts) {
-    const Checked run = Check(For("bob@two.mail.test", true, true));
-    EXPECT_EQ(run.outcome, Outcome::Verified);
-    const std::string expected[] = {
-        "Found 2 mail exchange servers for the domain: two.mail.test:\r\n"
-        "\tMail Host: mx2.two.mail.test  Preference: 20\r\n"
-        "\tMail Host: mx1.two.mail.test  Preference: 10\r\n"
-        "\r\n",
-        "Connecting to Mail Server mx1.two.mail.test at IP: 127.0.108.11\r\n220 ",
-        "HELO Linkprober\r\n250 ",
-        "VRFY bob@two.mail.test\r\n252 Cannot VRFY user",
-        "\r\n\tTest passed: Email address: bob@two.mail.test verified!\r\n\r\nNote: Although VRFY may have "
-        "succeeded; many mail server's return a success even when the command fails.\r\n\r\n"
-        "MAIL FROM:<bob@two.mail.test>\r\n250 OK\r\n"
-        "RCPT TO:<bob@two.mail.test>\r\n550 5.1.1 <bob@two.mail.test>: Recipient address rejected: User "
-        "unknown\r\nQUIT\r\n221 Bye\r\n",
-    };
+// The parts of text, which must all be there in this order.
+testing::AssertionResult InOrder(const std::string& text, const std::vector<std::string>& parts) {
     std::size_t at = 0;
-    for (const std::string& part : expected) {
-        const std::size_t found = run.text.find(part, at);
-        ASSERT_NE(found, std::string::npos) << "missing, in this order: " << part << "\n" << run.text;
+    for (const std::string& part : parts) {
+        const std::size_t found = text.find(part, at);
+        if (found == std::string::npos) {
+            return testing::AssertionFailure() << "missing, in this order: " << part << "\n" << text;
+        }
         at = found + part.size();
     }
-    EXPECT_EQ(run.text.find("attempt 2"), std::string::npos) << "a VRFY success ends the attempts";
-    EXPECT_EQ(run.text.find("Test passed", run.text.find("MAIL FROM")), std::string::npos);
+    return testing::AssertionSuccess();
+}
+
+// aiosmtpd answers VRFY of a mailbox it does not know with 252 (cannot verify, will try delivery), which
+// verifies nothing: RCPT TO decides, and its 550 leaves the address unverified, and the attempts going on.
+TEST_F(EmailVerify, VerboseShowsTheHostsAndTheDialogueAndVrfy252VerifiesNothing) {
+    const Checked run = Check(For("bob@two.mail.test", true, true));
+    EXPECT_EQ(run.outcome, Outcome::NotVerified);
+    EXPECT_TRUE(
+        InOrder(run.text, {
+                              "Found 2 mail exchange servers for the domain: two.mail.test:\r\n"
+                              "\tMail Host: mx2.two.mail.test  Preference: 20\r\n"
+                              "\tMail Host: mx1.two.mail.test  Preference: 10\r\n"
+                              "\r\n",
+                              "Connecting to Mail Server mx1.two.mail.test at IP: 127.0.108.11\r\n220 ",
+                              "HELO Linkprober\r\n250 ",
+                              "VRFY bob@two.mail.test\r\n252 Cannot VRFY user",
+                              "VRFY bob\r\n252 Cannot VRFY user",
+                              "MAIL FROM:<bob@two.mail.test>\r\n250 OK\r\n"
+                              "RCPT TO:<bob@two.mail.test>\r\n550 5.1.1 <bob@two.mail.test>: Recipient "
+                              "address rejected: User unknown\r\nQUIT\r\n221 Bye\r\n"
+                              "Begining verification attempt 2\r\n",
+                          }));
+    EXPECT_EQ(run.text.find("Test passed"), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find("Note:"), std::string::npos) << run.text;
+    ASSERT_TRUE(run.summary.refusal.has_value());
+    EXPECT_EQ(run.summary.refusal->step, SmtpStep::RcptTo);
+    EXPECT_EQ(run.summary.refusal->reply,
+              "550 5.1.1 <bob@two.mail.test>: Recipient address rejected: User unknown");
+
+    // A mailbox the server knows is answered 250: verified by VRFY, which ends the attempts.
+    const Checked known = Check(For("ann@two.mail.test", true, true));
+    EXPECT_EQ(known.outcome, Outcome::Verified);
+    EXPECT_EQ(known.summary.verifiedBy, "mx1.two.mail.test");
+    EXPECT_TRUE(InOrder(known.text, {"VRFY ann@two.mail.test\r\n250 ",
+                                     "\r\n\tTest passed: Email address: ann@two.mail.test verified!\r\n\r\n"
+                                     "Note: Although VRFY",
+                                     "RCPT TO:<ann@two.mail.test>\r\n250 OK\r\n"
+                                     "\r\n\tTest passed"}));
+    EXPECT_EQ(known.text.find("attempt 2"), std::string::npos) << known.text;
 }
 
 TEST_F(EmailVerify, RefusedRecipientLeadsToQuitAndTheNextAttempt) {
@@ -152,11 +180,13 @@ TEST_F(EmailVerify, TheNameServerIsAskedFirstAndTheConfiguredServersAfterIt) {
         const char* nameServer;
         const char* configured;
         Outcome outcome;
+        const char* standIn;  // the configured server that answered in the Name Server's place
     } cases[] = {
-        {MailServers::kNameServer, MailServers::kNoNameServer, Outcome::NotVerified},
-        {MailServers::kNoNameServer, MailServers::kNameServer, Outcome::NotVerified},
-        {MailServers::kNoNameServer, MailServers::kNoNameServer, Outcome::NoDnsReply},
-        {"no-such-name.invalid", MailServers::kNameServer, Outcome::NotVerified},
+        {MailServers::kNameServer, MailServers::kNoNameServer, Outcome::NotVerified, ""},
+        {MailServers::kNoNameServer, MailServers::kNameServer, Outcome::NotVerified,
+         MailServers::kNameServer},
+        {MailServers::kNoNameServer, MailServers::kNoNameServer, Outcome::NoDnsReply, ""},
+        {"no-such-name.invalid", MailServers::kNameServer, Outcome::NotVerified, MailServers::kNameServer},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.nameServer) + ", then " + c.configured);
@@ -166,6 +196,7 @@ TEST_F(EmailVerify, TheNameServerIsAskedFirstAndTheConfiguredServersAfterIt) {
         options.nameServer = Target::From(c.nameServer);
         const Checked run = Check(options);
         EXPECT_EQ(run.outcome, c.outcome) << run.text;
+        EXPECT_EQ(run.summary.standIn, c.standIn);
         if (c.outcome == Outcome::NoDnsReply) {
             EXPECT_EQ(run.text,
                       "Verifying email address: bob@two.mail.test\r\n\r\n"
@@ -325,6 +356,7 @@ struct Dialogue {
     const char* shown;  // in the verbose text
     Outcome outcome;
     std::size_t connections;
+    const char* status;  // the status line's verdict
 };
 
 TEST_F(EmailVerify, ScriptedDialogues) {
@@ -342,7 +374,8 @@ TEST_F(EmailVerify, ScriptedDialogues) {
          "220-multi.mail.test ESMTP\r\n220-second line\r\n220 ready\r\nHELO Linkprober\r\n"
          "250-multi.mail.test\r\n250 HELP\r\nMAIL FROM:",
          Outcome::Verified,
-         1},
+         1,
+         "Verified by mxmulti.mail.test"},
         // A refused VRFY of the mailbox asks again with the local part alone.
         {"vrfy",
          "ann@vrfy.mail.test",
@@ -355,7 +388,8 @@ TEST_F(EmailVerify, ScriptedDialogues) {
          "RCPT TO:<ann@vrfy.mail.test>\r\nQUIT\r\n",
          "VRFY ann\r\n250 Ann <ann@vrfy.mail.test>\r\n\r\n\tTest passed",
          Outcome::Verified,
-         1},
+         1,
+         "Verified by mxvrfy.mail.test"},
         // A refused QUIT ends the run: the second exchanger is not tried.
         {"quit",
          "ann@quit.mail.test",
@@ -366,7 +400,8 @@ TEST_F(EmailVerify, ScriptedDialogues) {
          "HELO Linkprober\r\nMAIL FROM:<ann@quit.mail.test>\r\nRCPT TO:<ann@quit.mail.test>\r\nQUIT\r\n",
          "QUIT\r\n500 what?\r\n",
          Outcome::QuitFailed,
-         1},
+         1,
+         "Not verified: RCPT TO answered 550 no"},
         // A server that closes at once leaves no reply, not even to QUIT.
         {"closing",
          "ann@closing.mail.test",
@@ -375,7 +410,8 @@ TEST_F(EmailVerify, ScriptedDialogues) {
          "",
          "Connecting to Mail Server",
          Outcome::QuitFailed,
-         1},
+         1,
+         "Not verified: no greeting"},
         // A flood of continuation lines is cut off, and the run ends.
         {"flood",
          "ann@flood.mail.test",
@@ -384,14 +420,17 @@ TEST_F(EmailVerify, ScriptedDialogues) {
          std::nullopt,
          "220-flood\r\n220-flood\r\n",
          Outcome::QuitFailed,
-         1},
+         1,
+         "Not verified: no greeting"},
     };
     for (const Dialogue& dialogue : dialogues) {
         SCOPED_TRACE(dialogue.name);
         ScriptedServer server(MailServers::ScriptedHost(dialogue.name), {dialogue.script}, 25);
         ASSERT_TRUE(server.Start());
-        const Checked run = Check(For(dialogue.typed, true, dialogue.useVrfy));
+        const Options options = For(dialogue.typed, true, dialogue.useVrfy);
+        const Checked run = Check(options);
         EXPECT_EQ(run.outcome, dialogue.outcome) << run.text;
+        EXPECT_EQ(StatusText(options, run.summary), dialogue.status);
         EXPECT_NE(run.text.find(dialogue.shown), std::string::npos) << run.text;
         EXPECT_EQ(run.text.find("attempt 2"), std::string::npos) << run.text;
         server.Stop();

@@ -96,13 +96,15 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         {{"address", options.typed}, {"server", options.nameServer.text}, {"vrfy", options.useVrfy}});
     LookupCaches caches;
     std::string text;
-    const Outcome outcome = Verify(
+    const Summary summary = Verify(
         options, caches, [&text](const std::string& piece) { text += piece; }, cancel);
+    const Outcome outcome = summary.outcome;
     AddLineRows(result, text);
     result.statistics = {{"verified", outcome == Outcome::Verified}};
     const std::string failure =
         io.TimedOut() ? cli::TimedOutText(io, options.address.domain) : FailureMessage(outcome, options);
-    const int status = EndRun(io, result, Report(options.nameServer.text, text), failure);
+    const int status =
+        EndRun(io, result, Report(ReportedNameServer(options.nameServer.text, summary), text), failure);
     // Ctrl+C leaves the address unverified, though it names no failure of the servers.
     return outcome == Outcome::Verified ? status : cli::kExitRunFailed;
 }

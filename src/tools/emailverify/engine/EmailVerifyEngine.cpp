@@ -21,7 +21,7 @@ struct Attempts {
     const Options& options;
     Transcript& transcript;
     const CancelToken& cancel;
-    bool verified = false;
+    Summary summary;
 };
 
 // One attempt at the exchanger taken for it (none: the list ran out). nullopt lets the attempts go on.
@@ -47,7 +47,13 @@ std::optional<Outcome> Attempt(Attempts& run, const std::optional<MailExchangers
     SmtpSession session(socket, run.transcript, run.cancel, run.options.replyWait);
     const DialogueResult dialogue =
         RunDialogue(session, run.transcript, {run.options.address, run.options.typed, run.options.useVrfy});
-    run.verified = run.verified || dialogue.verifiedByVrfy || dialogue.verifiedByRcpt;
+    if ((dialogue.verifiedByVrfy || dialogue.verifiedByRcpt) && run.summary.verifiedBy.empty()) {
+        run.summary.verifiedBy = exchanger->host;
+    }
+    // The first refusal, from the most preferred host, stands.
+    if (!run.summary.refusal) {
+        run.summary.refusal = dialogue.refusal;
+    }
     if (run.cancel.IsCancelled()) {
         return Outcome::Cancelled;
     }
@@ -60,17 +66,27 @@ std::optional<Outcome> Attempt(Attempts& run, const std::optional<MailExchangers
     return std::nullopt;
 }
 
-Outcome Ended(const Attempts& run, std::optional<Outcome> end) {
+Summary Ended(Attempts& run, std::optional<Outcome> end) {
+    const bool verified = !run.summary.verifiedBy.empty();
     if (!end) {
-        return run.verified ? Outcome::Verified : Outcome::NotVerified;
+        run.summary.outcome = verified ? Outcome::Verified : Outcome::NotVerified;
+    } else {
+        run.summary.outcome = verified && *end != Outcome::Cancelled ? Outcome::Verified : *end;
     }
-    return run.verified && *end != Outcome::Cancelled ? Outcome::Verified : *end;
+    return std::move(run.summary);
+}
+
+Summary Ended(Outcome outcome, std::string standIn = {}) {
+    Summary summary;
+    summary.outcome = outcome;
+    summary.standIn = std::move(standIn);
+    return summary;
 }
 
 // RFC 5321 5.1: mail for an address literal goes to that address; no name server is asked.
-Outcome VerifyAtLiteral(const Options& options, Transcript& transcript, const CancelToken& cancel) {
+Summary VerifyAtLiteral(const Options& options, Transcript& transcript, const CancelToken& cancel) {
     const IpAddress& address = *options.address.literal;
-    Attempts run{options, transcript, cancel};
+    Attempts run{options, transcript, cancel, {}};
     transcript.Say(FormatMessage(kAttempt, {std::int64_t{1}}));
     std::optional<MailExchangers::Exchanger> exchanger;
     if (FamilyAllowed(options.family, address.GetFamily())) {
@@ -81,7 +97,7 @@ Outcome VerifyAtLiteral(const Options& options, Transcript& transcript, const Ca
 
 }  // namespace
 
-Outcome Verify(const Options& options, LookupCaches& caches, const Transcript::Sink& sink,
+Summary Verify(const Options& options, LookupCaches& caches, const Transcript::Sink& sink,
                const CancelToken& cancel) {
     Transcript transcript(sink, options.verbose);
     transcript.Say(FormatMessage(kVerifying, {options.typed}));
@@ -92,15 +108,16 @@ Outcome Verify(const Options& options, LookupCaches& caches, const Transcript::S
     MailDns dns(options.nameServer, options.paths, caches, cancel);
     const auto records = dns.QueryMx(domain);
     if (cancel.IsCancelled()) {
-        return Outcome::Cancelled;
+        return Ended(Outcome::Cancelled);
     }
     if (!records) {
         transcript.Say(kNoDnsResponse);
-        return Outcome::NoDnsReply;
+        return Ended(Outcome::NoDnsReply);
     }
+    const std::string standIn = dns.StandIn();
     if (records->empty()) {
         transcript.Say(FormatMessage(kNoMxRecord, {domain}));
-        return Outcome::NoMxRecord;
+        return Ended(Outcome::NoMxRecord, standIn);
     }
     const auto count = static_cast<std::int64_t>(records->size());
     transcript.Say(FormatMessage(kFoundServers, {count, domain}));
@@ -112,7 +129,8 @@ Outcome Verify(const Options& options, LookupCaches& caches, const Transcript::S
     // As many attempts as the domain has mail exchangers; each takes the next address of the list. A
     // host's addresses of its second family come on top, so IPv6 never takes an IPv4 address's turn.
     MailExchangers exchangers(dns, domain, *records, options.family);
-    Attempts run{options, transcript, cancel};
+    Attempts run{options, transcript, cancel, {}};
+    run.summary.standIn = standIn;
     std::int64_t attempts = count;
     for (std::int64_t number = 1; number <= attempts; ++number) {
         const auto exchanger = exchangers.Take();

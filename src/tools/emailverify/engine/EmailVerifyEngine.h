@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "core/CancelToken.h"
@@ -9,6 +10,7 @@
 #include "dns/DnsConfig.h"
 #include "tools/emailverify/engine/EmailAddress.h"
 #include "tools/emailverify/engine/MailDns.h"
+#include "tools/emailverify/engine/SmtpDialogue.h"
 #include "tools/emailverify/engine/Transcript.h"
 
 namespace lp::emailverify {
@@ -45,9 +47,20 @@ enum class Outcome {
     Cancelled,
 };
 
+// What a run came to, beside its text: the verdict a status line gives.
+struct Summary {
+    Outcome outcome = Outcome::Cancelled;
+    std::string verifiedBy;  // the first mail host that accepted the address
+    // Why the first mail host reached that did not accept the address did not.
+    std::optional<Refusal> refusal;
+    // The configured name server that answered the MX query in place of the Name Server; empty when the
+    // Name Server answered, or none was asked.
+    std::string standIn;
+};
+
 // The whole check, its text going to sink as it grows. caches keeps what the lookups found for later runs.
 // An address literal domain is the one mail host: one attempt, no MX lookup (RFC 5321 5.1).
-Outcome Verify(const Options& options, LookupCaches& caches, const Transcript::Sink& sink,
+Summary Verify(const Options& options, LookupCaches& caches, const Transcript::Sink& sink,
                const CancelToken& cancel);
 
 }  // namespace lp::emailverify

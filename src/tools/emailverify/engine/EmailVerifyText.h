@@ -34,7 +34,30 @@ inline constexpr const char* kVrfyNote =
     "Note: Although VRFY may have succeeded; many mail server's return a success even when the command "
     "fails.\n\n";
 
+// The status line's verdicts.
+inline constexpr const char* kVerifiedBy = "Verified by %1!s!";
+inline constexpr const char* kRefusedAt = "Not verified: %1!s! answered %2!s!";
+inline constexpr const char* kGreetingRefused = "Not verified: the greeting was %1!s!";
+inline constexpr const char* kNoReplyTo = "Not verified: no reply to %1!s!";
+inline constexpr const char* kNoGreeting = "Not verified: no greeting";
+inline constexpr const char* kNoMailServer = "No mail server could be reached";
+// After the verdict, when a configured name server answered in place of the Name Server.
+inline constexpr const char* kStandInAnswered = "%1!s! (name server %2!s! answered in place of %3!s!)";
+// The report's Name Server in that case.
+inline constexpr const char* kStandInServer = "%1!s! (%2!s! gave no answer)";
+
 // The title, the "Name Server:" line, an empty line, the result text and a line end.
 std::string Report(const std::string& nameServer, const std::string& resultText);
+
+struct Options;
+struct Summary;
+
+// The status line for a run: the verdict ("Verified by mx.example.net", "Not verified: RCPT TO answered
+// 550 ...", "No mail server could be reached", or why no mail host was found), and the name server that
+// answered in place of the Name Server. Empty for a stopped run.
+std::string StatusText(const Options& options, const Summary& summary);
+
+// The Name Server as the report names it: the server typed, or the one that answered in its place.
+std::string ReportedNameServer(const std::string& typed, const Summary& summary);
 
 }  // namespace lp::emailverify

@@ -58,20 +58,28 @@ MailDns::MailDns(const Target& nameServer, const DnsPaths& paths, LookupCaches& 
       m_caches(caches),
       m_cancel(cancel) {
     m_haveServer = !nameServer.text.empty() && m_resolver.SetServer(nameServer, cancel);
+    if (m_haveServer) {
+        m_serverAddress = m_resolver.CurrentServer();
+    }
 }
 
 bool MailDns::Ask(const std::string& name, std::uint16_t type) {
     if (m_haveServer) {
         if (m_resolver.Query(name, type, m_cancel) && IsAnAnswer(m_resolver.Reply())) {
+            m_standIn.clear();
             return true;
         }
         // A server that did not answer at all is not waited for again in this run.
         m_haveServer = m_resolver.Reply() != nullptr;
     }
-    if (m_cancel.IsCancelled() || m_resolver.ConfiguredServers().empty()) {
+    if (m_cancel.IsCancelled() || m_resolver.ConfiguredServers().empty() ||
+        !m_resolver.QueryConfigured(name, type, m_cancel)) {
         return false;
     }
-    return m_resolver.QueryConfigured(name, type, m_cancel);
+    const std::string answered =
+        m_resolver.ReplyServer() ? m_resolver.ReplyServer()->ToString() : std::string();
+    m_standIn = answered == m_serverAddress ? std::string() : answered;
+    return true;
 }
 
 // Answers depend on the server asked, so the user's server is part of the key.

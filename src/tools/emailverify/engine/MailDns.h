@@ -35,6 +35,9 @@ public:
     // preferred): an address as it stands, else what the cache keeps, else the hosts file's lines, else A
     // and AAAA queries. Empty when none is found.
     std::vector<IpAddress> HostAddresses(const std::string& host, FamilyPreference family);
+    // The configured server that gave the last answer in place of the user's name server; empty when the
+    // user's server gave it.
+    const std::string& StandIn() const { return m_standIn; }
 
 private:
     bool Ask(const std::string& name, std::uint16_t type);
@@ -45,6 +48,8 @@ private:
     CDnsResolver m_resolver;
     std::string m_serverText;
     bool m_haveServer = false;
+    std::string m_serverAddress;  // the user's server as an address, when it could be found
+    std::string m_standIn;
     std::string m_hostsPath;
     LookupCaches& m_caches;
     const CancelToken& m_cancel;

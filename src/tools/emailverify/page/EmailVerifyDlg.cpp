@@ -95,16 +95,22 @@ void CEmailVerifyDlg::OnGo() {
     options.family = FamilyChoice(m_preferV6);
     options.paths = m_paths;
     m_result->clear();
+    m_reportedServer = m_server->currentText();
     StartWorker([this, options, caches = m_caches](lp::WorkerLink& link) {
         const auto append = [this, &link](const std::string& text) {
             link.Post([this, text = ToQString(text)] { m_result->AppendText(text); });
         };
-        static_cast<void>(lp::emailverify::Verify(options, *caches, append, link.Cancel()));
+        const lp::emailverify::Summary summary =
+            lp::emailverify::Verify(options, *caches, append, link.Cancel());
+        const std::string reported = lp::emailverify::ReportedNameServer(options.nameServer.text, summary);
+        link.Post([this, reported = ToQString(reported)] { m_reportedServer = reported; });
+        PostStatus(link, lp::emailverify::StatusText(options, summary));
     });
 }
 
 void CEmailVerifyDlg::OnClear() {
     m_result->clear();
+    m_reportedServer.clear();
 }
 
 void CEmailVerifyDlg::SetInputsEnabled(bool enabled) {
@@ -116,6 +122,7 @@ void CEmailVerifyDlg::SetInputsEnabled(bool enabled) {
 }
 
 void CEmailVerifyDlg::GetReport(std::string& report) const {
-    report += lp::emailverify::Report(ToBytes(m_server->currentText()),
-                                      ToBytes(ToCrLfText(m_result->toPlainText())));
+    // The server of the text shown, which the field may no longer hold.
+    const QString server = m_reportedServer.isEmpty() ? m_server->currentText() : m_reportedServer;
+    report += lp::emailverify::Report(ToBytes(server), ToBytes(ToCrLfText(m_result->toPlainText())));
 }

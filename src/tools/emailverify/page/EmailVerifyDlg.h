@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include <QString>
+
 #include "dns/DnsConfig.h"
 #include "framework/ToolPage.h"
 
@@ -51,4 +53,7 @@ private:
     QCheckBox* m_useVrfy;
     QCheckBox* m_preferV6 = nullptr;
     CResultText* m_result;
+    // The Name Server the result text came from, for the report: as typed, or the configured server that
+    // answered in its place; empty before a run and after Clear.
+    QString m_reportedServer;
 };
