@@ -107,8 +107,8 @@ TEST_F(ThroughputPage, HistoryKeepsNoPasswordOfAUrl) {
     page->Go();
     ASSERT_TRUE(lp::test::WaitIdle(*page));
     ASSERT_EQ(page->List()->Rows().size(), 1U) << page->StatusLine()->text().toStdString();
-    EXPECT_EQ(page->UrlBox()->itemText(0), QString::fromStdString("http://ann@" + path));
-    EXPECT_EQ(page->UrlBox()->currentText(), QString::fromStdString("http://ann@" + path));
+    EXPECT_EQ(page->UrlBox()->itemText(0).toStdString(), "http://ann@" + path);
+    EXPECT_EQ(page->UrlBox()->currentText().toStdString(), "http://ann@" + path);
 
     // Typed and never run: saved at exit as the newest entry and as the field's text, without it too.
     page->UrlBox()->setEditText(QString::fromStdString("ftp://bob:typed-secret@" + path));
