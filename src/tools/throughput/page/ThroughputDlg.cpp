@@ -65,6 +65,10 @@ CThroughputDlg::CThroughputDlg(AppSettings& settings, QWidget* parent)
     // Beside the status, not in it: the run's progress would overwrite it within milliseconds.
     m_notice->setTextFormat(Qt::PlainText);
     m_notice->setWordWrap(true);
+    // Its line is kept while it is hidden: the form does not squeeze the figures when it shows.
+    QSizePolicy keepSpace = m_notice->sizePolicy();
+    keepSpace.setRetainSizeWhenHidden(true);
+    m_notice->setSizePolicy(keepSpace);
     m_notice->hide();
     grid->addWidget(m_notice, 5, 0, 1, kFormColumns);
     LoadSettings();
