@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -226,22 +227,34 @@ TEST_F(ThroughputTest, MissingFtpFileFailsWithTheServersReply) {
 }
 
 // Each object's row is its own transfer's: an FTP object that arrived is measured (its 226 is success),
-// one the FTP server refuses is its 550, and an http object after them is its own 200 or 404, whatever the
-// FTP connection answered last.
+// one the FTP server refuses is its 550, and an http object is its own 200 or 404, whatever the FTP
+// connection answered last: the objects of four more servers fill libcurl's cache of connections, so that it
+// closes the idle FTP one, whose QUIT is answered 221, at the end of an http transfer.
 TEST_F(ThroughputTest, FtpObjectsAmongHttpOnesHaveTheirOwnStatus) {
     const std::string ftpBase =
         "ftp://" + std::string(kFtpUser) + ":" + kFtpPassword + "@" + kFtpAddress + ":2121/";
-    ASSERT_TRUE(web->Put("mixed.html", "<img src=\"" + ftpBase + "file.bin\"><img src=\"/logo.png\">" +
-                                           "<img src=\"" + ftpBase + "missing.bin\"><img src=\"/logo.png\">" +
-                                           "<img src=\"/none.png\">"));
+    std::string page = "<img src=\"" + ftpBase + "file.bin\"><img src=\"/logo.png\"><img src=\"" + ftpBase +
+                       "missing.bin\"><img src=\"/none.png\">";
+    std::vector<std::unique_ptr<test::ScriptedServer>> others;
+    for (int i = 0; i < 4; ++i) {
+        others.push_back(std::make_unique<test::ScriptedServer>(
+            kScriptedAddress,
+            std::vector<Script>{{Step::ExpectLine(),
+                                 Step::Send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"),
+                                 Step::Silent()}}));
+        ASSERT_TRUE(others.back()->Start());
+        page += "<img src=\"http://" + std::string(kScriptedAddress) + ":" +
+                std::to_string(others.back()->Port()) + "/o.png\">";
+    }
+    ASSERT_TRUE(web->Put("mixed.html", page));
     Seen seen;
     CancelToken cancel;
     const Result result = RunAndCollect(OptionsFor(web->Url("/mixed.html")), seen, cancel);
     ASSERT_EQ(result.outcome, Outcome::Done) << result.failure;
-    ASSERT_EQ(seen.rows.size(), 6U);
-    const std::pair<long, std::uint64_t> expected[] = {{0, 0},   {0, kFtpFile}, {0, 1536},
-                                                       {550, 0}, {0, 1536},     {404, 0}};
-    for (std::size_t i = 1; i < seen.rows.size(); ++i) {
+    const std::pair<long, std::uint64_t> expected[] = {
+        {0, page.size()}, {0, kFtpFile}, {0, 1536}, {550, 0}, {404, 0}, {0, 2}, {0, 2}, {0, 2}, {0, 2}};
+    ASSERT_EQ(seen.rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < seen.rows.size(); ++i) {
         EXPECT_EQ(seen.rows[i].errorStatus, expected[i].first) << seen.rows[i].name;
         EXPECT_EQ(seen.rows[i].bytes, expected[i].second) << seen.rows[i].name;
     }
