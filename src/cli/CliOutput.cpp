@@ -115,6 +115,16 @@ std::string JsonObject(const Fields& fields) {
     return text + "}";
 }
 
+// Each row of the result, those kept as fields and then those made as they are written.
+void ForEachRow(const Result& result, const std::function<void(const Fields&)>& each) {
+    for (const Fields& row : result.rows) {
+        each(row);
+    }
+    for (std::size_t i = 0; i < result.madeRows && result.makeRow; ++i) {
+        each(result.makeRow(i));
+    }
+}
+
 // The result as one JSON object; rows left out, and all on one line, when they were written one by one.
 void WriteJsonObject(std::ostream& out, const Result& result, bool withRows) {
     const char* next = withRows ? ",\n  " : ", ";
@@ -122,10 +132,12 @@ void WriteJsonObject(std::ostream& out, const Result& result, bool withRows) {
         << "\"inputs\": " << JsonObject(result.inputs);
     if (withRows) {
         out << ",\n  \"rows\": [";
-        for (std::size_t i = 0; i < result.rows.size(); ++i) {
-            out << (i == 0 ? "\n    " : ",\n    ") << JsonObject(result.rows[i]);
-        }
-        out << (result.rows.empty() ? "]" : "\n  ]");
+        bool first = true;
+        ForEachRow(result, [&](const Fields& row) {
+            out << (first ? "\n    " : ",\n    ") << JsonObject(row);
+            first = false;
+        });
+        out << (first ? "]" : "\n  ]");
     }
     out << next << "\"statistics\": " << JsonObject(result.statistics) << next
         << "\"error\": " << (result.error ? JsonString(*result.error) : std::string("null"))
@@ -261,13 +273,9 @@ void WriteJson(std::ostream& out, const Result& result) {
 
 void WriteCsv(std::ostream& out, const Result& result) {
     std::vector<std::string> header;
-    for (const Fields& row : result.rows) {
-        AddNames(header, row);
-    }
+    ForEachRow(result, [&](const Fields& row) { AddNames(header, row); });
     out << CsvHeader(header);
-    for (const Fields& row : result.rows) {
-        out << CsvLine(header, row);
-    }
+    ForEachRow(result, [&](const Fields& row) { out << CsvLine(header, row); });
 }
 
 void WriteResult(Io& io, const Result& result) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -53,6 +54,10 @@ struct Result {
     std::vector<Fields> rows;
     Fields statistics;
     std::optional<std::string> error;
+    // Rows a tool keeps in a compact form of its own, made one at a time as they are written, after rows:
+    // how many, and the one at an index.
+    std::size_t madeRows = 0;
+    std::function<Fields(std::size_t)> makeRow = {};
 };
 
 void WriteJson(std::ostream& out, const Result& result);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <chrono>
 
@@ -15,6 +16,7 @@
 #include "support/ResolverSandbox.h"
 #include "support/TempDir.h"
 #include "support/WebServer.h"
+#include "tools/throughput/page/PasswordKeeper.h"
 #include "tools/throughput/page/ThroughputDlg.h"
 
 namespace {
@@ -95,6 +97,47 @@ TEST_F(ThroughputPage, RefusesAMailUrl) {
     EXPECT_EQ(page->GetState(), CToolPage::State::Idle);
     EXPECT_EQ(lp::test::BalloonTitles(),
               QStringList{QStringLiteral("URL is invalid. Only http: and ftp: are supported")});
+}
+
+// A password typed into the URL serves the run, but the history, kept in clear, has the URL without it.
+TEST_F(ThroughputPage, HistoryKeepsNoPasswordOfAUrl) {
+    auto page = MakePage();
+    const std::string path = "127.0.16.1:8080/dir/a.png";
+    page->UrlBox()->setEditText(QString::fromStdString("http://ann:url-secret@" + path));
+    page->Go();
+    ASSERT_TRUE(lp::test::WaitIdle(*page));
+    ASSERT_EQ(page->List()->Rows().size(), 1U) << page->StatusLine()->text().toStdString();
+    EXPECT_EQ(page->UrlBox()->itemText(0).toStdString(), "http://ann@" + path);
+    EXPECT_EQ(page->UrlBox()->currentText().toStdString(), "http://ann@" + path);
+
+    // Typed and never run: saved at exit as the newest entry and as the field's text, without it too.
+    page->UrlBox()->setEditText(QString::fromStdString("ftp://bob:typed-secret@" + path));
+    page->SaveSettings();
+    const QString profile = FileText(settings.Get().profile);
+    EXPECT_FALSE(profile.contains(QStringLiteral("secret"))) << profile.toStdString();
+    EXPECT_TRUE(profile.contains(QString::fromStdString("ftp://bob@" + path))) << profile.toStdString();
+}
+
+// Where no keyring answers, the page says so once a password is used, and the run's own status, which
+// follows within milliseconds, leaves that notice in place until the next Go. Before the password tests
+// below: the notice comes once per session.
+TEST_F(ThroughputPage, NoKeyringNoticeStaysUntilTheNextGo) {
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) {
+        GTEST_SKIP() << "a session bus is here, and a keyring may answer on it";
+    }
+    auto page = MakePage();
+    page->PasswordBox()->setText(QStringLiteral("pw"));
+    page->UrlBox()->setEditText(QString::fromStdString(web->Url("/dir/index.html")));
+    page->Go();
+    ASSERT_TRUE(lp::test::WaitIdle(*page));
+    ASSERT_TRUE(lp::test::WaitUntil([&] { return page->Notice()->isVisible(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(page->Notice()->text(), QString::fromUtf8(CPasswordKeeper::kUnkeptText));
+    EXPECT_TRUE(page->StatusLine()->text().startsWith(QStringLiteral("Total Connection Time: ")));
+    page->Clear();
+    EXPECT_TRUE(page->Notice()->isVisible());
+    page->Go();
+    EXPECT_FALSE(page->Notice()->isVisible());
+    ASSERT_TRUE(lp::test::WaitIdle(*page));
 }
 
 // The user name is a setting; the password never reaches the settings file, and one found there in clear

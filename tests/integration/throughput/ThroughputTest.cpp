@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "support/ScriptedServer.h"
 #include "support/StopTiming.h"
 #include "support/WebServer.h"
+#include "tools/throughput/engine/CurlSession.h"
 #include "tools/throughput/engine/ThroughputEngine.h"
 #include "tools/throughput/engine/ThroughputReport.h"
 
@@ -209,6 +211,92 @@ TEST_F(ThroughputTest, WrongFtpPasswordEndsTheRunWithItsCause) {
     EXPECT_NE(FinalStatus(result).find("Total Items: 0"), std::string::npos);
 }
 
+// A missing file is answered 550 after the active-mode step, where libcurl wrote a message of its own
+// that the transfer got past: the failure is the 550's.
+TEST_F(ThroughputTest, MissingFtpFileFailsWithTheServersReply) {
+    Seen seen;
+    CancelToken cancel;
+    Options options = OptionsFor(ftp->Url("missing.bin"));
+    options.user = kFtpUser;
+    options.password = kFtpPassword;
+    const Result result = RunAndCollect(options, seen, cancel);
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_NE(result.failure.find("550"), std::string::npos) << result.failure;
+    EXPECT_EQ(result.failure.find("inet_ntop"), std::string::npos) << result.failure;
+    EXPECT_TRUE(seen.rows.empty());
+}
+
+// Each object's row is its own transfer's: an FTP object that arrived is measured (its 226 is success),
+// one the FTP server refuses is its 550, and an http object is its own 200 or 404, whatever the FTP
+// connection answered last: the objects of four more servers fill libcurl's cache of connections, so that it
+// closes the idle FTP one, whose QUIT is answered 221, at the end of an http transfer.
+TEST_F(ThroughputTest, FtpObjectsAmongHttpOnesHaveTheirOwnStatus) {
+    const std::string ftpBase =
+        "ftp://" + std::string(kFtpUser) + ":" + kFtpPassword + "@" + kFtpAddress + ":2121/";
+    std::string page = "<img src=\"" + ftpBase + "file.bin\"><img src=\"/logo.png\"><img src=\"" + ftpBase +
+                       "missing.bin\"><img src=\"/none.png\">";
+    std::vector<std::unique_ptr<test::ScriptedServer>> others;
+    for (int i = 0; i < 4; ++i) {
+        others.push_back(std::make_unique<test::ScriptedServer>(
+            kScriptedAddress,
+            std::vector<Script>{{Step::ExpectLine(),
+                                 Step::Send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"),
+                                 Step::Silent()}}));
+        ASSERT_TRUE(others.back()->Start());
+        page += "<img src=\"http://" + std::string(kScriptedAddress) + ":" +
+                std::to_string(others.back()->Port()) + "/o.png\">";
+    }
+    ASSERT_TRUE(web->Put("mixed.html", page));
+    Seen seen;
+    CancelToken cancel;
+    const Result result = RunAndCollect(OptionsFor(web->Url("/mixed.html")), seen, cancel);
+    ASSERT_EQ(result.outcome, Outcome::Done) << result.failure;
+    const std::pair<long, std::uint64_t> expected[] = {
+        {0, page.size()}, {0, kFtpFile}, {0, 1536}, {550, 0}, {404, 0}, {0, 2}, {0, 2}, {0, 2}, {0, 2}};
+    ASSERT_EQ(seen.rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < seen.rows.size(); ++i) {
+        EXPECT_EQ(seen.rows[i].errorStatus, expected[i].first) << seen.rows[i].name;
+        EXPECT_EQ(seen.rows[i].bytes, expected[i].second) << seen.rows[i].name;
+    }
+    EXPECT_EQ(result.documentRefused, 0);
+}
+
+// libcurl closes the connections it kept when the session ends and reports it through the status sink:
+// the sink must still be there. It holds a string of its own, so that a sink already destroyed is a use
+// after free that AddressSanitizer reports.
+TEST_F(ThroughputTest, SessionReportsItsLastCloseToALiveStatusSink) {
+    std::vector<std::string> statuses;
+    CancelToken cancel;
+    {
+        const std::string prefix(100, '>');
+        CurlSession session(
+            {}, [&statuses, prefix](const std::string& status) { statuses.push_back(prefix + status); },
+            cancel);
+        const FetchResult fetched = session.Fetch(web->Url("/logo.png"), {});
+        ASSERT_TRUE(fetched.done) << fetched.failure;
+        EXPECT_EQ(fetched.status, 200);
+        statuses.clear();
+    }
+    EXPECT_EQ(statuses, (std::vector<std::string>{std::string(100, '>') + "Closing Connection",
+                                                  std::string(100, '>') + "Connection closed"}));
+}
+
+// One line of a response head without an end: libcurl stops at its limit, which is no lack of memory.
+TEST_F(ThroughputTest, EndlessHeaderLineIsSaidToBeTooLong) {
+    test::ScriptedServer endless(kScriptedAddress,
+                                 {{Step::ExpectLine(), Step::Send("HTTP/1.1 200 OK\r\nX-Long: "),
+                                   Step::FloodUntilClosed(std::string(64 * 1024, 'a'))}});
+    ASSERT_TRUE(endless.Start());
+    Seen seen;
+    CancelToken cancel;
+    const Result result = RunAndCollect(
+        OptionsFor("http://" + std::string(kScriptedAddress) + ":" + std::to_string(endless.Port()) + "/"),
+        seen, cancel);
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_EQ(result.failure, "The server's response header is too long");
+    EXPECT_TRUE(seen.rows.empty());
+}
+
 TEST_F(ThroughputTest, HttpsWithTheServersCertificateChecked) {
     Seen seen;
     CancelToken cancel;
@@ -316,6 +404,30 @@ TEST_F(ThroughputTest, CommandLinePrintsTheReport) {
     run = test::RunCli({"throughput", "mailto:ann@example.test"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, std::string(kInvalidUrl) + "\n");
+}
+
+// A document answered with an error is a failed run: its row in the report, the status on standard error.
+TEST_F(ThroughputTest, CommandLineFailsForADocumentThatIsAnError) {
+    for (const char* format : {"text", "json"}) {
+        const test::CliRun run =
+            test::RunCli({"throughput", "--format", format, web->Url("/no/such/page.html")});
+        EXPECT_EQ(run.exitCode, 1) << format;
+        EXPECT_EQ(run.err, "The document was answered with ERROR 404\n") << format;
+        EXPECT_NE(run.out.find("ERROR 404"), std::string::npos) << run.out;
+    }
+}
+
+// The whole-run limit ends a transfer that is receiving data: the limit is named, no silence blamed.
+TEST_F(ThroughputTest, CommandLineTimeLimitDuringATransferSaysSo) {
+    test::ScriptedServer trickle(
+        kScriptedAddress, {{Step::ExpectLine(), Step::Send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n"),
+                            Step::SendSlowly(std::string(1000, 't'), 20ms)}});
+    ASSERT_TRUE(trickle.Start());
+    const test::CliRun run = test::RunCli(
+        {"throughput", "--timeout", "1",
+         "http://" + std::string(kScriptedAddress) + ":" + std::to_string(trickle.Port()) + "/slow.bin"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Time limit of 1 s reached before the transfer ended\n");
 }
 
 }  // namespace

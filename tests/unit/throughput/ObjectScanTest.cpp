@@ -23,11 +23,25 @@ const ScanCase kCases[] = {
     // An unquoted value runs to the next blank or ">": the next attribute's value is not taken instead.
     {R"(<IMG SRC=/logo.png ALT="Logo"><img src=x.gif>)", {"/logo.png", "x.gif"}},
     {R"(<img src='single.png'>)", {"single.png"}},
-    {R"(<img src = "spaced.png">)", {}},  // the name must stand just before the "="
+    {R"(<img src = "spaced.png">)", {"spaced.png"}},  // blanks around the "=" are allowed
     {R"(<a href="page.html"><img alt="x=y" width=3>)", {}},
     {R"(<img src="">)", {}},
-    {R"(<img src=")", {}},  // an unclosed value is no reference
+    {R"(<img src=")", {}},  // a quote left open ends the document inside the tag: no reference
     {R"(<img src="a.php?x=1&src=2">)", {"a.php?x=1&src=2"}},
+    // Text that only looks like an attribute is none: inside another attribute's value, in text, in a
+    // comment, in a script's text.
+    {R"(<img title="see src=fake.png" src="real.png">)", {"real.png"}},
+    {R"(<p>src="text.png" url=x</p>)", {}},
+    {R"(<!-- <img src="c.png"> --><!--><img src="d.png">)", {"d.png"}},
+    {R"(<script src="j.js">document.write('<img src="s.png">')</SCRIPT ><img src="e.png">)",
+     {"j.js", "e.png"}},
+    {R"(</p title="<img src='g.png'>"><img src="h.png">)", {"h.png"}},
+    {R"(<img src="first.png" SRC="second.png">)", {"first.png"}},  // the first of a name counts
+    // A refresh's URL; another meta's content is no reference.
+    {R"(<meta http-equiv="refresh" content="600; url=refresh.html">)", {"refresh.html"}},
+    {R"(<meta HTTP-EQUIV=Refresh content="0;URL = 'next.html'">)", {"next.html"}},
+    {R"(<meta http-equiv="refresh" content="5">)", {}},
+    {R"(<meta name="description" content="600; url=refresh.html">)", {}},
 };
 
 TEST(ObjectScanTest, FindsEachReferenceOnce) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "core/Messages.h"
@@ -139,6 +140,41 @@ TEST(ThroughputTextTest, ReportHoldsUrlFiguresAndRows) {
         "HTML Test\r\nURL: example.test\r\nMax: 0 ms\r\nMin: 0 ms\r\nAvg: 0 ms\r\nAvg. Bytes / Sec: 0 bps\r\n"
         "Total Transfer Time: 0 ms\r\nTotal Transfer Size: 0 Kb\r\n\r\n"
         " # \tFile Name\tTime\tSize\t\r\n1\t/\t1 ms\t5 bytes\t\r\n\r\n");
+}
+
+// The rows kept as figures write the same report as the page's rows of text.
+TEST(ThroughputTextTest, RowLogWritesTheReportOfItsRows) {
+    const Row rows[] = {{1, "/f.bin", microseconds(1500), 4096, 0},
+                        {2, "/f.bin", microseconds(700), 4096, 0},
+                        {3, "gone.png", microseconds(0), 0, 550},
+                        {4, "/f.bin", microseconds(2000), 10, 0}};
+    RowLog log;
+    std::vector<ListRow> cells;
+    for (const Row& row : rows) {
+        log.Add(row);
+        cells.push_back(RowCells(row));
+    }
+    ASSERT_EQ(log.Size(), 4U);
+    EXPECT_EQ(RowCells(log.At(2)), cells[2]);
+    EXPECT_EQ(RowCells(log.At(3)), cells[3]);
+    std::ostringstream written;
+    WriteReport(written, "ftp://example.test/f.bin", Statistics::ClearedTexts(), log);
+    EXPECT_EQ(written.str(), Report("ftp://example.test/f.bin", Statistics::ClearedTexts(), cells));
+}
+
+TEST(ThroughputTextTest, HistoryKeepsAUrlWithoutItsPassword) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://ann:secret@example.test/", "http://ann@example.test/"},
+        {"ftp://ann:s3:cr@t@example.test:2121/f?x=a:b@c", "ftp://ann@example.test:2121/f?x=a:b@c"},
+        {"https://:secret@example.test", "https://example.test"},
+        {"http://ann@example.test:8080/", "http://ann@example.test:8080/"},
+        {"http://example.test:8080/a:b@c", "http://example.test:8080/a:b@c"},
+        {"http://[::1]:8080/", "http://[::1]:8080/"},
+        {"example.test:8080", "example.test:8080"},
+    };
+    for (const auto& [typed, kept] : cases) {
+        EXPECT_EQ(WithoutPassword(typed), kept) << typed;
+    }
 }
 
 }  // namespace

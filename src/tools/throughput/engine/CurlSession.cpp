@@ -17,6 +17,8 @@ constexpr long kStallTimeS = 60;
 constexpr int kPollMs = 1000;
 constexpr long kFtpRead = 4096;
 constexpr long kHttpRead = 256 * 1024;
+// Of an FTP reply kept for a failure's message.
+constexpr std::size_t kReplyShown = 200;
 
 void InitialiseOnce() {
     static std::once_flag once;
@@ -93,14 +95,20 @@ struct CurlSession::Handles {
     curl_slist* addresses = nullptr;  // CURLOPT_RESOLVE: "host:port:address,address..."
     std::set<std::string> looked;     // "host:port" of each name looked up
 
-    ~Handles() {
+    ~Handles() { Close(); }
+
+    // Closes the connections still open, which calls the session back (CloseSocket, Debug).
+    void Close() {
         if (easy != nullptr) {
             curl_easy_cleanup(easy);
+            easy = nullptr;
         }
         if (multi != nullptr) {
             curl_multi_cleanup(multi);
+            multi = nullptr;
         }
         curl_slist_free_all(addresses);  // libcurl reads it until the handle is gone
+        addresses = nullptr;
     }
 };
 
@@ -193,7 +201,10 @@ std::optional<FetchResult> CurlSession::ChooseAddresses(const std::string& url) 
     return std::nullopt;
 }
 
-CurlSession::~CurlSession() = default;
+// The handles are closed first, while every member their callbacks reach (the status sink) is still there.
+CurlSession::~CurlSession() {
+    m_handles->Close();
+}
 
 std::string CurlSession::ContentType() const {
     const char* type = nullptr;
@@ -223,6 +234,7 @@ void CurlSession::OnStatus(const std::string& text) const {
 }
 
 void CurlSession::OnBody(std::string_view piece) {
+    m_heard.answered = true;
     m_bytes += piece.size();
     if (m_body != nullptr && *m_body) {
         (*m_body)(piece);
@@ -233,7 +245,58 @@ void CurlSession::OnResolving() const {
     OnStatus("Resolving: " + m_handles->host);
 }
 
+void CurlSession::HeardLine(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.remove_suffix(1);
+    }
+    const auto code = [](std::string_view digits) {
+        long value = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9') {
+                return 0L;
+            }
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    };
+    if (!m_heard.ftp) {
+        // "HTTP/1.1 404 Not Found"; the last one wins, after any 1xx.
+        const std::size_t space = line.find(' ');
+        if (line.starts_with("HTTP/") && space != std::string_view::npos && line.size() >= space + 4) {
+            m_heard.status = code(line.substr(space + 1, 3));
+        }
+        return;
+    }
+    // The last line of a reply is "NNN text"; the lines before it "NNN-text" (RFC 959 4.2).
+    if (line.size() >= 3 && (line.size() == 3 || line[3] == ' ') && code(line.substr(0, 3)) != 0) {
+        m_heard.status = code(line.substr(0, 3));
+        m_heard.replyLine = std::string(line.substr(0, kReplyShown));
+    }
+}
+
+std::string CurlSession::FailureText(int code) const {
+    if (m_handles->error[0] != '\0' && !m_heard.errorStale) {
+        return m_handles->error.data();
+    }
+    // libcurl says only "Out of memory" when one line of a response head passes its limit.
+    if (code == CURLE_OUT_OF_MEMORY && !m_heard.ftp && m_heard.requestSent && !m_headEnd) {
+        return "The server's response header is too long";
+    }
+    std::string text =
+        code != CURLE_OK ? curl_easy_strerror(static_cast<CURLcode>(code)) : "The transfer library failed";
+    if (m_heard.ftp && m_heard.status >= 400 && !m_heard.replyLine.empty()) {
+        text += ": " + m_heard.replyLine;
+    }
+    return text;
+}
+
 void CurlSession::OnDebug(int kind, std::string_view data) {
+    // libcurl keeps only the first message of a transfer; one written by a step the transfer got past
+    // (a family it could not use for an FTP PORT, an address that refused before another answered) is
+    // not why the transfer failed.
+    if (!m_heard.errorWritten && m_handles->error[0] != '\0') {
+        m_heard.errorWritten = true;
+    }
     switch (kind) {
         case CURLINFO_TEXT:
             if (const std::size_t trying = data.find("Trying "); trying != std::string_view::npos) {
@@ -247,11 +310,17 @@ void CurlSession::OnDebug(int kind, std::string_view data) {
             }
             break;
         case CURLINFO_HEADER_OUT:
+            m_heard.requestSent = true;
+            if (m_heard.errorWritten && !data.starts_with("QUIT")) {
+                m_heard.errorStale = true;
+            }
             OnStatus("Sending request");
             OnStatus("Request sent");
             m_inHead = false;
             break;
         case CURLINFO_HEADER_IN:
+            m_heard.answered = true;
+            HeardLine(data);
             if (!m_inHead) {
                 OnStatus("Receiving response");
                 m_inHead = true;
@@ -283,10 +352,11 @@ FetchResult CurlSession::Fetch(const std::string& url, const BodySink& body) {
     m_bytes = 0;
     m_inHead = false;
     m_headEnd.reset();
+    m_heard = Heard{};
+    m_heard.ftp = url.starts_with("ftp:");
     // FTP is read a piece at a time, as its rows show; http in large reads, so that a fast link is measured
     // rather than the program's wake-ups.
-    const bool ftp = url.starts_with("ftp:");
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, ftp ? kFtpRead : kHttpRead);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, m_heard.ftp ? kFtpRead : kHttpRead);
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     const bool ownServer = !m_login.user.empty() && OriginOf(url) == OriginOf(m_login.origin);
     curl_easy_setopt(easy, CURLOPT_USERNAME, ownServer ? m_login.user.c_str() : nullptr);
@@ -311,18 +381,20 @@ FetchResult CurlSession::Fetch(const std::string& url, const BodySink& body) {
     curl_multi_remove_handle(m_handles->multi, easy);
     m_body = nullptr;
     result.bytes = m_bytes;
+    result.answered = m_heard.answered;
+    result.status = m_heard.status;
     if (m_cancel.IsCancelled()) {
         result.cancelled = true;
         return result;
     }
     if (code != CURLE_OK || running > 0) {
-        result.failure = m_handles->error[0] != '\0' ? std::string(m_handles->error.data())
-                         : code != CURLE_OK          ? std::string(curl_easy_strerror(code))
-                                                     : std::string("The transfer library failed");
+        result.failure = FailureText(code);
+        result.refused = m_heard.ftp && code != CURLE_OK && m_heard.status >= 400;
         return result;
     }
     result.done = true;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+    // An FTP transfer that ran to its end succeeded, whatever its last reply (226, 250).
+    result.refused = !m_heard.ftp && result.status != 200;
     curl_off_t total = 0;
     curl_off_t firstByte = 0;
     curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME_T, &total);

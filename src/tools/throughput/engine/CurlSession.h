@@ -28,8 +28,13 @@ struct Login {
 struct FetchResult {
     bool done = false;  // the transfer ran to its end (whatever the status)
     bool cancelled = false;
-    long status = 0;                        // the HTTP status, or the FTP reply to the transfer
-    std::string failure;                    // why a transfer that did not run to its end failed
+    // The server answered the request with a refusal: an HTTP status other than 200, or an FTP error
+    // reply (4xx, 5xx) that ended the transfer; status then holds it.
+    bool refused = false;
+    // Something came from the server during the transfer (a reply line, a head line or data).
+    bool answered = false;
+    long status = 0;      // this transfer's own: its final HTTP status, or the server's last FTP reply
+    std::string failure;  // why a transfer that did not run to its end failed
     std::chrono::microseconds bodyTime{0};  // from the end of the response head to the last byte
     std::uint64_t bytes = 0;
 };
@@ -66,8 +71,22 @@ public:
     void OnDebug(int kind, std::string_view data);
 
 private:
+    // What the transfer heard from the server, read from the lines libcurl shows (its own figures are
+    // those of the handle, which a connection closed in the meantime, an FTP QUIT, overwrites).
+    struct Heard {
+        bool ftp = false;
+        bool answered = false;
+        bool requestSent = false;
+        long status = 0;            // the last HTTP status line's code, or the last whole FTP reply's
+        std::string replyLine;      // that FTP reply's text, for a failure's message
+        bool errorWritten = false;  // libcurl's error buffer holds a message
+        bool errorStale = false;    // and the transfer went on after it, so it is not why it failed
+    };
+
     // Why a transfer ended before libcurl began it; nullopt: it may begin.
     [[nodiscard]] std::optional<FetchResult> ChooseAddresses(const std::string& url);
+    void HeardLine(std::string_view line);
+    std::string FailureText(int code) const;
 
     struct Handles;
     std::unique_ptr<Handles> m_handles;
@@ -78,6 +97,7 @@ private:
     std::uint64_t m_bytes = 0;
     bool m_inHead = false;
     std::optional<std::chrono::steady_clock::time_point> m_headEnd;
+    Heard m_heard;
 };
 
 }  // namespace lp::throughput

@@ -42,6 +42,12 @@ std::string LiveLine(const ListRow& cells) {
     return line;
 }
 
+// What a run the whole-run limit ended says when servers were answering: no silence to blame.
+std::string TimeLimitText(const cli::Io& io) {
+    return "Time limit of " + std::to_string(io.options.timeLimitSeconds) +
+           " s reached before the transfer ended";
+}
+
 cli::Fields RowFields(const Row& row) {
     if (row.errorStatus != 0) {
         return {{"number", static_cast<std::int64_t>(row.number)},
@@ -95,26 +101,36 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     }
     cli::Result result = NewResult("throughput", {{"url", args.Operands().front()}, {"user", options.user}});
     cli::RowWriter writer(io, result);
-    std::vector<ListRow> rows;
+    RowLog rows;
     Statistics last;
     const Events events{{}, [&](const Row& row, const Statistics& statistics) {
-                            rows.push_back(RowCells(row));
-                            writer.Add(RowFields(row), LiveLine(rows.back()));
+                            rows.Add(row);
+                            if (writer.Live()) {
+                                writer.Add(RowFields(row), LiveLine(RowCells(row)));
+                            }
                             last = statistics;
                         }};
     const Result run = lp::throughput::Run(options, events, cancel);
+    if (!writer.Live()) {
+        result.madeRows = rows.Size();
+        result.makeRow = [&rows](std::size_t i) { return RowFields(rows.At(i)); };
+    }
     result.statistics = StatisticsFields(last, run);
-    const std::string report =
-        Report(args.Operands().front(), last.Count() == 0 ? Statistics::ClearedTexts() : last.Texts(), rows);
     std::string failure;
     if (io.TimedOut()) {
-        failure = cli::TimedOutText(io, url->host);
+        failure = run.answered ? TimeLimitText(io) : cli::TimedOutText(io, url->host);
     } else if (run.outcome == Outcome::Failed) {
         failure = run.failure;
+    } else if (run.documentRefused != 0) {
+        failure = "The document was answered with ERROR " + std::to_string(run.documentRefused);
     } else {
         io.err << FinalStatus(run) << "\n";
     }
-    return EndRowsRun(io, result, writer, report, failure);
+    if (io.options.format == cli::Format::Text) {
+        WriteReport(io.out, args.Operands().front(),
+                    last.Count() == 0 ? Statistics::ClearedTexts() : last.Texts(), rows);
+    }
+    return EndRowsRun(io, result, writer, {}, failure);
 }
 
 }  // namespace

@@ -200,12 +200,15 @@ Outcome RunHttp(const Options& options, CurlSession& session, Measurement& measu
             }
         };
         const FetchResult fetched = session.Fetch(*url, i == 0 ? keep : CurlSession::BodySink());
-        if (!fetched.done) {
+        result.answered = result.answered || fetched.answered;
+        // An object's server that refuses it (a 404, an FTP 550) gives its row; the document's is the run's.
+        if (!fetched.done && !(fetched.refused && i > 0)) {
             return Failed(fetched, result);
         }
         const std::string name = SafeText(items[i], LineEnds::Escape);
-        if (fetched.status != 200) {
+        if (fetched.refused) {
             measure.Refused(name, fetched.status);
+            result.documentRefused = i == 0 ? fetched.status : result.documentRefused;
             continue;
         }
         measure.Measured(name, std::max(fetched.bodyTime, kShortestItem), fetched.bytes);
@@ -237,6 +240,7 @@ Outcome RunFtp(const Options& options, CurlSession& session, Measurement& measur
         }
     };
     const FetchResult fetched = session.Fetch(options.url.text, pieces);
+    result.answered = fetched.answered;
     if (pending > 0 && !fetched.cancelled) {
         endPiece(pending);
     }
@@ -260,6 +264,24 @@ std::optional<Url> CheckUrl(std::string_view typed) {
         return Split(text);
     }
     return Split("http://" + text);
+}
+
+std::string WithoutPassword(std::string_view typed) {
+    const std::size_t scheme = typed.find("://");
+    if (scheme == std::string_view::npos) {
+        return std::string(typed);
+    }
+    // The user information is what stands before the last "@" of the authority (RFC 3986 3.2.1).
+    const std::size_t start = scheme + 3;
+    const std::string_view authority = typed.substr(start, typed.find_first_of("/?#", start) - start);
+    const std::size_t at = authority.rfind('@');
+    const std::size_t colon = authority.find(':');
+    if (at == std::string_view::npos || colon == std::string_view::npos || colon > at) {
+        return std::string(typed);
+    }
+    const std::string_view user = authority.substr(0, colon);
+    return std::string(typed.substr(0, start)) + (user.empty() ? "" : std::string(user) + "@") +
+           std::string(typed.substr(start + at + 1));
 }
 
 std::optional<std::string> UrlWarning(std::string_view typed, FamilyPreference family) {

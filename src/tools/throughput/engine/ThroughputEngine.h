@@ -32,6 +32,10 @@ std::optional<Url> CheckUrl(std::string_view typed);
 std::optional<std::string> UrlWarning(std::string_view typed,
                                       FamilyPreference family = FamilyPreference::Any);
 
+// The URL as history keeps it: a password written into it ("http://ann:secret@host/") taken out, the
+// user name kept ("http://ann@host/"). Any other text as it is.
+std::string WithoutPassword(std::string_view typed);
+
 struct Options {
     Url url;
     std::string user;
@@ -65,6 +69,11 @@ struct Result {
     std::string failure;  // why a Failed run ended
     std::chrono::milliseconds elapsed{0};
     std::uint64_t rows = 0;
+    // The status an http document itself was answered with when not 200 (its row is "ERROR <status>",
+    // and there was nothing to measure); 0 otherwise.
+    long documentRefused = 0;
+    // A server sent something during the run: a run ended early was not waiting for a silent one.
+    bool answered = false;
 };
 
 // Times the download of the URL: for http(s) the document and then every object it refers to, for ftp the

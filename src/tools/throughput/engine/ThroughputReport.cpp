@@ -1,5 +1,7 @@
 #include "tools/throughput/engine/ThroughputReport.h"
 
+#include <ostream>
+
 #include "core/MessageFormat.h"
 
 namespace lp::throughput {
@@ -19,7 +21,10 @@ ListRow RowCells(const Row& row) {
             Printf("%llu bytes", static_cast<unsigned long long>(row.bytes))};
 }
 
-std::string Report(const std::string& url, const FigureTexts& figures, const std::vector<ListRow>& rows) {
+namespace {
+
+// The report before its list.
+std::string Head(const std::string& url, const FigureTexts& figures) {
     std::string text = std::string(kTitle) + "\r\n";
     const std::pair<const char*, const std::string&> lines[] = {{kUrlLabel, url},
                                                                 {kMaxLabel, figures.max},
@@ -31,10 +36,39 @@ std::string Report(const std::string& url, const FigureTexts& figures, const std
     for (const auto& [label, value] : lines) {
         text += std::string(label) + " " + value + "\r\n";
     }
-    text += "\r\n";
+    return text + "\r\n";
+}
+
+}  // namespace
+
+void RowLog::Add(const Row& row) {
+    if (m_names.empty() || m_names.back() != row.name) {
+        m_names.push_back(row.name);
+    }
+    m_rows.push_back({static_cast<std::int64_t>(row.time.count()), row.bytes,
+                      static_cast<std::int32_t>(row.errorStatus),  // three digits
+                      static_cast<std::uint32_t>(m_names.size() - 1)});
+}
+
+Row RowLog::At(std::size_t index) const {
+    const Kept& kept = m_rows[index];
+    return {index + 1, m_names[kept.name], std::chrono::microseconds(kept.timeUs), kept.bytes,
+            kept.errorStatus};
+}
+
+std::string Report(const std::string& url, const FigureTexts& figures, const std::vector<ListRow>& rows) {
+    std::string text = Head(url, figures);
     ListToText(text, Columns(), rows);
     text += "\r\n";
     return text;
+}
+
+void WriteReport(std::ostream& out, const std::string& url, const FigureTexts& figures, const RowLog& rows) {
+    out << Head(url, figures) << ListLine(Columns(), Columns().size());
+    for (std::size_t i = 0; i < rows.Size(); ++i) {
+        out << ListLine(RowCells(rows.At(i)), Columns().size());
+    }
+    out << "\r\n";
 }
 
 }  // namespace lp::throughput

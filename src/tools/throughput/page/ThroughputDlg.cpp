@@ -40,6 +40,7 @@ CThroughputDlg::CThroughputDlg(AppSettings& settings, QWidget* parent)
       m_user(new QLineEdit(Form())),
       m_password(new QLineEdit(Form())),
       m_status(new CValueLabel(QString(), Form())),
+      m_notice(new QLabel(Form())),
       m_list(new CResultList(CResultList::ColumnsOf(lp::throughput::Columns(), {16, 200, 70, 80}), this)),
       m_keeper(new CPasswordKeeper(this)) {
     QGridLayout* grid = BuildTargetRow(ToQString(lp::throughput::kUrlLabel), m_url);
@@ -61,6 +62,15 @@ CThroughputDlg::CThroughputDlg(AppSettings& settings, QWidget* parent)
     m_status->setTextFormat(Qt::PlainText);
     m_status->setContentsMargins(4, 1, 4, 1);
     grid->addWidget(m_status, 4, 0, 1, kFormColumns);
+    // Beside the status, not in it: the run's progress would overwrite it within milliseconds.
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    // Its line is kept while it is hidden: the form does not squeeze the figures when it shows.
+    QSizePolicy keepSpace = m_notice->sizePolicy();
+    keepSpace.setRetainSizeWhenHidden(true);
+    m_notice->setSizePolicy(keepSpace);
+    m_notice->hide();
+    grid->addWidget(m_notice, 5, 0, 1, kFormColumns);
     LoadSettings();
     AttachHistory(m_url, kHistorySection, kUrlPrefix);
     QString clear;
@@ -73,7 +83,10 @@ CThroughputDlg::CThroughputDlg(AppSettings& settings, QWidget* parent)
             }
         });
     }
-    m_keeper->OnUnkept([this] { m_status->setText(tr(CPasswordKeeper::kUnkeptText)); });
+    m_keeper->OnUnkept([this] {
+        m_notice->setText(tr(CPasswordKeeper::kUnkeptText));
+        m_notice->show();
+    });
     setFocusProxy(m_url);
 }
 
@@ -113,12 +126,14 @@ QWidget* CThroughputDlg::ResultControl() const {
 
 void CThroughputDlg::OnGo() {
     OnClear();
+    m_notice->hide();
     const std::string typed = ToBytes(m_url->currentText());
     if (const auto warning = lp::throughput::UrlWarning(typed)) {
         ShowFieldWarning(ToQString(*warning), m_url);
         return;
     }
-    m_url->AddToHistory(m_url->currentText());
+    // The run takes the URL as typed; the history, which is stored in clear, takes it without a password.
+    m_url->AddToHistory(ToQString(lp::throughput::WithoutPassword(typed)));
     m_keeper->Store(m_password->text());
     const lp::throughput::Options options{*lp::throughput::CheckUrl(typed),
                                           ToBytes(m_user->text()),
@@ -171,6 +186,11 @@ void CThroughputDlg::SetInputsEnabled(bool enabled) {
 }
 
 void CThroughputDlg::SaveSettings() {
+    // The history stores the field's text too.
+    const std::string typed = ToBytes(m_url->currentText());
+    if (const std::string kept = lp::throughput::WithoutPassword(typed); kept != typed) {
+        m_url->setEditText(ToQString(kept));
+    }
     CToolPage::SaveSettings();
     ToolSettings().Remove(kSection, kPasswordKey);
     m_keeper->Store(m_password->text(), true);

@@ -7,6 +7,7 @@ class CHistoryCombo;
 class CResultList;
 class CValueLabel;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class CPasswordKeeper;
 
@@ -22,6 +23,8 @@ public:
     QLineEdit* UserBox() const { return m_user; }
     QLineEdit* PasswordBox() const { return m_password; }
     CValueLabel* StatusLine() const { return m_status; }
+    // Where the page says that no keyring keeps the password; hidden while it has nothing to say.
+    QLabel* Notice() const { return m_notice; }
     CResultList* List() const { return m_list; }
     // Max, Min, Avg, Avg. Bytes / Sec, Total Transfer Time, Total Transfer Size.
     const std::vector<CValueLabel*>& Figures() const { return m_figures; }
@@ -43,6 +46,7 @@ private:
     QCheckBox* m_preferV6 = nullptr;
     std::vector<CValueLabel*> m_figures;
     CValueLabel* m_status;
+    QLabel* m_notice;
     CResultList* m_list;
     CPasswordKeeper* m_keeper;
 };
