@@ -60,6 +60,12 @@ bool AsIpv4(const std::optional<IpAddress>& found, std::uint32_t& address) {
     return true;
 }
 
+bool IsDatagram(int fd) {
+    int type = 0;
+    socklen_t length = sizeof type;
+    return ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_DGRAM;
+}
+
 }  // namespace
 
 IoStatus WaitFor(int fd, short events, const CancelToken& cancel, Deadline deadline) {
@@ -274,7 +280,8 @@ IoStatus Socket::Read(char* buffer, std::size_t capacity, std::size_t& received,
             return IoStatus::Ok;
         }
         if (n == 0) {
-            return capacity == 0 ? IoStatus::Ok : IoStatus::Closed;
+            // Only a stream ends this way; on a datagram socket it is an empty datagram, an answer.
+            return capacity == 0 || IsDatagram(m_fd) ? IoStatus::Ok : IoStatus::Closed;
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             return IoStatus::WouldBlock;

@@ -15,7 +15,7 @@ namespace lp {
 // Every call that returns one is [[nodiscard]]: a status not looked at may hide a failure.
 enum class IoStatus {
     Ok,
-    Closed,     // the peer closed the stream (a receive of 0 bytes)
+    Closed,     // the peer closed the stream (a receive of 0 bytes on a stream socket)
     Cancelled,  // the run's CancelToken was set
     TimedOut,
     WouldBlock,  // a Try call: the socket cannot take or give anything now
@@ -62,7 +62,7 @@ public:
     [[nodiscard]] IoStatus FinishConnect();
     [[nodiscard]] IoStatus SendAll(std::string_view data, const CancelToken& cancel,
                                    Deadline deadline = Deadline::Never());
-    // Ok with received > 0, or Closed when the peer has closed the stream.
+    // Ok with received > 0 (or 0 for an empty datagram), or Closed when the peer has closed the stream.
     [[nodiscard]] IoStatus Receive(char* buffer, std::size_t capacity, std::size_t& received,
                                    const CancelToken& cancel, Deadline deadline = Deadline::Never());
 

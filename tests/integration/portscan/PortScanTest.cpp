@@ -126,6 +126,7 @@ TEST_F(PortScan, ResponseIsTheFirstBytesUpToAZeroMadeVisible) {
         {"a silent service: empty, after the rest of the time-out", 22, Protocol::Tcp, 2, ""},
         {"Timeout 1: the connect used the budget, the port is still listed", 22, Protocol::Tcp, 1, ""},
         {"UDP: the answer, cut at the zero byte", 514, Protocol::Udp, 1, "pong"},
+        {"UDP: an empty datagram is an answer, an empty one", 2530, Protocol::Udp, 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

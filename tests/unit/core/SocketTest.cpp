@@ -252,5 +252,43 @@ TEST(SocketIpv6Test, StreamAndDatagramOverLoopback) {
     EXPECT_EQ(wrong.Connect(loopback, port, token, Guard()), IoStatus::Error);
 }
 
+// On a datagram socket a read of 0 bytes is an empty datagram, an answer like any other, and it is taken:
+// the next read gives the next datagram. Only a stream ends with Closed.
+TEST(SocketDatagramTest, EmptyDatagramIsOkWithNothingReceived) {
+    const IpAddress loopback = IpAddress::FromV4(kLoopback);
+    CancelToken token;
+    Socket udp = Socket::Udp();
+    ASSERT_EQ(udp.Bind(loopback, 0), IoStatus::Ok);
+    std::uint16_t port = 0;
+    ASSERT_TRUE(udp.LocalEndpoint(port));
+    const Fd sender(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(kLoopback);
+    to.sin_port = htons(port);
+    for (const std::string datagram : {"", "", "", "next"}) {
+        ASSERT_EQ(::sendto(sender.Get(), datagram.data(), datagram.size(), 0,
+                           reinterpret_cast<sockaddr*>(&to), sizeof to),
+                  static_cast<ssize_t>(datagram.size()));
+    }
+    char buffer[64];
+    std::size_t received = 99;
+    ASSERT_EQ(WaitFor(udp.Fd(), POLLIN, token, Guard()), IoStatus::Ok);
+    EXPECT_EQ(udp.TryPeek(buffer, sizeof buffer, received), IoStatus::Ok);
+    EXPECT_EQ(received, 0u);
+    EXPECT_EQ(udp.TryReceive(buffer, sizeof buffer, received), IoStatus::Ok);
+    EXPECT_EQ(received, 0u);
+    received = 99;
+    EXPECT_EQ(udp.Receive(buffer, sizeof buffer, received, token, Guard()), IoStatus::Ok);
+    EXPECT_EQ(received, 0u);
+    IpAddress from;
+    std::uint16_t fromPort = 0;
+    EXPECT_EQ(udp.ReceiveFrom(buffer, sizeof buffer, received, from, fromPort, token, Guard()), IoStatus::Ok);
+    EXPECT_EQ(received, 0u);
+    EXPECT_EQ(from, loopback);
+    ASSERT_EQ(udp.Receive(buffer, sizeof buffer, received, token, Guard()), IoStatus::Ok);
+    EXPECT_EQ(std::string(buffer, received), "next");
+}
+
 }  // namespace
 }  // namespace lp
