@@ -377,6 +377,14 @@ std::optional<IpAddress> Socket::RemoteEndpoint(std::uint16_t& port) const {
     return Endpoint(m_fd, ::getpeername, port);
 }
 
+bool Socket::ConnectedToItself() const {
+    std::uint16_t localPort = 0;
+    std::uint16_t peerPort = 0;
+    const std::optional<IpAddress> local = LocalEndpoint(localPort);
+    const std::optional<IpAddress> peer = RemoteEndpoint(peerPort);
+    return local && peer && localPort == peerPort && *local == *peer;
+}
+
 std::string ErrorText(int error) {
     char buffer[256] = {};
     // GNU strerror_r may return a static string instead of filling the buffer.

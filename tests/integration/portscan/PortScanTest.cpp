@@ -17,6 +17,7 @@
 #include "support/CliRunner.h"
 #include "support/Environment.h"
 #include "support/ParsedOutput.h"
+#include "support/PinnedPortRange.h"
 #include "support/StopTiming.h"
 #include "tools/portscan/engine/PortProbe.h"
 #include "tools/portscan/engine/PortScanEngine.h"
@@ -300,6 +301,41 @@ TEST_F(PortScan, StopEndsEveryWaitAtOnce) {
         EXPECT_TRUE(stopped.status.rows.empty()) << "a port stopped while probed has no row";
         EXPECT_LT(stopped.latency, test::kStopLatencyBound);
         test::ReportLatency(c.what, stopped.latency);
+    }
+}
+
+// Nothing listens on the two ports of the namespace's ephemeral range, where a probe may be given the
+// port it probes as its source and meet itself: no port is open, in either family, over TCP or UDP, from
+// the engine or from the command line. The runs are repeated because UDP picks its source port at random.
+TEST_F(PortScan, ProbesThatMeetThemselvesListNothing) {
+    constexpr std::uint16_t kFirst = test::PinnedPortRange::kFirst;
+    for (const char* address : {"127.0.0.1", "::1"}) {
+        for (const Protocol protocol : {Protocol::Tcp, Protocol::Udp}) {
+            SCOPED_TRACE(std::string(address) + (protocol == Protocol::Udp ? " udp" : " tcp"));
+            test::PinnedPortRange pinned;
+            ASSERT_TRUE(pinned.Enter());
+            portscan::Options options = MakeOptions(address, address, kFirst, kFirst + 1, protocol);
+            options.showResponse = true;
+            options.timeoutSeconds = 1;
+            for (int run = 0; run < 5; ++run) {
+                const Scanned scanned = RunScan(options);
+                EXPECT_EQ(scanned.outcome, Outcome::Finished);
+                EXPECT_EQ(scanned.rows, std::vector<std::string>{}) << "run " << run;
+            }
+            if (protocol == Protocol::Tcp) {
+                EXPECT_GE(pinned.SelfConnects(), 1) << "the namespace staged no self-connect";
+            }
+        }
+    }
+    for (const char* address : {"127.0.0.1", "::1"}) {
+        SCOPED_TRACE(std::string("linkprober-cli portscan ") + address);
+        test::PinnedPortRange pinned;
+        ASSERT_TRUE(pinned.Enter());
+        const test::CliRun run =
+            test::RunCli({"portscan", "--format", "json", "--ports", "40000-40001", address});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(test::JsonQuery(run.out, "d['rows']"), "[]");
+        EXPECT_GE(pinned.SelfConnects(), 1) << "the namespace staged no self-connect";
     }
 }
 

@@ -290,5 +290,37 @@ TEST(SocketDatagramTest, EmptyDatagramIsOkWithNothingReceived) {
     EXPECT_EQ(std::string(buffer, received), "next");
 }
 
+// A socket connected to its own endpoint, as a connect to this host's own port where nothing listens may
+// be: in both families, over TCP (a simultaneous open with itself) and UDP; a socket connected to another
+// is not.
+TEST(SocketSelfConnectTest, SeesItselfAsItsPeerInBothFamilies) {
+    const IpAddress loopbacks[] = {IpAddress::FromV4(kLoopback), *IpAddress::ParseV6("::1")};
+    CancelToken token;
+    for (const IpAddress& loopback : loopbacks) {
+        for (const bool udp : {false, true}) {
+            SCOPED_TRACE(loopback.ToString() + (udp ? " udp" : " tcp"));
+            Socket self = udp ? Socket::Udp(loopback.GetFamily()) : Socket::Tcp(loopback.GetFamily());
+            ASSERT_EQ(self.Bind(loopback, 0), IoStatus::Ok) << ErrorText(self.LastError());
+            std::uint16_t port = 0;
+            ASSERT_TRUE(self.LocalEndpoint(port));
+            EXPECT_FALSE(self.ConnectedToItself()) << "not connected yet";
+            ASSERT_EQ(self.Connect(loopback, port, token, Guard()), IoStatus::Ok)
+                << ErrorText(self.LastError());
+            EXPECT_TRUE(self.ConnectedToItself());
+
+            Socket other = udp ? Socket::Udp(loopback.GetFamily()) : Socket::Tcp(loopback.GetFamily());
+            ASSERT_EQ(other.Bind(loopback, 0), IoStatus::Ok);
+            std::uint16_t otherPort = 0;
+            ASSERT_TRUE(other.LocalEndpoint(otherPort));
+            Socket client = udp ? Socket::Udp(loopback.GetFamily()) : Socket::Tcp(loopback.GetFamily());
+            if (!udp) {
+                ASSERT_EQ(::listen(other.Fd(), 1), 0);
+            }
+            ASSERT_EQ(client.Connect(loopback, otherPort, token, Guard()), IoStatus::Ok);
+            EXPECT_FALSE(client.ConnectedToItself());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lp
