@@ -276,19 +276,28 @@ TEST_F(PortScan, CommandLineTakesThePagesInputs) {
     }
 }
 
-TEST_F(PortScan, StopEndsEveryWaitAtOnce) {
+// A Stop ends every wait at once. A port that took the connection is open, so one whose response was
+// still awaited is listed, with the response cut short; a port whose connect or answer was awaited is not.
+TEST_F(PortScan, StopEndsEveryWaitAtOnceAndListsThePortsThatTookTheConnection) {
     struct Case {
         const char* what;
         portscan::Options options;
+        std::vector<std::string> rows;
     };
     portscan::Options connecting = MakeOptions(test::ScanNetwork::kFar, test::ScanNetwork::kFar, 23, 23);
     portscan::Options receiving = MakeOptions("127.0.0.1", "127.0.0.1", 22, 22);
     receiving.showResponse = true;
+    // Both silent services are awaited side by side among ports that refuse.
+    portscan::Options receivingTwo = MakeOptions("127.0.0.2", "127.0.0.1", 20, 25);
+    receivingTwo.showResponse = true;
     portscan::Options answering = MakeOptions("127.0.0.1", "127.0.0.1", 520, 520, Protocol::Udp);
     const Case cases[] = {
-        {"a connect the firewall drops, without a time limit", connecting},
-        {"the receive from a silent service, without a time limit", receiving},
-        {"the wait for a UDP answer", answering},
+        {"a connect the firewall drops, without a time limit", connecting, {}},
+        {"the receive from a silent service, without a time limit", receiving, {" 127.0.0.1 | 22 |ssh|"}},
+        {"the receives from two silent services in parallel",
+         receivingTwo,
+         {" 127.0.0.1 | 22 |ssh|", " 127.0.0.2 | 22 |ssh|"}},
+        {"the wait for a UDP answer", answering, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -298,7 +307,7 @@ TEST_F(PortScan, StopEndsEveryWaitAtOnce) {
             300ms, [&](const CancelToken& cancel) { return RunScan(options, cancel); });
         ASSERT_TRUE(stopped.cancelled);
         EXPECT_EQ(stopped.status.outcome, Outcome::Cancelled);
-        EXPECT_TRUE(stopped.status.rows.empty()) << "a port stopped while probed has no row";
+        EXPECT_EQ(stopped.status.rows, c.rows);
         EXPECT_LT(stopped.latency, test::kStopLatencyBound);
         test::ReportLatency(c.what, stopped.latency);
     }
