@@ -60,6 +60,12 @@ bool AsIpv4(const std::optional<IpAddress>& found, std::uint32_t& address) {
     return true;
 }
 
+bool IsDatagram(int fd) {
+    int type = 0;
+    socklen_t length = sizeof type;
+    return ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_DGRAM;
+}
+
 }  // namespace
 
 IoStatus WaitFor(int fd, short events, const CancelToken& cancel, Deadline deadline) {
@@ -274,7 +280,8 @@ IoStatus Socket::Read(char* buffer, std::size_t capacity, std::size_t& received,
             return IoStatus::Ok;
         }
         if (n == 0) {
-            return capacity == 0 ? IoStatus::Ok : IoStatus::Closed;
+            // Only a stream ends this way; on a datagram socket it is an empty datagram, an answer.
+            return capacity == 0 || IsDatagram(m_fd) ? IoStatus::Ok : IoStatus::Closed;
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             return IoStatus::WouldBlock;
@@ -368,6 +375,14 @@ std::optional<IpAddress> Socket::LocalEndpoint(std::uint16_t& port) const {
 
 std::optional<IpAddress> Socket::RemoteEndpoint(std::uint16_t& port) const {
     return Endpoint(m_fd, ::getpeername, port);
+}
+
+bool Socket::ConnectedToItself() const {
+    std::uint16_t localPort = 0;
+    std::uint16_t peerPort = 0;
+    const std::optional<IpAddress> local = LocalEndpoint(localPort);
+    const std::optional<IpAddress> peer = RemoteEndpoint(peerPort);
+    return local && peer && localPort == peerPort && *local == *peer;
 }
 
 std::string ErrorText(int error) {

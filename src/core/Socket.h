@@ -15,7 +15,7 @@ namespace lp {
 // Every call that returns one is [[nodiscard]]: a status not looked at may hide a failure.
 enum class IoStatus {
     Ok,
-    Closed,     // the peer closed the stream (a receive of 0 bytes)
+    Closed,     // the peer closed the stream (a receive of 0 bytes on a stream socket)
     Cancelled,  // the run's CancelToken was set
     TimedOut,
     WouldBlock,  // a Try call: the socket cannot take or give anything now
@@ -62,7 +62,7 @@ public:
     [[nodiscard]] IoStatus FinishConnect();
     [[nodiscard]] IoStatus SendAll(std::string_view data, const CancelToken& cancel,
                                    Deadline deadline = Deadline::Never());
-    // Ok with received > 0, or Closed when the peer has closed the stream.
+    // Ok with received > 0 (or 0 for an empty datagram), or Closed when the peer has closed the stream.
     [[nodiscard]] IoStatus Receive(char* buffer, std::size_t capacity, std::size_t& received,
                                    const CancelToken& cancel, Deadline deadline = Deadline::Never());
 
@@ -95,6 +95,10 @@ public:
     // The same for an IPv4 socket, host byte order; false for an IPv6 one.
     [[nodiscard]] bool LocalEndpoint(std::uint32_t& address, std::uint16_t& port) const;
     [[nodiscard]] bool RemoteEndpoint(std::uint32_t& address, std::uint16_t& port) const;
+    // A connected socket whose peer is its own local endpoint, in either family. A connect to a port of
+    // this host where nothing listens may be given that very port as its source and meet itself: a TCP
+    // simultaneous open, or a datagram socket that hears what it sends. Nothing listens there.
+    [[nodiscard]] bool ConnectedToItself() const;
 
 private:
     explicit Socket(int fd) : m_fd(fd) {}

@@ -129,8 +129,8 @@ DnsQueryStatus UdpExchange::ReceiveOne(Bytes& reply, Outcome& outcome) {
     std::size_t size = 0;
     const IoStatus received = m_socket.TryReceive(datagram.data(), datagram.size(), size);
     outcome = Outcome::Stray;
-    if (received == IoStatus::Closed || received == IoStatus::WouldBlock) {
-        return DnsQueryStatus::Ok;  // an empty datagram, or a wake-up without one
+    if (received == IoStatus::WouldBlock) {
+        return DnsQueryStatus::Ok;  // a wake-up without a datagram
     }
     if (received != IoStatus::Ok) {
         return FromIo(received);  // a refused port comes here as ECONNREFUSED

@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <thread>
+
 #include "GuiEnvironment.h"
 #include "PageDriver.h"
 #include "controls/BalloonTip.h"
@@ -170,13 +172,16 @@ TEST_F(PortScanPageRuns, ListsTheGreetingAndKeepsTheLastProbeInTheTestingBox) {
     EXPECT_TRUE(page->List()->Rows().empty());
 }
 
-TEST_F(PortScanPageRuns, StopEndsAReceiveWithoutARow) {
+// A port that took the connection is open: a Stop while its response is awaited lists it, with what came.
+TEST_F(PortScanPageRuns, StopEndsAReceiveAndListsThePortItAwaited) {
     page->ResponseBox()->setChecked(true);
     page->TimeoutBox()->setValue(0);
     Scan(QStringLiteral("127.0.0.1"), QString(), 2526, 2526);
     ASSERT_TRUE(lp::test::WaitUntil([&] { return s_silent->Accepted() >= 1; }));
+    std::this_thread::sleep_for(200ms);  // the worker sees its connect done and waits for the response
     EXPECT_LT(lp::test::StopAndTime(*page), lp::test::kStopLatencyBound);
-    EXPECT_TRUE(page->List()->Rows().empty());
+    const std::vector<std::vector<std::string>> rows{{" 127.0.0.1 ", " 2526 ", "2526", ""}};
+    EXPECT_EQ(page->List()->Rows(), rows);
     lp::test::ExpectIdleButtons(*page);
 }
 

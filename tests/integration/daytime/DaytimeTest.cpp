@@ -79,6 +79,19 @@ TEST_F(Daytime, UdpAsksWithOneZeroOctetAndTakesTheFirstDatagram) {
     EXPECT_EQ(server.Received()[0].bytes, std::string(1, '\0'));
 }
 
+// An empty datagram is the server's answer, one without words: a reply with an empty text, neither a
+// silence nor a closed connection.
+TEST_F(Daytime, EmptyUdpDatagramIsAReplyWithoutText) {
+    lp::test::UdpResponder server(kScriptedAddress, kPort, {{""}});
+    ASSERT_TRUE(server.Start());
+    lp::CancelToken cancel;
+    const lp::daytime::Result result =
+        lp::daytime::AskDaytime({lp::Target::From(kScriptedAddress), Transport::Udp}, cancel);
+    EXPECT_EQ(result.outcome, Outcome::Replied);
+    EXPECT_EQ(result.text, "");
+    EXPECT_EQ(result.failure, "");
+}
+
 TEST_F(Daytime, TcpReadsTheLineToItsEndAndACloseWithoutWordsIsNoReply) {
     struct Case {
         const char* name;

@@ -17,6 +17,7 @@
 #include "support/CliRunner.h"
 #include "support/Environment.h"
 #include "support/ParsedOutput.h"
+#include "support/PinnedPortRange.h"
 #include "support/StopTiming.h"
 #include "tools/portscan/engine/PortProbe.h"
 #include "tools/portscan/engine/PortScanEngine.h"
@@ -126,6 +127,7 @@ TEST_F(PortScan, ResponseIsTheFirstBytesUpToAZeroMadeVisible) {
         {"a silent service: empty, after the rest of the time-out", 22, Protocol::Tcp, 2, ""},
         {"Timeout 1: the connect used the budget, the port is still listed", 22, Protocol::Tcp, 1, ""},
         {"UDP: the answer, cut at the zero byte", 514, Protocol::Udp, 1, "pong"},
+        {"UDP: an empty datagram is an answer, an empty one", 2530, Protocol::Udp, 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -274,19 +276,28 @@ TEST_F(PortScan, CommandLineTakesThePagesInputs) {
     }
 }
 
-TEST_F(PortScan, StopEndsEveryWaitAtOnce) {
+// A Stop ends every wait at once. A port that took the connection is open, so one whose response was
+// still awaited is listed, with the response cut short; a port whose connect or answer was awaited is not.
+TEST_F(PortScan, StopEndsEveryWaitAtOnceAndListsThePortsThatTookTheConnection) {
     struct Case {
         const char* what;
         portscan::Options options;
+        std::vector<std::string> rows;
     };
     portscan::Options connecting = MakeOptions(test::ScanNetwork::kFar, test::ScanNetwork::kFar, 23, 23);
     portscan::Options receiving = MakeOptions("127.0.0.1", "127.0.0.1", 22, 22);
     receiving.showResponse = true;
+    // Both silent services are awaited side by side among ports that refuse.
+    portscan::Options receivingTwo = MakeOptions("127.0.0.2", "127.0.0.1", 20, 25);
+    receivingTwo.showResponse = true;
     portscan::Options answering = MakeOptions("127.0.0.1", "127.0.0.1", 520, 520, Protocol::Udp);
     const Case cases[] = {
-        {"a connect the firewall drops, without a time limit", connecting},
-        {"the receive from a silent service, without a time limit", receiving},
-        {"the wait for a UDP answer", answering},
+        {"a connect the firewall drops, without a time limit", connecting, {}},
+        {"the receive from a silent service, without a time limit", receiving, {" 127.0.0.1 | 22 |ssh|"}},
+        {"the receives from two silent services in parallel",
+         receivingTwo,
+         {" 127.0.0.1 | 22 |ssh|", " 127.0.0.2 | 22 |ssh|"}},
+        {"the wait for a UDP answer", answering, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -296,9 +307,44 @@ TEST_F(PortScan, StopEndsEveryWaitAtOnce) {
             300ms, [&](const CancelToken& cancel) { return RunScan(options, cancel); });
         ASSERT_TRUE(stopped.cancelled);
         EXPECT_EQ(stopped.status.outcome, Outcome::Cancelled);
-        EXPECT_TRUE(stopped.status.rows.empty()) << "a port stopped while probed has no row";
+        EXPECT_EQ(stopped.status.rows, c.rows);
         EXPECT_LT(stopped.latency, test::kStopLatencyBound);
         test::ReportLatency(c.what, stopped.latency);
+    }
+}
+
+// Nothing listens on the two ports of the namespace's ephemeral range, where a probe may be given the
+// port it probes as its source and meet itself: no port is open, in either family, over TCP or UDP, from
+// the engine or from the command line. The runs are repeated because UDP picks its source port at random.
+TEST_F(PortScan, ProbesThatMeetThemselvesListNothing) {
+    constexpr std::uint16_t kFirst = test::PinnedPortRange::kFirst;
+    for (const char* address : {"127.0.0.1", "::1"}) {
+        for (const Protocol protocol : {Protocol::Tcp, Protocol::Udp}) {
+            SCOPED_TRACE(std::string(address) + (protocol == Protocol::Udp ? " udp" : " tcp"));
+            test::PinnedPortRange pinned;
+            ASSERT_TRUE(pinned.Enter());
+            portscan::Options options = MakeOptions(address, address, kFirst, kFirst + 1, protocol);
+            options.showResponse = true;
+            options.timeoutSeconds = 1;
+            for (int run = 0; run < 5; ++run) {
+                const Scanned scanned = RunScan(options);
+                EXPECT_EQ(scanned.outcome, Outcome::Finished);
+                EXPECT_EQ(scanned.rows, std::vector<std::string>{}) << "run " << run;
+            }
+            if (protocol == Protocol::Tcp) {
+                EXPECT_GE(pinned.SelfConnects(), 1) << "the namespace staged no self-connect";
+            }
+        }
+    }
+    for (const char* address : {"127.0.0.1", "::1"}) {
+        SCOPED_TRACE(std::string("linkprober-cli portscan ") + address);
+        test::PinnedPortRange pinned;
+        ASSERT_TRUE(pinned.Enter());
+        const test::CliRun run =
+            test::RunCli({"portscan", "--format", "json", "--ports", "40000-40001", address});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(test::JsonQuery(run.out, "d['rows']"), "[]");
+        EXPECT_GE(pinned.SelfConnects(), 1) << "the namespace staged no self-connect";
     }
 }
 

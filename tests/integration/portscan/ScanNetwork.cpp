@@ -83,6 +83,8 @@ testing::AssertionResult ScanNetwork::StartLoopbackServers() {
     m_udp.push_back(std::make_unique<UdpResponder>(
         "127.0.0.1", 514, std::vector<std::vector<std::string>>{{std::string("pong\0tail", 9)}}));
     m_udp.push_back(std::make_unique<UdpResponder>("127.0.0.1", 520));
+    m_udp.push_back(
+        std::make_unique<UdpResponder>("127.0.0.1", 2530, std::vector<std::vector<std::string>>{{""}}));
     for (auto& responder : m_udp) {
         if (auto started = responder->Start(); !started) {
             return started;

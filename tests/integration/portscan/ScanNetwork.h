@@ -33,7 +33,7 @@ private:
     std::unique_ptr<NetNamespaceScope> m_inScan;
     // On 127.0.0.1 (and 127.0.0.2 for 22): 22 accepts and stays silent, 2525 greets with kGreeting,
     // 2526 sends "abc", a zero byte and more, 2527 sends 300 bytes; UDP 514 answers "pong", a zero byte
-    // and more, UDP 520 stays silent.
+    // and more, UDP 520 stays silent, UDP 2530 answers with an empty datagram.
     std::vector<std::unique_ptr<ScriptedServer>> m_servers;
     std::vector<std::unique_ptr<UdpResponder>> m_udp;
 };

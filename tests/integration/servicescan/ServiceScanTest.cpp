@@ -19,6 +19,7 @@
 #include "support/CliRunner.h"
 #include "support/Environment.h"
 #include "support/ParsedOutput.h"
+#include "support/PinnedPortRange.h"
 #include "support/ScriptedServer.h"
 #include "support/StalledListener.h"
 #include "support/StopTiming.h"
@@ -233,6 +234,33 @@ TEST_F(ServiceScan, AHostThatNeverAcceptsGivesNoRowOnceItsFiveRoundsAreSpent) {
     EXPECT_GE(took, 4500ms);
     EXPECT_LT(took, lp::servicescan::kConnectRounds * lp::servicescan::kRound + 2s);
     EXPECT_EQ(scanned.checking.size(), 1U) << "no service was tried once the rounds were spent";
+}
+
+// Nothing listens on the ports of the namespace's ephemeral range, where a connect may be given the port
+// it probes as its source and meet itself; its Echo probe would then hear its own words. No service is
+// there, in either family, from the engine or from the command line.
+TEST_F(ServiceScan, AConnectThatMeetsItselfIsNoService) {
+    constexpr std::uint16_t kFirst = lp::test::PinnedPortRange::kFirst;
+    for (const char* address : {"127.0.0.1", "::1"}) {
+        SCOPED_TRACE(address);
+        {
+            lp::test::PinnedPortRange pinned;
+            ASSERT_TRUE(pinned.Enter());
+            for (const std::uint16_t port : {kFirst, static_cast<std::uint16_t>(kFirst + 1)}) {
+                const Scanned scanned = Scan(Options(address, address, port, Service::Echo));
+                EXPECT_EQ(scanned.outcome, Outcome::Finished);
+                EXPECT_EQ(Services(scanned), std::vector<std::string>{}) << "port " << port;
+            }
+            EXPECT_GE(pinned.SelfConnects(), 1) << "the namespace staged no self-connect";
+        }
+        lp::test::PinnedPortRange pinned;
+        ASSERT_TRUE(pinned.Enter());
+        const lp::test::CliRun run = lp::test::RunCli({"servicescan", "--format", "json", "--port",
+                                                       std::to_string(kFirst), "--service", "Echo", address});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(lp::test::JsonQuery(run.out, "d['rows']"), "[]");
+        EXPECT_GE(pinned.SelfConnects(), 1) << "the namespace staged no self-connect";
+    }
 }
 
 TEST_F(ServiceScan, RowsAndOrderAreTheSameWhateverTheParallelCount) {

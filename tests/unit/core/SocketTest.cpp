@@ -252,5 +252,75 @@ TEST(SocketIpv6Test, StreamAndDatagramOverLoopback) {
     EXPECT_EQ(wrong.Connect(loopback, port, token, Guard()), IoStatus::Error);
 }
 
+// On a datagram socket a read of 0 bytes is an empty datagram, an answer like any other, and it is taken:
+// the next read gives the next datagram. Only a stream ends with Closed.
+TEST(SocketDatagramTest, EmptyDatagramIsOkWithNothingReceived) {
+    const IpAddress loopback = IpAddress::FromV4(kLoopback);
+    CancelToken token;
+    Socket udp = Socket::Udp();
+    ASSERT_EQ(udp.Bind(loopback, 0), IoStatus::Ok);
+    std::uint16_t port = 0;
+    ASSERT_TRUE(udp.LocalEndpoint(port));
+    const Fd sender(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(kLoopback);
+    to.sin_port = htons(port);
+    for (const std::string datagram : {"", "", "", "next"}) {
+        ASSERT_EQ(::sendto(sender.Get(), datagram.data(), datagram.size(), 0,
+                           reinterpret_cast<sockaddr*>(&to), sizeof to),
+                  static_cast<ssize_t>(datagram.size()));
+    }
+    char buffer[64];
+    std::size_t received = 99;
+    ASSERT_EQ(WaitFor(udp.Fd(), POLLIN, token, Guard()), IoStatus::Ok);
+    EXPECT_EQ(udp.TryPeek(buffer, sizeof buffer, received), IoStatus::Ok);
+    EXPECT_EQ(received, 0u);
+    EXPECT_EQ(udp.TryReceive(buffer, sizeof buffer, received), IoStatus::Ok);
+    EXPECT_EQ(received, 0u);
+    received = 99;
+    EXPECT_EQ(udp.Receive(buffer, sizeof buffer, received, token, Guard()), IoStatus::Ok);
+    EXPECT_EQ(received, 0u);
+    IpAddress from;
+    std::uint16_t fromPort = 0;
+    EXPECT_EQ(udp.ReceiveFrom(buffer, sizeof buffer, received, from, fromPort, token, Guard()), IoStatus::Ok);
+    EXPECT_EQ(received, 0u);
+    EXPECT_EQ(from, loopback);
+    ASSERT_EQ(udp.Receive(buffer, sizeof buffer, received, token, Guard()), IoStatus::Ok);
+    EXPECT_EQ(std::string(buffer, received), "next");
+}
+
+// A socket connected to its own endpoint, as a connect to this host's own port where nothing listens may
+// be: in both families, over TCP (a simultaneous open with itself) and UDP; a socket connected to another
+// is not.
+TEST(SocketSelfConnectTest, SeesItselfAsItsPeerInBothFamilies) {
+    const IpAddress loopbacks[] = {IpAddress::FromV4(kLoopback), *IpAddress::ParseV6("::1")};
+    CancelToken token;
+    for (const IpAddress& loopback : loopbacks) {
+        for (const bool udp : {false, true}) {
+            SCOPED_TRACE(loopback.ToString() + (udp ? " udp" : " tcp"));
+            Socket self = udp ? Socket::Udp(loopback.GetFamily()) : Socket::Tcp(loopback.GetFamily());
+            ASSERT_EQ(self.Bind(loopback, 0), IoStatus::Ok) << ErrorText(self.LastError());
+            std::uint16_t port = 0;
+            ASSERT_TRUE(self.LocalEndpoint(port));
+            EXPECT_FALSE(self.ConnectedToItself()) << "not connected yet";
+            ASSERT_EQ(self.Connect(loopback, port, token, Guard()), IoStatus::Ok)
+                << ErrorText(self.LastError());
+            EXPECT_TRUE(self.ConnectedToItself());
+
+            Socket other = udp ? Socket::Udp(loopback.GetFamily()) : Socket::Tcp(loopback.GetFamily());
+            ASSERT_EQ(other.Bind(loopback, 0), IoStatus::Ok);
+            std::uint16_t otherPort = 0;
+            ASSERT_TRUE(other.LocalEndpoint(otherPort));
+            Socket client = udp ? Socket::Udp(loopback.GetFamily()) : Socket::Tcp(loopback.GetFamily());
+            if (!udp) {
+                ASSERT_EQ(::listen(other.Fd(), 1), 0);
+            }
+            ASSERT_EQ(client.Connect(loopback, otherPort, token, Guard()), IoStatus::Ok);
+            EXPECT_FALSE(client.ConnectedToItself());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lp

@@ -26,7 +26,8 @@ Outcome ReceiveFailure(IoStatus status, const Socket& socket) {
 }
 
 // The reply as it arrives: one datagram over UDP; over TCP the pieces a server may write its line in,
-// until the line end, the close or kMaxReplyBytes. Ok when anything arrived, however the wait then ended.
+// until the line end, the close or kMaxReplyBytes. Ok when anything arrived, however the wait then ended;
+// an empty datagram is an answer too, one without words.
 IoStatus ReceiveReply(Socket& socket, bool udp, Deadline deadline, std::string& reply,
                       const CancelToken& cancel) {
     char block[kMaxReplyBytes];

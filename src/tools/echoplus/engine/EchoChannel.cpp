@@ -63,11 +63,10 @@ ChannelStatus EchoChannel::Read(std::string& data) {
     std::size_t received = 0;
     switch (m_socket.TryReceive(buffer, sizeof buffer, received)) {
         case IoStatus::Ok:
-            data.assign(buffer, received);
+            data.assign(buffer, received);  // an empty datagram over UDP gives nothing to show
             return ChannelStatus::Ok;
         case IoStatus::Closed:
-            // An empty datagram over UDP; the end of the stream over TCP.
-            return m_udp ? ChannelStatus::Ok : ChannelStatus::Closed;
+            return ChannelStatus::Closed;
         case IoStatus::WouldBlock:
             return ChannelStatus::Ok;
         default:

@@ -46,6 +46,9 @@ public:
 
     void OnReady();
     void OnExpired();
+    // Stop: a port that took the connection is open, listed with what of its response is waiting; any
+    // other probe stays unsettled.
+    void OnStop();
 
     // The open port's row; only once Open.
     Row TakeRow();

@@ -90,7 +90,12 @@ public:
     Outcome Run(int& socketError) {
         for (;;) {
             if (m_cancel.IsCancelled()) {
-                // The open ports found beyond a probe still in flight stand, still in order.
+                // A port that took its connection is open though its response is cut short; the open
+                // ports found beyond a probe still in flight stand, still in order.
+                for (InFlight& entry : m_flight) {
+                    entry.probe.OnStop();
+                }
+                SettleFinished();
                 for (const InFlight& entry : m_flight) {
                     m_release.Settle(entry.place, std::nullopt);
                 }

@@ -100,6 +100,10 @@ bool AddressProbe::OnTimeout() {
 }
 
 bool AddressProbe::OnConnected() {
+    // A connect to a port of this host where nothing listens may meet itself: no connection.
+    if (m_socket.ConnectedToItself()) {
+        return NextService();
+    }
     // Only the dialogue of the probe that runs now goes into a row.
     m_log.clear();
     m_probe = MakeProbe(m_service);

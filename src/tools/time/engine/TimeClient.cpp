@@ -47,9 +47,6 @@ Outcome AwaitDatagram(Socket& socket, Protocol protocol, Deadline until, const C
     for (;;) {
         std::size_t received = 0;
         const IoStatus status = socket.Receive(buffer.data(), buffer.size(), received, cancel, until);
-        if (status == IoStatus::Closed) {
-            continue;  // an empty datagram
-        }
         if (status != IoStatus::Ok) {
             return FromStatus(status, socket, result);
         }
