@@ -250,6 +250,12 @@ def roff_blocks(help_, skip=("usage", "item")):
     return "\n".join(out)
 
 
+def roff_program(name):
+    """"(linkprober-cli NAME)" in bold within its brackets. The no-break mark leads the whole word: after
+    the "(" it would be a hyphenation point, and a line could end in "(-" before the program name."""
+    return "\\%(\\fB" + roff(PROGRAM, whole_words=False) + " " + roff(name) + "\\fR)"
+
+
 def title(summary):
     """"Ping: echo requests ..." is the page Ping."""
     return summary.split(":", 1)[0] if ":" in summary else summary
@@ -264,7 +270,7 @@ def cli_page(top, tools, version):
     out.append(".SH DESCRIPTION")
     out.append(roff_blocks(top))
     out.append(".SH TOOLS")
-    out.append(f"Each tool is a subcommand; \\fB{PROGRAM} \\fITOOL\\fB \\-\\-help\\fR prints what follows "
+    out.append(f"Each tool is a subcommand; \\fB{roff(PROGRAM)} \\fITOOL\\fB \\-\\-help\\fR prints what follows "
                "for that tool, and the options every tool takes.")
     for name, summary in top.of("item"):
         help_ = tools[name].without(top)
@@ -283,7 +289,7 @@ def cli_page(top, tools, version):
 
 def gui_page(template, top, version):
     tools = "\n".join(".TP\n.B " + roff_arg(title(summary)) + "\n" + roff(summary.split(":", 1)[-1].strip())
-                      + "\n(\\fB" + roff(PROGRAM + " " + name) + "\\fR)" for name, summary in top.of("item"))
+                      + "\n" + roff_program(name) for name, summary in top.of("item"))
     return template.replace("@VERSION@", roff(version)).replace("@TOOLS@", tools)
 
 
