@@ -100,8 +100,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         options, caches, [&text](const std::string& piece) { text += piece; }, cancel);
     AddLineRows(result, text);
     result.statistics = {{"verified", outcome == Outcome::Verified}};
-    const std::string failure =
-        io.TimedOut() ? cli::TimedOutText(io, options.address.domain) : FailureMessage(outcome, options);
+    const std::string failure = io.Ended() ? cli::EndedText(io) : FailureMessage(outcome, options);
     const int status = EndRun(io, result, Report(options.nameServer.text, text), failure);
     // Ctrl+C leaves the address unverified, though it names no failure of the servers.
     return outcome == Outcome::Verified ? status : cli::kExitRunFailed;

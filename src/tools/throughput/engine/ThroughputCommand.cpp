@@ -107,8 +107,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     const std::string report =
         Report(args.Operands().front(), last.Count() == 0 ? Statistics::ClearedTexts() : last.Texts(), rows);
     std::string failure;
-    if (io.TimedOut()) {
-        failure = cli::TimedOutText(io, url->host);
+    if (io.Ended()) {
+        failure = cli::EndedText(io);
     } else if (run.outcome == Outcome::Failed) {
         failure = run.failure;
     } else {
@@ -126,7 +126,7 @@ const cli::Command& CliCommand() {
         "  --user USER          the login (default: none)\n"
         "  --password-file F    the password, the first line of F (never on the command line)\n"
         "  --cacert FILE        certificates to trust for https (default: the system's)\n"
-        "  --timeout S          the whole run, in seconds (default: none; a transfer that stalls 60 s\n"
+        "  --timeout S          the whole run, in seconds (default 3600; a transfer that stalls 60 s\n"
         "                       ends by itself)\n"
         "  --live               print each object as it is timed\n"
         "  -4, -6               the URL's host over IPv4 or IPv6 only (default: IPv4, then IPv6)\n"
