@@ -237,8 +237,15 @@ def roff_blocks(help_, skip=("usage", "item")):
         if kind == "heading" and following in skip:
             continue  # the heading of what another section shows (the list of tools)
         if kind == "para":
-            # The help's lines are statements of their own: each keeps its line.
-            out.append(".PP\n" + "\n.br\n".join(roff(line) for line in value.split("\n")))
+            # The help's lines are statements of their own: each keeps its line, but one the help broke
+            # for the terminal's width (the next starts in lower case or with an option) flows on.
+            statements = []
+            for line in value.split("\n"):
+                if statements and re.match(r"[a-z-]", line):
+                    statements[-1] += " " + line
+                else:
+                    statements.append(line)
+            out.append(".PP\n" + "\n.br\n".join(roff(line) for line in statements))
         elif kind == "heading":
             out.append(".PP\n.B " + roff_arg(value))
         elif kind == "option":

@@ -86,7 +86,7 @@ constexpr RunBound kRunBounds[] = {
      "--count requests, each --delay apart and awaited at most --timeout (--endless: until "
      "stopped)"},
     {"traceroute", 0, "--max-hops hops, each awaited at most --timeout"},
-    {"nslookup", 0, "the query's own waits; a zone transfer's own size and time limits"},
+    {"nslookup", 0, "the query's own waits, and a zone transfer's own size and time limits"},
     {"whois", 60, nullptr},
     {"time", 60, nullptr},
     {"daytime", 60, nullptr},
@@ -116,7 +116,28 @@ const RunBound* BoundOf(const std::string& name) {
     return nullptr;
 }
 
-// The line of TOOL --help that says how long a run may take.
+// Text broken at spaces into lines of at most `width` characters, as the rest of the help is.
+std::string Wrapped(const std::string& text, std::size_t width = 100) {
+    std::string out;
+    std::size_t lineStart = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t space = text.find(' ', at);
+        const std::size_t wordEnd = space == std::string::npos ? text.size() : space;
+        if (wordEnd - lineStart > width && at > lineStart) {
+            out.back() = '\n';
+            lineStart = out.size();
+        }
+        out.append(text, at, wordEnd - at);
+        if (space != std::string::npos) {
+            out += ' ';
+        }
+        at = wordEnd + 1;
+    }
+    return out;
+}
+
+// The lines of TOOL --help that say how long a run may take.
 std::string BoundText(const std::string& name) {
     const RunBound* bound = BoundOf(name);
     if (bound == nullptr) {
@@ -126,7 +147,9 @@ std::string BoundText(const std::string& name) {
         return "Whole run: at most " + std::to_string(bound->defaultLimit) +
                " s unless --time-limit SECONDS says otherwise.\n";
     }
-    return std::string("Whole run: bounded by ") + bound->bound + "; --time-limit SECONDS ends it sooner.\n";
+    return Wrapped(std::string("Whole run: bounded by ") + bound->bound +
+                   "; --time-limit SECONDS ends it sooner.") +
+           "\n";
 }
 
 void PrintHelp(std::ostream& out) {
