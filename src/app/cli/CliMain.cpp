@@ -264,20 +264,20 @@ int main(int argc, char** argv) {
         std::ostream err(options.lf ? &plainErr : std::cerr.rdbuf());
         std::cout.flush();
         std::cerr.flush();
+        lp::cli::Io io{out, err, options, &g_end};
         int status = 0;
         {
+            // The limit ends with the run, so that a run done just in time is not called cut short.
             const RunLimit limit(options.timeLimitSeconds, cancel, g_end.timeLimit);
-            lp::cli::Io io{out, err, options, &g_end};
             status = command->run(args, io, cancel);
-            out.flush();
-            // One place says why a run was ended from outside, whatever its tool printed.
-            if (const std::string ended = lp::cli::EndedText(io); !ended.empty()) {
-                err << ended << "\n";
-                status =
-                    io.Stopped() ? lp::cli::kExitSignalBase + g_end.signal.load() : lp::cli::kExitRunFailed;
-            }
-            err.flush();
         }
+        out.flush();
+        // One place says why a run was ended from outside, whatever its tool printed.
+        if (const std::string ended = lp::cli::EndedText(io); !ended.empty()) {
+            err << ended << "\n";
+            status = io.Stopped() ? lp::cli::kExitSignalBase + g_end.signal.load() : lp::cli::kExitRunFailed;
+        }
+        err.flush();
         return status;
     }
     std::cerr << "Unknown tool: " << args[0] << "\n\n";
