@@ -1,7 +1,11 @@
 // Every tool that shows what a server sent, against a server that sends terminal escapes, a CR alone, a
 // zero octet and Latin-1, in each output format: no raw control octet but the report's own CR LF (and the
 // layout's TABs and the JSON's line feeds) reaches standard output.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -47,6 +51,12 @@ struct HostsRestored {
     ~HostsRestored() { [[maybe_unused]] const auto restored = ResolverSandbox::SetHosts(CliServers::kHosts); }
 };
 
+// A connection the test keeps open while the tools run, closed however the test ends.
+struct HeldConnection {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ~HeldConnection() { ::close(fd); }
+};
+
 struct Tool {
     const char* name;
     std::vector<std::string> args;  // without --format
@@ -90,6 +100,13 @@ TEST(CliServerText, NoToolWritesARawControlOctetInAnyFormat) {
                                       .Build()}}});
     ASSERT_TRUE(dns.Start());
 
+    const HeldConnection held;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(25);
+    ASSERT_EQ(::inet_pton(AF_INET, kHostileName, &to.sin_addr), 1);
+    ASSERT_EQ(::connect(held.fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+
     const std::vector<Tool> tools{
         {"whois", {"whois", "--server", kHostile, "a.test"}},
         {"finger", {"finger", std::string("jo@") + kHostile}},
@@ -105,6 +122,8 @@ TEST(CliServerText, NoToolWritesARawControlOctetInAnyFormat) {
         {"throughput", {"throughput", std::string("http://") + kHostile + "/"}},
         {"namescan", {"namescan", kHostileName, kHostileName}},
         {"nslookup host entry", {"nslookup", kHostileName}},
+        // The connection held to the hostile name's address is named by it.
+        {"connections", {"connections", "--tcp"}},
     };
     for (const Tool& tool : tools) {
         for (const char* format : {"text", "csv", "json"}) {
