@@ -237,8 +237,15 @@ def roff_blocks(help_, skip=("usage", "item")):
         if kind == "heading" and following in skip:
             continue  # the heading of what another section shows (the list of tools)
         if kind == "para":
-            # The help's lines are statements of their own: each keeps its line.
-            out.append(".PP\n" + "\n.br\n".join(roff(line) for line in value.split("\n")))
+            # The help's lines are statements of their own: each keeps its line, but one the help broke
+            # for the terminal's width (the next starts in lower case or with an option) flows on.
+            statements = []
+            for line in value.split("\n"):
+                if statements and re.match(r"[a-z-]", line):
+                    statements[-1] += " " + line
+                else:
+                    statements.append(line)
+            out.append(".PP\n" + "\n.br\n".join(roff(line) for line in statements))
         elif kind == "heading":
             out.append(".PP\n.B " + roff_arg(value))
         elif kind == "option":
@@ -248,6 +255,12 @@ def roff_blocks(help_, skip=("usage", "item")):
         elif kind == "example":
             out.append(".PP\n.RS\n.nf\n" + roff(value) + "\n.fi\n.RE")
     return "\n".join(out)
+
+
+def roff_program(name):
+    """"(linkprober-cli NAME)" in bold within its brackets. The no-break mark leads the whole word: after
+    the "(" it would be a hyphenation point, and a line could end in "(-" before the program name."""
+    return "\\%(\\fB" + roff(PROGRAM, whole_words=False) + " " + roff(name) + "\\fR)"
 
 
 def title(summary):
@@ -264,7 +277,7 @@ def cli_page(top, tools, version):
     out.append(".SH DESCRIPTION")
     out.append(roff_blocks(top))
     out.append(".SH TOOLS")
-    out.append(f"Each tool is a subcommand; \\fB{PROGRAM} \\fITOOL\\fB \\-\\-help\\fR prints what follows "
+    out.append(f"Each tool is a subcommand; \\fB{roff(PROGRAM)} \\fITOOL\\fB \\-\\-help\\fR prints what follows "
                "for that tool, and the options every tool takes.")
     for name, summary in top.of("item"):
         help_ = tools[name].without(top)
@@ -283,7 +296,7 @@ def cli_page(top, tools, version):
 
 def gui_page(template, top, version):
     tools = "\n".join(".TP\n.B " + roff_arg(title(summary)) + "\n" + roff(summary.split(":", 1)[-1].strip())
-                      + "\n(\\fB" + roff(PROGRAM + " " + name) + "\\fR)" for name, summary in top.of("item"))
+                      + "\n" + roff_program(name) for name, summary in top.of("item"))
     return template.replace("@VERSION@", roff(version)).replace("@TOOLS@", tools)
 
 

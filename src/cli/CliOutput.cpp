@@ -126,7 +126,8 @@ void ForEachRow(const Result& result, const std::function<void(const Fields&)>& 
 }
 
 // The result as one JSON object; rows left out, and all on one line, when they were written one by one.
-void WriteJsonObject(std::ostream& out, const Result& result, bool withRows) {
+void WriteJsonObject(std::ostream& out, const Result& result, bool withRows,
+                     const std::optional<std::string>& error) {
     const char* next = withRows ? ",\n  " : ", ";
     out << (withRows ? "{\n  " : "{") << "\"tool\": " << JsonString(result.tool) << next
         << "\"inputs\": " << JsonObject(result.inputs);
@@ -140,7 +141,7 @@ void WriteJsonObject(std::ostream& out, const Result& result, bool withRows) {
         out << (first ? "]" : "\n  ]");
     }
     out << next << "\"statistics\": " << JsonObject(result.statistics) << next
-        << "\"error\": " << (result.error ? JsonString(*result.error) : std::string("null"))
+        << "\"error\": " << (error ? JsonString(*error) : std::string("null"))
         << (withRows ? "\n}\n" : "}\n");
 }
 
@@ -177,6 +178,12 @@ std::string CsvHeader(const std::vector<std::string>& header) {
     return line + "\r\n";
 }
 
+// A run ended from outside failed for that reason, whatever its tool made of the cancelled calls.
+std::optional<std::string> ErrorOf(const Io& io, const Result& result) {
+    const std::string ended = EndedText(io);
+    return ended.empty() ? result.error : ended;
+}
+
 }  // namespace
 
 bool TakeCommonOptions(std::vector<std::string>& args, bool ownTimeout, Options& options,
@@ -211,6 +218,7 @@ bool TakeCommonOptions(std::vector<std::string>& args, bool ownTimeout, Options&
                         std::to_string(kMaxTimeLimit);
                 return false;
             }
+            options.timeLimitOption = "--" + name;
         } else {
             rest.push_back(arg);
         }
@@ -268,7 +276,7 @@ std::string CsvCell(std::string_view text) {
 }
 
 void WriteJson(std::ostream& out, const Result& result) {
-    WriteJsonObject(out, result, true);
+    WriteJsonObject(out, result, true, result.error);
 }
 
 void WriteCsv(std::ostream& out, const Result& result) {
@@ -280,19 +288,22 @@ void WriteCsv(std::ostream& out, const Result& result) {
 
 void WriteResult(Io& io, const Result& result) {
     if (io.options.format == Format::Json) {
-        WriteJson(io.out, result);
+        WriteJsonObject(io.out, result, true, ErrorOf(io, result));
     } else if (io.options.format == Format::Csv) {
         WriteCsv(io.out, result);
     }
 }
 
-std::string TimedOutText(const Io& io, const std::string& host) {
-    return "No answer from " + host + " within " + std::to_string(io.options.timeLimitSeconds) + " s";
-}
-
-int ReportTimedOut(Io& io, const std::string& host) {
-    io.err << TimedOutText(io, host) << "\n";
-    return kExitRunFailed;
+std::string EndedText(const Io& io) {
+    if (io.Stopped()) {
+        return "Stopped";
+    }
+    if (!io.TimedOut()) {
+        return {};
+    }
+    const std::string& option = io.options.timeLimitOption;
+    return "Time limit reached: " + (option.empty() ? std::string("--time-limit") : option) + " " +
+           std::to_string(io.options.timeLimitSeconds) + (option.empty() ? " (the default)" : "");
 }
 
 RowWriter::RowWriter(Io& io, Result& result) : m_io(io), m_result(result) {}
@@ -332,7 +343,7 @@ void RowWriter::Finish() {
         WriteResult(m_io, m_result);
     } else if (m_io.options.format == Format::Json) {
         // The last line of JSON Lines: the result without its rows, which came before it.
-        WriteJsonObject(m_io.out, m_result, false);
+        WriteJsonObject(m_io.out, m_result, false, ErrorOf(m_io, m_result));
     }
     m_io.out.flush();
 }

@@ -29,6 +29,9 @@ struct Options {
     Format format = Format::Text;
     Family family = Family::Any;
     int timeLimitSeconds = 0;  // 0: no limit of the whole run
+    // The option as typed ("--time-limit", or "--timeout" where it stands for it); empty when the limit is
+    // the tool's default.
+    std::string timeLimitOption;
     bool live = false;
     bool lf = false;
 };

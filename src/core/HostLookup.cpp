@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/LookupPool.h"
+#include "core/SafeText.h"
 #include "core/SockAddr.h"
 #include "core/Socket.h"
 
@@ -154,7 +155,8 @@ NameLookup ResolveAddress(const IpAddress& address) {
     NameLookup lookup;
     if (::getnameinfo(sa.Get(), sa.length, host, sizeof host, nullptr, 0, NI_NAMEREQD) == 0) {
         lookup.status = LookupStatus::Ok;
-        lookup.name = host;
+        // A name from a hosts file or a name server is outside text: its control characters are shown.
+        lookup.name = SafeText(host, LineEnds::Escape);
     }
     return lookup;
 }
@@ -162,9 +164,10 @@ NameLookup ResolveAddress(const IpAddress& address) {
 HostEntryLookup FromHostent(const hostent& entry) {
     HostEntryLookup lookup;
     lookup.status = LookupStatus::Ok;
-    lookup.officialName = entry.h_name != nullptr ? entry.h_name : "";
+    // Names from a hosts file or a name server are outside text, as in ResolveAddress.
+    lookup.officialName = SafeText(entry.h_name != nullptr ? entry.h_name : "", LineEnds::Escape);
     for (char** alias = entry.h_aliases; alias != nullptr && *alias != nullptr; ++alias) {
-        lookup.aliases.emplace_back(*alias);
+        lookup.aliases.push_back(SafeText(*alias, LineEnds::Escape));
     }
     const bool v4 = entry.h_addrtype == AF_INET && entry.h_length == sizeof(in_addr);
     const bool v6 = entry.h_addrtype == AF_INET6 && entry.h_length == sizeof(in6_addr);

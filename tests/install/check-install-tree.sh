@@ -69,6 +69,15 @@ for page in linkprober linkprober-cli; do
     [[ ! -s $dest/warnings ]] || fail "man -l $page.1 warns: $(cat "$dest/warnings")"
     [[ ${page_text[$page]} == *"NAME $page - "* ]] || fail "$page.1 has no NAME line for $page"
 done
+# At any width, a program's name or an option is never broken at its dash, and no line ends in a dash
+# after a bracket ("(-" before a program's name); English words such as high-resolution may break.
+for page in linkprober linkprober-cli; do
+    for width in 40 50 60 70 80 90 100 120; do
+        broken=$(LC_ALL=C MANWIDTH=$width man -l "$root/share/man/man1/$page.1" 2>/dev/null |
+            grep -nE -- '([^[:alpha:]]|linkprober)-$' | head -3)
+        [[ -z $broken ]] || fail "$page.1 at $width columns breaks a word at its dash: $broken"
+    done
+done
 for tool in "${tools[@]}"; do
     help=$("$cli" "$tool" --help)
     usage=$(sed -n 's/^Usage: //p' <<<"$help" | head -1 | squeeze)

@@ -19,6 +19,10 @@ cli::Result NewResult(std::string tool, cli::Fields inputs) {
 namespace {
 
 int Outcome(cli::Io& io, const std::string& failure) {
+    // A run ended from outside: what failed is the cancel's doing, and main says why the run ended.
+    if (io.Ended()) {
+        return cli::kExitRunFailed;
+    }
     if (failure.empty()) {
         return cli::kExitOk;
     }
@@ -67,9 +71,9 @@ void AddStreamReply(cli::Result& result, const StreamReply& reply) {
 
 int EndStreamRun(cli::Io& io, cli::Result& result, const StreamReply& reply, const std::string& host,
                  const std::string& report) {
-    if (io.TimedOut()) {
+    if (io.Ended()) {
         AddStreamReply(result, reply);
-        return EndRun(io, result, reply.connected ? report : std::string(), cli::TimedOutText(io, host));
+        return EndRun(io, result, reply.connected ? report : std::string(), cli::EndedText(io));
     }
     if (!reply.connected) {
         return EndRun(io, result, "", FormatMessage(msg::kUnableToConnect, {host}));

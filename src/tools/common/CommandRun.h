@@ -14,7 +14,7 @@ cli::Result NewResult(std::string tool, cli::Fields inputs);
 
 // The end of a subcommand's run. Text: the report (when there is one) on standard output. json and csv:
 // the result, with the failure as its error. A failure also goes to standard error, and makes the exit
-// code that of a failed run.
+// code that of a failed run; a run ended from outside leaves standard error to main, which says why.
 int EndRun(cli::Io& io, cli::Result& result, const std::string& report, const std::string& failure);
 
 // EndRun for a run whose rows went out through a RowWriter of result (each at once under --live): the
@@ -29,8 +29,8 @@ void AddLineRows(cli::Result& result, std::string_view text);
 // answer was cut at its bound).
 void AddStreamReply(cli::Result& result, const StreamReply& reply);
 
-// The end of a stream query's run: a run the whole-run limit ended prints what had arrived and says so;
-// one that could not connect to host has no report; otherwise the report of the answer.
+// The end of a stream query's run: a run ended from outside (the whole-run limit, a signal) prints what
+// had arrived; one that could not connect to host has no report; otherwise the report of the answer.
 int EndStreamRun(cli::Io& io, cli::Result& result, const StreamReply& reply, const std::string& host,
                  const std::string& report);
 

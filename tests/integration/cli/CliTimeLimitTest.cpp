@@ -82,7 +82,7 @@ TEST_F(CliTimeLimit, SilentAndTricklingServersEndAtTheLimitWithWhatArrived) {
             const CliRun run = RunCli(ArgsFor(tool, host, {"--timeout", "2"}), 30000);
             const auto took = std::chrono::steady_clock::now() - start;
             EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-            EXPECT_EQ(run.err, "No answer from " + std::string(host) + " within 2 s\n");
+            EXPECT_EQ(run.err, "Time limit reached: --timeout 2\n");
             // Not before the limit, and not at the far end of a wait of its own.
             EXPECT_GE(took, 1900ms);
             EXPECT_LT(took, 6s);
@@ -100,7 +100,7 @@ TEST_F(CliTimeLimit, StructuredOutputOfARunCutByTheLimitNamesItsError) {
     ASSERT_TRUE(trickling.Start());
     const CliRun json = RunCli(ArgsFor(whois, kTrickling, {"--timeout", "1", "--format", "json"}), 30000);
     EXPECT_EQ(json.exitCode, 1) << json.err;
-    EXPECT_EQ(JsonQuery(json.out, "d['error']"), "No answer from 127.0.142.3 within 1 s");
+    EXPECT_EQ(JsonQuery(json.out, "d['error']"), "Time limit reached: --timeout 1");
     EXPECT_EQ(JsonQuery(json.out, "d['rows'][0]['line'].startswith('first')"), "True") << json.out;
     EXPECT_EQ(JsonQuery(json.out, "d['statistics']['bytes'] > 0 and not d['statistics']['cut']"), "True");
 }

@@ -159,7 +159,7 @@ TEST_F(EmailVerifyCli, ASilentMailServerEndsAtTheWholeRunLimitWithWhatWasFound) 
     const test::CliRun run = RunCli(
         {"emailverify", "--timeout", "2", "--server", MailServers::kNameServer, "ann@silent.mail.test"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "No answer from silent.mail.test within 2 s\n");
+    EXPECT_EQ(run.err, "Time limit reached: --timeout 2\n");
     EXPECT_NE(run.out.find("Connecting to Mail Server mxsilent.mail.test"), std::string::npos) << run.out;
 }
 

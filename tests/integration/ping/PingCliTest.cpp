@@ -164,8 +164,8 @@ TEST_F(PingCliTest, CtrlCEndsAnEndlessRunAndPrintsTheReport) {
     const int status = ReapWithin(child.pid, 5000);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - interrupted);
     std::cout << "[ measured ] ctrl_c_to_exit_ms: " << elapsed.count() << "\n";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
-    EXPECT_EQ(m_dir.Read("stderr"), "");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << DescribeStatus(status);
+    EXPECT_EQ(m_dir.Read("stderr"), "Stopped\n");
     const std::string report = ReadFile(out);
     EXPECT_EQ(report.rfind("Ping\r\nInternet Address: 198.51.100.2\r\n", 0), 0U) << report;
     const std::regex row(" (\\d+) \t198\\.51\\.100\\.2\t\t +\\d+ ms\t\r\n");
@@ -264,7 +264,7 @@ TEST_F(PingCliTest, LiveRowsArriveAsTheRunGoes) {
     ASSERT_TRUE(PollUntil([&] { return ReadFile(out).find("\"number\": 2,") != std::string::npos; }));
     SignalGroup(child.pid, SIGINT);
     const int status = ReapWithin(child.pid, 5000);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << DescribeStatus(status);
     const std::string lines = ReadFile(out);
     EXPECT_EQ(
         JsonLinesQuery(lines, "all(r['replied'] and r['address'] == '2001:db8:100::2' for r in ls[:-1])"),

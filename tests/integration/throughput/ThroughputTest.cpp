@@ -427,7 +427,7 @@ TEST_F(ThroughputTest, CommandLineTimeLimitDuringATransferSaysSo) {
         {"throughput", "--timeout", "1",
          "http://" + std::string(kScriptedAddress) + ":" + std::to_string(trickle.Port()) + "/slow.bin"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Time limit of 1 s reached before the transfer ended\n");
+    EXPECT_EQ(run.err, "Time limit reached: --timeout 1\n");
 }
 
 }  // namespace

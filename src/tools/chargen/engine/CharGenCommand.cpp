@@ -93,14 +93,13 @@ int RunCommand(const std::vector<std::string>& argv, cli::Io& io, const CancelTo
         Run({Target::From(target), kPort, static_cast<int>(*seconds * 1000), cli::FamilyOf(io)}, cancel,
             &listener);
     if (!run.connected) {
-        return EndRun(
-            io, result, "",
-            io.TimedOut() ? cli::TimedOutText(io, target) : FormatMessage(msg::kUnableToConnect, {target}));
+        return EndRun(io, result, "",
+                      io.Ended() ? cli::EndedText(io) : FormatMessage(msg::kUnableToConnect, {target}));
     }
     listener.Flush(run.figures);
     result.statistics = Statistics(run.figures);
     return EndRowsRun(io, result, rows, Report(target, TextsOf(run.figures), ResultText(run.shownText)),
-                      io.TimedOut() ? cli::TimedOutText(io, target) : std::string());
+                      io.Ended() ? cli::EndedText(io) : std::string());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/chargen/engine/CharGenText.h"
 
+#include "core/SafeText.h"
 #include "core/Text.h"
 
 namespace lp::chargen {
@@ -30,7 +31,8 @@ std::string TimeText(std::uint64_t elapsedMs) {
 }
 
 std::string ResultText(std::string_view shownText) {
-    return ToCrLfLines(shownText);
+    // A server's escapes and zero octets are shown, never sent to the terminal that reads the report.
+    return SafeText(ToCrLfLines(shownText));
 }
 
 std::string Report(const std::string& target, const FigureTexts& figures, const std::string& resultText) {

@@ -24,7 +24,7 @@ FigureTexts TextsOf(const Figures& figures);
 // Whole seconds, a point and three digits of milliseconds: 2045 -> "2.045 sec".
 std::string TimeText(std::uint64_t elapsedMs);
 
-// The shown chunks as the result text holds them: every line end CR LF.
+// The shown chunks as the result text holds them: every line end CR LF, control characters shown.
 std::string ResultText(std::string_view shownText);
 
 // "Character Generator", the address and the five figure lines, an empty line, the result text.

@@ -38,8 +38,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
         result.rows.push_back({{"text", reply.text}});
     }
     const std::string report = replied ? Report(host, reply.text) : std::string();
-    if (io.TimedOut()) {
-        return EndRun(io, result, report, cli::TimedOutText(io, host));  // a line cut short is what arrived
+    if (io.Ended()) {
+        return EndRun(io, result, report, cli::EndedText(io));  // a line cut short is what arrived
     }
     switch (reply.outcome) {
         case Outcome::Replied:

@@ -22,8 +22,8 @@ namespace {
 
 // Why the session failed, or nothing: a wait that ended quietly, or by Ctrl+C, is a done run.
 std::string Failure(const ExchangeResult& exchange, const std::string& host, const cli::Io& io) {
-    if (io.TimedOut()) {
-        return cli::TimedOutText(io, host);
+    if (io.Ended()) {
+        return cli::EndedText(io);
     }
     if (!exchange.connected) {
         return FormatMessage(msg::kUnableToConnect, {host});

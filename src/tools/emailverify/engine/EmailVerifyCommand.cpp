@@ -101,8 +101,7 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     const Outcome outcome = summary.outcome;
     AddLineRows(result, text);
     result.statistics = {{"verified", outcome == Outcome::Verified}};
-    const std::string failure =
-        io.TimedOut() ? cli::TimedOutText(io, options.address.domain) : FailureMessage(outcome, options);
+    const std::string failure = io.Ended() ? cli::EndedText(io) : FailureMessage(outcome, options);
     const int status =
         EndRun(io, result, Report(ReportedNameServer(options.nameServer.text, summary), text), failure);
     // Ctrl+C leaves the address unverified, though it names no failure of the servers.

@@ -150,10 +150,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     }
     const std::string report =
         Report({options.address.text, options.searchType, options.server.text}, lookup.text);
-    if (io.TimedOut()) {
-        const std::string& host =
-            options.searchType == kSystemLookup ? options.address.text : options.server.text;
-        return EndRun(io, result, report, cli::TimedOutText(io, host));
+    if (io.Ended()) {
+        return EndRun(io, result, report, cli::EndedText(io));
     }
     // Anything but an answer is named on the error output, also a reply that says the name does not
     // exist, so that a script can tell them apart from the exit code alone.

@@ -42,12 +42,6 @@ std::string LiveLine(const ListRow& cells) {
     return line;
 }
 
-// What a run the whole-run limit ended says when servers were answering: no silence to blame.
-std::string TimeLimitText(const cli::Io& io) {
-    return "Time limit of " + std::to_string(io.options.timeLimitSeconds) +
-           " s reached before the transfer ended";
-}
-
 cli::Fields RowFields(const Row& row) {
     if (row.errorStatus != 0) {
         return {{"number", static_cast<std::int64_t>(row.number)},
@@ -117,8 +111,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
     }
     result.statistics = StatisticsFields(last, run);
     std::string failure;
-    if (io.TimedOut()) {
-        failure = run.answered ? TimeLimitText(io) : cli::TimedOutText(io, url->host);
+    if (io.Ended()) {
+        failure = cli::EndedText(io);
     } else if (run.outcome == Outcome::Failed) {
         failure = run.failure;
     } else if (run.documentRefused != 0) {
@@ -142,7 +136,7 @@ const cli::Command& CliCommand() {
         "  --user USER          the login (default: none)\n"
         "  --password-file F    the password, the first line of F (never on the command line)\n"
         "  --cacert FILE        certificates to trust for https (default: the system's)\n"
-        "  --timeout S          the whole run, in seconds (default: none; a transfer that stalls 60 s\n"
+        "  --timeout S          the whole run, in seconds (default 3600; a transfer that stalls 60 s\n"
         "                       ends by itself)\n"
         "  --live               print each object as it is timed\n"
         "  -4, -6               the URL's host over IPv4 or IPv6 only (default: IPv4, then IPv6)\n"

@@ -59,8 +59,8 @@ int Run(const std::vector<std::string>& argv, cli::Io& io, const CancelToken& ca
                 cancel);
     result.statistics = {{"requests_sent", std::int64_t{reply.requestsSent}}};
     if (reply.outcome != Outcome::Ok) {
-        if (io.TimedOut()) {
-            return EndRun(io, result, "", cli::TimedOutText(io, field));
+        if (io.Ended()) {
+            return EndRun(io, result, "", cli::EndedText(io));
         }
         std::string failure = kUnableToObtainTime;
         if (reply.refusal) {

@@ -110,7 +110,8 @@ int RunTrace(const Options& options, cli::Io& io, const CancelToken& cancel) {
                           options.packetSize, options.maxHops},
                          rows, note);
     }
-    if (!error.empty()) {
+    // A trace ended from outside: main says why.
+    if (!error.empty() && !io.Ended()) {
         io.err << error << "\n";
         return cli::kExitRunFailed;
     }
