@@ -45,6 +45,7 @@ constexpr const char* kNginx = "127.0.113.10";
 constexpr const char* kEcho = "127.0.113.11";
 constexpr const char* kSilent = "127.0.113.12";
 constexpr const char* kHostile = "127.0.113.13";
+constexpr const char* kTabbed = "127.0.113.15";
 constexpr std::uint16_t kMail = 25;
 constexpr const char* kGreeting = "220 lp.test Linkprober test server\r\n";
 constexpr const char* kRefusal = "554 5.3.2 lp.test takes no mail\r\n";
@@ -371,6 +372,39 @@ TEST_F(ServiceScan, CommandLinePrintsTheReportWithAHostileBannerMadeVisible) {
         EXPECT_EQ(refused.exitCode, 2) << c.message;
         EXPECT_EQ(refused.err, std::string(c.message) + "\n");
     }
+}
+
+// A tab in a server's line stays inside the log's cell in the report text, CSV and JSON alike.
+TEST_F(ServiceScan, ATabFromTheServerOpensNoColumn) {
+    const std::vector<Step> dialogue{
+        Step::Send("220 mx\tready\r\n"), Step::ExpectLine(), Step::Send("250 mx\r\n"), Step::ExpectLine(),
+        Step::Send("250 OK\tdone\r\n"),  Step::ExpectLine(), Step::Send("221 bye\r\n")};
+    lp::test::ScriptedServer tabbed(kTabbed, {dialogue}, kMail);
+    ASSERT_TRUE(tabbed.Start());
+    const std::vector<std::string> scan{"servicescan", "--port", "25", "--service", "SMTP", kTabbed};
+    const std::string log = R"(220 mx\x09ready\x0d\x0aHELO Linkprober\x0d\x0a250 mx\x0d\x0aRSET\x0d\x0a)"
+                            R"(250 OK\x09done\x0d\x0aQUIT\x0d\x0a221 bye\x0d\x0a)";
+
+    const lp::test::CliRun text = lp::test::RunCli(scan);
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("\r\n 127.0.113.15 \t\tSMTP\t" + log + "\t\r\n\r\n"), std::string::npos)
+        << text.out;
+
+    std::vector<std::string> csv = scan;
+    csv.insert(csv.begin() + 1, {"--format", "csv"});
+    const lp::test::CliRun table = lp::test::RunCli(csv);
+    EXPECT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_EQ(lp::test::CsvQuery(table.out, "[(len(r), r['log']) for r in rows] == [(4, r'" + log + "')]"),
+              "True")
+        << table.out;
+    EXPECT_EQ(table.out.find('\t'), std::string::npos) << table.out;
+
+    std::vector<std::string> json = scan;
+    json.insert(json.begin() + 1, {"--format", "json"});
+    const lp::test::CliRun document = lp::test::RunCli(json);
+    EXPECT_EQ(document.exitCode, 0) << document.err;
+    EXPECT_EQ(lp::test::JsonQuery(document.out, "[r['log'] for r in d['rows']] == [r'" + log + "']"), "True")
+        << document.out;
 }
 
 }  // namespace
