@@ -159,6 +159,18 @@ std::string SafeText(std::string_view bytes, LineEnds ends) {
     return out;
 }
 
+std::string SafeCell(std::string_view bytes) {
+    std::string cell;
+    for (const char c : SafeText(bytes, LineEnds::Escape)) {
+        if (c == '\t') {
+            cell += "\\x09";
+        } else {
+            cell += c;
+        }
+    }
+    return cell;
+}
+
 std::string SafeTextStream::Push(std::string_view bytes) {
     m_pending.append(bytes);
     std::string out;

@@ -20,6 +20,11 @@ enum class LineEnds { Keep, Escape };
 // The result is valid UTF-8.
 std::string SafeText(std::string_view bytes, LineEnds ends = LineEnds::Keep);
 
+// Bytes from the network as one cell of a list or one field of a record: SafeText with line ends escaped,
+// and a tab as "\x09" too, so the text can forge neither a row nor a column of a report (its cells are
+// joined by tabs) or of the command line's CSV.
+std::string SafeCell(std::string_view bytes);
+
 // SafeText for text that arrives in pieces. Push returns what can be decided so far: every whole line, and
 // of an unfinished line all but its last few KiB, so an endless line without a line end is still shown as
 // it comes; Finish returns the rest when the stream ends. A CR LF is never split between two results.

@@ -41,11 +41,7 @@ std::string DataName(const std::string& name) {
 }
 
 std::string FieldText(std::string_view bytes) {
-    std::string text;
-    for (const char c : SafeText(bytes, LineEnds::Escape)) {
-        text += c == '\t' ? std::string("\\x09") : std::string(1, c);
-    }
-    return text;
+    return SafeCell(bytes);
 }
 
 std::string Quoted(std::string_view bytes) {

@@ -25,11 +25,13 @@ void CheckScan(std::string_view input, const ReplyScan& scan) {
     for (std::size_t i = 0; i < scan.reply.lines.size(); ++i) {
         const std::string& line = scan.reply.lines[i];
         Check(!line.empty() && line.back() == '\n' && line.find('\n') == line.size() - 1);
-        Check(line.size() <= lp::emailverify::kMaxReplyLine);
+        Check(line.size() <= lp::kReplyLimits.lineBytes);
         joined += line;
     }
     Check(joined == input.substr(0, scan.used));
-    Check(scan.used <= lp::emailverify::kMaxReplyBytes);
+    Check(scan.used <= lp::kReplyLimits.bytes);
+    Check(scan.reply.lines.size() <= lp::kReplyLimits.lines);
+    Check((scan.status == ScanStatus::Cut) == (scan.cut != lp::ReplyCut::None));
     if (scan.status == ScanStatus::Complete) {
         Check(!scan.reply.lines.empty());
     }

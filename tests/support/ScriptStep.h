@@ -20,6 +20,7 @@ struct Step {
         Abort,       // close with a reset (RST) at once
         Silent,      // say nothing and keep the connection until the server stops
         Flood,       // send bytes over and over until the client goes or the server stops
+        Trickle,     // send bytes, wait `delay`, and again, until the client goes or the server stops
     };
 
     Kind kind = Kind::Send;
@@ -38,6 +39,9 @@ struct Step {
     static Step Abort() { return {Kind::Abort, {}, {}, 0}; }
     static Step Silent() { return {Kind::Silent, {}, {}, 0}; }
     static Step FloodUntilClosed(std::string bytes) { return {Kind::Flood, std::move(bytes), {}, 0}; }
+    static Step TrickleUntilClosed(std::string bytes, std::chrono::milliseconds every) {
+        return {Kind::Trickle, std::move(bytes), every, 0};
+    }
 };
 
 // What the server does on one connection. A script that runs out closes as Step::Close does.

@@ -57,6 +57,8 @@ bool ScriptedConnection::Do(const Step& step) {
             return false;
         case Step::Kind::Flood:
             return Flood(step.bytes);
+        case Step::Kind::Trickle:
+            return Trickle(step);
     }
     return false;
 }
@@ -134,6 +136,12 @@ bool ScriptedConnection::SendSlowly(const Step& step) {
 
 bool ScriptedConnection::Flood(std::string_view bytes) {
     while (!bytes.empty() && SendAll(bytes)) {
+    }
+    return false;
+}
+
+bool ScriptedConnection::Trickle(const Step& step) {
+    while (!step.bytes.empty() && SendAll(step.bytes) && SleepFor(Deadline::In(step.delay), m_cancel)) {
     }
     return false;
 }

@@ -33,6 +33,7 @@ private:
     bool Read(std::size_t count);
     bool SendSlowly(const Step& step);
     bool Flood(std::string_view bytes);
+    bool Trickle(const Step& step);
     void CloseGracefully();
     void Abort();
     void Silent();

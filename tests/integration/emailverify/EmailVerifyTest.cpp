@@ -462,5 +462,82 @@ TEST_F(EmailVerify, StopEndsAWaitForASilentServer) {
         << "what was written stays; nothing more is: " << run.text;
 }
 
+std::size_t Count(const std::string& text, const std::string& piece) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos;
+         at = text.find(piece, at + piece.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// A reply that passes a bound of the reply limits, or that the server cuts short by closing, is shown once,
+// up to the cut, with a note that names the bound; nothing more is read on that connection, so none of it is
+// shown again, nor taken for the answer to QUIT. A run that does not end by itself is stopped, and fails.
+TEST_F(EmailVerify, AFailedReplyIsShownOnceUpToItsCut) {
+    const std::string tooLong = "250-" + std::string(kReplyLimits.lineBytes + 100, 'x') + "\r\n";
+    const struct {
+        const char* what;
+        const char* host;
+        Script script;
+        std::string line;   // a line of the failed reply
+        std::size_t times;  // how often it is shown; 0: a few, fewer than the line bound
+        ReplyCut cut;
+    } cases[] = {
+        {"continuation lines without end",
+         "flood",
+         {Step::FloodUntilClosed("220-flood\r\n")},
+         "220-flood\r\n",
+         kReplyLimits.lines,
+         ReplyCut::Lines},
+        {"continuation lines trickled",
+         "multi",
+         {Step::TrickleUntilClosed("220-trickle\r\n", 100ms)},
+         "220-trickle\r\n",
+         0,
+         ReplyCut::Time},
+        {"a line too long",
+         "quit",
+         {Step::Send("220 ready\r\n"), Step::ExpectLine(),
+          Step::Send("250-first\r\n" + tooLong + "250 end\r\n"), Step::ExpectLine(),
+          Step::Send("221 Bye\r\n")},
+         "250-first\r\n",
+         1,
+         ReplyCut::LongLine},
+        {"cut by the server closing",
+         "closing",
+         {Step::Send("220 ready\r\n"), Step::ExpectLine(), Step::Send("250-first\r\n"), Step::Close()},
+         "250-first\r\n",
+         1,
+         ReplyCut::Closed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedServer server(MailServers::ScriptedHost(c.host), {c.script}, 25);
+        ASSERT_TRUE(server.Start());
+        Options options = For(std::string("ann@") + c.host + ".mail.test", true);
+        options.replyWait = 1500ms;
+        ReplyLimits limits;
+        limits.time = options.replyWait;
+        const auto run = test::CancelAfter<Checked>(
+            30s, [&](const CancelToken& cancel) { return Check(options, cancel); });
+        EXPECT_FALSE(run.cancelled) << "the run ended by itself";
+        const std::string& text = run.status.text;
+        const std::size_t shown = Count(text, c.line);
+        if (c.times == 0) {
+            EXPECT_GT(shown, 0U) << text;
+            EXPECT_LT(shown, kReplyLimits.lines) << text;
+        } else {
+            EXPECT_EQ(shown, c.times) << text;
+        }
+        const std::string note = ReplyCutNote(c.cut, limits);
+        EXPECT_EQ(Count(text, note), 1U) << text;
+        EXPECT_NE(text.find(c.line + note + "QUIT\r\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("221 Bye"), std::string::npos)
+            << "the rest of a failed reply is no answer to QUIT";
+        server.Stop();
+    }
+}
+
 }  // namespace
 }  // namespace lp::emailverify

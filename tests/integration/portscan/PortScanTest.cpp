@@ -18,6 +18,7 @@
 #include "support/Environment.h"
 #include "support/ParsedOutput.h"
 #include "support/PinnedPortRange.h"
+#include "support/ScriptedServer.h"
 #include "support/StopTiming.h"
 #include "tools/portscan/engine/PortProbe.h"
 #include "tools/portscan/engine/PortScanEngine.h"
@@ -361,6 +362,43 @@ TEST_F(PortScan, UdpProbeSettlesOnThePortUnreachable) {
     closed.OnReady();
     EXPECT_EQ(closed.GetState(), portscan::PortProbe::State::NotOpen);
     EXPECT_EQ(silent.GetState(), portscan::PortProbe::State::Answering);
+}
+
+// The response is a reply like any other: without a time limit of the scan's own (Timeout 0) its wait still
+// ends within the reply time, and what is kept of a server that never stops sending is one receive. A scan
+// that does not end by itself is stopped, and fails.
+TEST_F(PortScan, AResponseWaitsNoLongerThanAReplyMay) {
+    test::ScriptedServer flood("127.0.0.1", {{test::Step::FloodUntilClosed("220-flood\r\n")}});
+    test::ScriptedServer trickle("127.0.0.1", {{test::Step::TrickleUntilClosed("220-trickle\r\n", 100ms)}});
+    ASSERT_TRUE(flood.Start());
+    ASSERT_TRUE(trickle.Start());
+    struct Case {
+        const char* what;
+        std::uint16_t port;
+        std::string response;
+    };
+    const Case cases[] = {
+        {"a silent service", 22, ""},
+        {"continuation lines without end", flood.Port(), "220-flood\\x0d\\x0a"},
+        {"continuation lines trickled", trickle.Port(), "220-trickle\\x0d\\x0a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        portscan::Options options = MakeOptions("127.0.0.1", "127.0.0.1", c.port, c.port);
+        options.showResponse = true;
+        options.timeoutSeconds = 0;
+        options.responseWait = 1s;
+        const auto run = test::CancelAfter<Scanned>(
+            30s, [&](const CancelToken& cancel) { return RunScan(options, cancel); });
+        EXPECT_FALSE(run.cancelled) << "the scan ended by itself";
+        EXPECT_EQ(run.status.outcome, Outcome::Finished);
+        ASSERT_EQ(run.status.rows.size(), 1U);
+        const std::string& row = run.status.rows[0];
+        const std::string response = row.substr(row.rfind('|') + 1);
+        EXPECT_TRUE(response.starts_with(c.response)) << response;
+        // One receive of at most kResponseLimit bytes, each shown in at most four characters.
+        EXPECT_LE(response.size(), 4 * portscan::kResponseLimit) << response;
+    }
 }
 
 }  // namespace

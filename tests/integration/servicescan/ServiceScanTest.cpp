@@ -24,6 +24,7 @@
 #include "support/StalledListener.h"
 #include "support/StopTiming.h"
 #include "support/XinetdServer.h"
+#include "tools/servicescan/engine/ServiceProbes.h"
 #include "tools/servicescan/engine/ServiceScanCommand.h"
 #include "tools/servicescan/engine/ServiceScanEngine.h"
 #include "tools/servicescan/engine/ServiceScanReport.h"
@@ -46,6 +47,8 @@ constexpr const char* kNginx = "127.0.113.10";
 constexpr const char* kEcho = "127.0.113.11";
 constexpr const char* kSilent = "127.0.113.12";
 constexpr const char* kHostile = "127.0.113.13";
+constexpr const char* kEndless = "127.0.113.14";
+constexpr const char* kTabbed = "127.0.113.15";
 constexpr std::uint16_t kMail = 25;
 constexpr const char* kGreeting = "220 lp.test Linkprober test server\r\n";
 constexpr const char* kRefusal = "554 5.3.2 lp.test takes no mail\r\n";
@@ -70,7 +73,7 @@ lp::servicescan::Options Options(const char* start, const char* end, std::uint16
     options.service = service;
     options.parallel = parallel;
     // Servers that never close (echo, silence) would hold each probe for the five minutes of the real wait.
-    options.lineWait = 1500ms;
+    options.replyWait = 1500ms;
     return options;
 }
 
@@ -167,8 +170,7 @@ testing::AssertionResult ServiceScan::started = testing::AssertionFailure() << "
 
 TEST_F(ServiceScan, CheckAllOnAMailServerGivesOneSmtpRowWithTheWholeDialogue) {
     auto options = Options(kSmtp, kSmtp, kMail);
-    options.lineWait =
-        lp::servicescan::kRound * lp::servicescan::kReadRounds;  // the server drops idle clients
+    options.replyWait = lp::kReplyLimits.time;  // the server drops idle clients
     const Scanned scanned = Scan(options);
     EXPECT_EQ(scanned.outcome, Outcome::Finished);
     ASSERT_EQ(Services(scanned), std::vector<std::string>{"127.0.113.1 SMTP"});
@@ -399,6 +401,113 @@ TEST_F(ServiceScan, CommandLinePrintsTheReportWithAHostileBannerMadeVisible) {
         EXPECT_EQ(refused.exitCode, 2) << c.message;
         EXPECT_EQ(refused.err, std::string(c.message) + "\n");
     }
+}
+
+// A reply that never ends, flooded or trickled a line at a time, is cut at its bound: the run ends, the
+// dialogue counts as not recognised, and nothing after the cut reply is sent. A scan that does not end by
+// itself is stopped, and fails, after a bound that the fault exceeds without end.
+TEST_F(ServiceScan, AReplyThatNeverEndsIsCutAndTheRunEnds) {
+    const struct {
+        const char* what;
+        Service service;
+        Step endless;
+    } cases[] = {
+        {"continuation lines flooded", Service::Smtp, Step::FloodUntilClosed("220-flood\r\n")},
+        {"continuation lines trickled", Service::Smtp, Step::TrickleUntilClosed("220-trickle\r\n", 100ms)},
+        {"header lines flooded", Service::Html, Step::FloodUntilClosed("X-Flood: y\r\n")},
+        {"header lines trickled", Service::Html, Step::TrickleUntilClosed("X-Trickle: y\r\n", 100ms)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lp::test::Script script;
+        if (c.service == Service::Html) {
+            script = {Step::ExpectLine(), Step::ExpectLine(), Step::Send("HTTP/1.0 200 OK\r\n")};
+        }
+        script.push_back(c.endless);
+        lp::test::ScriptedServer endless(kEndless, {script}, kMail);
+        ASSERT_TRUE(endless.Start());
+        const auto run = lp::test::CancelAfter<Scanned>(30s, [&](const lp::CancelToken& cancel) {
+            return Scan(Options(kEndless, kEndless, kMail, c.service), cancel);
+        });
+        EXPECT_FALSE(run.cancelled) << "the scan ended by itself";
+        EXPECT_EQ(run.status.outcome, Outcome::Finished);
+        EXPECT_TRUE(run.status.rows.empty());
+        endless.Stop();
+        EXPECT_EQ(endless.Received(0),
+                  c.service == Service::Html ? std::string(lp::servicescan::kHttpHead) : "")
+            << "the cut greeting was not answered";
+    }
+}
+
+// A dialogue that ends, but with a header longer than the log keeps, is recognised; its log is cut with a
+// note.
+TEST_F(ServiceScan, TheLogKeepsItsLimitAndSaysWhereItWasCut) {
+    std::string header = "HTTP/1.0 200 OK\r\n";
+    for (int i = 0; i < 60; ++i) {
+        header += "X-Long-" + std::to_string(i) + ": " + std::string(180, 'v') + "\r\n";
+    }
+    lp::test::ScriptedServer server(
+        kEndless, {{Step::ExpectLine(), Step::ExpectLine(), Step::Send(header + "\r\n")}}, kMail);
+    ASSERT_TRUE(server.Start());
+    const Scanned scanned = Scan(Options(kEndless, kEndless, kMail, Service::Html));
+    ASSERT_EQ(Services(scanned), std::vector<std::string>{"127.0.113.14 HTML"});
+    const std::string note = "[The log was cut at " + std::to_string(lp::servicescan::kLogLimit) + " bytes.]";
+    const std::string& log = scanned.rows[0].log;
+    EXPECT_EQ(log.size(), lp::servicescan::kLogLimit + note.size());
+    EXPECT_TRUE(log.starts_with(std::string(lp::servicescan::kHttpHead) + "HTTP/1.0 200 OK\r\n")) << log;
+    EXPECT_TRUE(log.ends_with(note)) << log;
+}
+
+// The same on the command line, for either probe: it ends at once with no row, not a hang that grows.
+TEST_F(ServiceScan, CommandLineEndsOnAReplyThatNeverEnds) {
+    lp::test::ScriptedServer endless(
+        kEndless,
+        {{Step::FloodUntilClosed("220-flood\r\n")},
+         {Step::ExpectLine(), Step::ExpectLine(), Step::Send("HTTP/1.0 200 OK\r\n"),
+          Step::FloodUntilClosed("X-Flood: y\r\n")}},
+        kMail);
+    ASSERT_TRUE(endless.Start());
+    for (const char* service : {"SMTP", "HTML"}) {
+        SCOPED_TRACE(service);
+        const lp::test::CliRun run = lp::test::RunCli(
+            {"servicescan", "--format", "json", "--port", "25", "--service", service, kEndless});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(lp::test::JsonQuery(run.out, "(d['rows'], d['statistics'])"),
+                  "([], {'addresses': 1, 'services': 0})");
+    }
+}
+
+// A tab in a server's line stays inside the log's cell in the report text, CSV and JSON alike.
+TEST_F(ServiceScan, ATabFromTheServerOpensNoColumn) {
+    const std::vector<Step> dialogue{
+        Step::Send("220 mx\tready\r\n"), Step::ExpectLine(), Step::Send("250 mx\r\n"), Step::ExpectLine(),
+        Step::Send("250 OK\tdone\r\n"),  Step::ExpectLine(), Step::Send("221 bye\r\n")};
+    lp::test::ScriptedServer tabbed(kTabbed, {dialogue}, kMail);
+    ASSERT_TRUE(tabbed.Start());
+    const std::vector<std::string> scan{"servicescan", "--port", "25", "--service", "SMTP", kTabbed};
+    const std::string log = R"(220 mx\x09ready\x0d\x0aHELO Linkprober\x0d\x0a250 mx\x0d\x0aRSET\x0d\x0a)"
+                            R"(250 OK\x09done\x0d\x0aQUIT\x0d\x0a221 bye\x0d\x0a)";
+
+    const lp::test::CliRun text = lp::test::RunCli(scan);
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("\r\n 127.0.113.15 \t\tSMTP\t" + log + "\t\r\n\r\n"), std::string::npos)
+        << text.out;
+
+    std::vector<std::string> csv = scan;
+    csv.insert(csv.begin() + 1, {"--format", "csv"});
+    const lp::test::CliRun table = lp::test::RunCli(csv);
+    EXPECT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_EQ(lp::test::CsvQuery(table.out, "[(len(r), r['log']) for r in rows] == [(4, r'" + log + "')]"),
+              "True")
+        << table.out;
+    EXPECT_EQ(table.out.find('\t'), std::string::npos) << table.out;
+
+    std::vector<std::string> json = scan;
+    json.insert(json.begin() + 1, {"--format", "json"});
+    const lp::test::CliRun document = lp::test::RunCli(json);
+    EXPECT_EQ(document.exitCode, 0) << document.err;
+    EXPECT_EQ(lp::test::JsonQuery(document.out, "[r['log'] for r in d['rows']] == [r'" + log + "']"), "True")
+        << document.out;
 }
 
 }  // namespace

@@ -45,19 +45,43 @@ TEST(SmtpReply, ScanTakesOneWholeReply) {
     }
 }
 
-TEST(SmtpReply, ALineOrAReplyPastTheGuardIsTooLong) {
-    const std::string longest = "250 " + std::string(kMaxReplyLine - 6, 'x') + "\r\n";
-    EXPECT_EQ(ScanReply(longest).status, ScanStatus::Complete);
-    EXPECT_EQ(ScanReply("250 x" + longest).status, ScanStatus::TooLong);
-    EXPECT_EQ(ScanReply(std::string(kMaxReplyLine + 1, 'x')).status, ScanStatus::TooLong)
-        << "without a line end as well";
-
-    std::string flood;
-    while (flood.size() <= kMaxReplyBytes) {
-        flood += "250-" + std::string(90, 'f') + "\r\n";
+// Whatever a server sends, a reply stops at the first bound of the shared reply limits, and says which.
+TEST(SmtpReply, AReplyPastABoundIsCutThere) {
+    const ReplyLimits limits;
+    const std::string longest = "250 " + std::string(limits.lineBytes - 6, 'x') + "\r\n";
+    std::string hundred;
+    for (std::size_t i = 1; i < limits.lines; ++i) {
+        hundred += "250-more\r\n";
     }
-    EXPECT_EQ(ScanReply(flood).status, ScanStatus::TooLong);
-    EXPECT_EQ(ScanReply(flood.substr(0, 1000)).status, ScanStatus::NeedMore);
+    std::string bulky;
+    while (bulky.size() <= limits.bytes) {
+        bulky += "250-" + std::string(1000, 'f') + "\r\n";
+    }
+    const struct {
+        const char* what;
+        std::string received;
+        ScanStatus status;
+        ReplyCut cut;
+        std::size_t lines;  // kept
+    } cases[] = {
+        {"the longest line", longest, ScanStatus::Complete, ReplyCut::None, 1},
+        {"a line longer", "250 x" + longest, ScanStatus::Cut, ReplyCut::LongLine, 0},
+        {"a line longer without its end", std::string(limits.lineBytes + 1, 'x'), ScanStatus::Cut,
+         ReplyCut::LongLine, 0},
+        {"as many lines as allowed", hundred + "250 end\r\n", ScanStatus::Complete, ReplyCut::None,
+         limits.lines},
+        {"a line more announced", hundred + "250-still more\r\n", ScanStatus::Cut, ReplyCut::Lines,
+         limits.lines},
+        {"long lines past the bytes", bulky, ScanStatus::Cut, ReplyCut::Bytes, limits.bytes / 1006},
+        {"part of a flood", bulky.substr(0, 3000), ScanStatus::NeedMore, ReplyCut::None, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReplyScan scan = ScanReply(c.received, limits);
+        EXPECT_EQ(scan.status, c.status);
+        EXPECT_EQ(scan.cut, c.cut);
+        EXPECT_EQ(scan.reply.lines.size(), c.lines);
+    }
 }
 
 }  // namespace

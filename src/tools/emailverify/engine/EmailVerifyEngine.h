@@ -7,6 +7,7 @@
 #include "core/CancelToken.h"
 #include "core/HostLookup.h"
 #include "core/IpAddress.h"
+#include "core/ReplyBound.h"
 #include "dns/DnsConfig.h"
 #include "tools/emailverify/engine/EmailAddress.h"
 #include "tools/emailverify/engine/MailDns.h"
@@ -34,7 +35,7 @@ struct Options {
     // A connect that neither completes nor fails gives up after this (an MTA's usual wait).
     std::chrono::milliseconds connectWait{30000};
     // Each reply, from the command to its last line (RFC 5321 4.5.3.2 gives a server minutes).
-    std::chrono::milliseconds replyWait{300000};
+    std::chrono::milliseconds replyWait = kReplyLimits.time;
 };
 
 enum class Outcome {

@@ -22,26 +22,32 @@ bool SmtpReply::Succeeded() const {
     });
 }
 
-ReplyScan ScanReply(std::string_view received) {
+ReplyScan ScanReply(std::string_view received, const ReplyLimits& limits) {
     ReplyScan scan;
+    ReplyBound bound(limits);
+    const auto cutAt = [&scan](ReplyCut cut) {
+        scan.cut = cut;
+        scan.status = cut == ReplyCut::None ? ScanStatus::NeedMore : ScanStatus::Cut;
+        return scan;
+    };
     while (true) {
         const std::string_view rest = received.substr(scan.used);
         const std::size_t end = rest.find('\n');
         if (end == std::string_view::npos) {
-            const bool tooLong = rest.size() > kMaxReplyLine || scan.used + rest.size() > kMaxReplyBytes;
-            scan.status = tooLong ? ScanStatus::TooLong : ScanStatus::NeedMore;
-            return scan;
-        }
-        if (end + 1 > kMaxReplyLine || scan.used + end + 1 > kMaxReplyBytes) {
-            scan.status = ScanStatus::TooLong;
-            return scan;
+            return cutAt(bound.Check(rest.size()));  // an unfinished line may already be past a bound
         }
         const std::string_view line = rest.substr(0, end + 1);
+        if (const ReplyCut cut = bound.Take(line.size()); cut != ReplyCut::None) {
+            return cutAt(cut);
+        }
         scan.reply.lines.emplace_back(line);
         scan.used += line.size();
         if (!AnnouncesMore(line)) {
             scan.status = ScanStatus::Complete;
             return scan;
+        }
+        if (const ReplyCut cut = bound.Further(); cut != ReplyCut::None) {
+            return cutAt(cut);
         }
     }
 }

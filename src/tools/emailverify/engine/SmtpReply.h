@@ -5,12 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace lp::emailverify {
+#include "core/ReplyBound.h"
 
-// Guards against a server that floods: a reply line, and a whole reply, may not grow past these. RFC 5321
-// 4.5.3.1.5 allows reply lines of 512 octets; servers are known to send more, so the guard is wider.
-inline constexpr std::size_t kMaxReplyLine = 4096;
-inline constexpr std::size_t kMaxReplyBytes = 65536;
+namespace lp::emailverify {
 
 // One reply (RFC 5321 4.2): its lines as received, each with its line end.
 struct SmtpReply {
@@ -23,18 +20,19 @@ struct SmtpReply {
 enum class ScanStatus {
     Complete,  // a whole reply: `used` bytes of the input hold it
     NeedMore,  // the input ends inside the reply
-    TooLong,   // a line or the reply passes the guards before it ends
+    Cut,       // the reply reached a bound of its limits (lines, bytes, a line's bytes) before it ended
 };
 
 struct ReplyScan {
     ScanStatus status = ScanStatus::NeedMore;
     std::size_t used = 0;
-    SmtpReply reply;  // the reply when Complete; the whole lines read so far otherwise
+    SmtpReply reply;                // the reply when Complete; the whole lines read so far otherwise
+    ReplyCut cut = ReplyCut::None;  // Cut: the bound reached
 };
 
 // Reads one reply from the front of what has been received. A line ends with LF (CR LF, or LF alone from a
 // lax server); a line "ddd-..." announces another line of the same reply, any other line ends it. Bytes
-// after the reply are left for the next one.
-ReplyScan ScanReply(std::string_view received);
+// after the reply are left for the next one. The limits' time is not looked at here.
+ReplyScan ScanReply(std::string_view received, const ReplyLimits& limits = kReplyLimits);
 
 }  // namespace lp::emailverify

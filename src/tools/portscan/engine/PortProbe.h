@@ -6,6 +6,7 @@
 
 #include "core/Deadline.h"
 #include "core/IpAddress.h"
+#include "core/ReplyBound.h"
 #include "core/Socket.h"
 #include "tools/portscan/engine/PortScanEngine.h"
 
@@ -23,7 +24,8 @@ inline constexpr std::size_t kResponseLimit = 255;
 // passed, until Settled().
 //
 // TCP: the connect and, with the response asked for, the wait for the first bytes share a budget of
-// whole one-second rounds, each round used up whatever it ends with; a budget of 0 has no limit.
+// whole one-second rounds, each round used up whatever it ends with; a budget of 0 has no limit. The
+// response, one receive, waits no longer than options.responseWait either.
 // UDP: one space is sent to the connected socket; an answer within kUdpWait shows the port open, an ICMP
 // port unreachable (ECONNREFUSED) settles it as not open at once, every other failure waits on.
 class PortProbe final {
@@ -70,6 +72,7 @@ private:
     Row m_row;
     std::uint32_t m_budget;  // one-second rounds; 0: no limit
     bool m_showResponse;
+    ReplyBound m_response;
     Socket m_socket;
     bool m_spare = false;
     State m_state = State::NotOpen;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "core/CancelToken.h"
 #include "core/IpAddress.h"
 #include "core/RangeWalk.h"
+#include "core/ReplyBound.h"
 
 namespace lp::portscan {
 
@@ -34,6 +36,8 @@ struct Options {
     bool showResponse = kDefaultShowResponse;
     int parallel = kDefaultParallel;                  // probes in flight at once, 1 to kMaxParallel
     FamilyPreference family = FamilyPreference::Any;  // of the names' addresses
+    // The response is a reply like any other: its wait ends within this, whatever the budget (0 included).
+    std::chrono::milliseconds responseWait = kReplyLimits.time;
 };
 
 // An open port.

@@ -11,24 +11,10 @@ const ListRow& Columns() {
     return columns;
 }
 
-namespace {
-
-// A response is one cell: a line end or a tab in it is shown, not obeyed, so it can forge neither a row
-// nor a column of the report.
-std::string ResponseCell(const std::string& response) {
-    std::string cell;
-    for (const char c : SafeText(response, LineEnds::Escape)) {
-        cell += c == '\t' ? std::string("\\x09") : std::string(1, c);
-    }
-    return cell;
-}
-
-}  // namespace
-
 ListRow RowCells(const Row& row, bool showResponse) {
     return {Printf(" %s ", row.address.ToString().c_str()), Printf(" %d ", static_cast<int>(row.port)),
             ServiceName(row.port, row.protocol == Protocol::Udp ? "udp" : "tcp"),
-            showResponse ? ResponseCell(row.response) : std::string()};
+            showResponse ? SafeCell(row.response) : std::string()};
 }
 
 std::string TestingText(const IpAddress& address, std::uint16_t port) {

@@ -6,9 +6,18 @@
 #include <utility>
 
 namespace lp::servicescan {
+namespace {
+
+ReplyLimits LimitsOf(const Options& options) {
+    ReplyLimits limits;
+    limits.time = options.replyWait;
+    return limits;
+}
+
+}  // namespace
 
 AddressProbe::AddressProbe(const IpAddress& address, const Options& options, const Sinks& sinks)
-    : m_address(address), m_options(options), m_sinks(sinks) {
+    : m_address(address), m_options(options), m_sinks(sinks), m_reply(LimitsOf(options)) {
     if (options.service) {
         m_services.push_back(*options.service);
     } else {
@@ -106,17 +115,19 @@ bool AddressProbe::OnConnected() {
     }
     // Only the dialogue of the probe that runs now goes into a row.
     m_log.clear();
+    m_logCut = false;
     m_probe = MakeProbe(m_service);
+    m_reply.Begin();  // a greeting; the reply to a command begins once the command has gone out
     return Apply(m_probe->Start());
 }
 
 bool AddressProbe::Apply(const ProbeStep& step) {
     m_afterSend = step.recognised;
     if (!step.send.empty()) {
-        m_log += step.send;
+        AppendLog(step.send);
         m_pending = step.send;
         m_state = State::Sending;
-        m_until = Deadline::In(m_options.lineWait);
+        m_until = Deadline::In(m_options.replyWait);
         return SendPending();
     }
     if (m_afterSend) {
@@ -141,18 +152,23 @@ bool AddressProbe::SendPending() {
     if (m_afterSend) {
         return Finish(*m_afterSend);
     }
+    m_reply.Begin();
     WaitRead();
     return true;
 }
 
 void AddressProbe::WaitRead() {
-    // Each reply line is judged on its own bytes alone.
+    // Each reply line is judged on its own bytes alone; all the lines of a reply share its one deadline.
     m_reader.Reset();
     m_state = State::Reading;
-    m_until = Deadline::In(m_options.lineWait);
+    m_until = m_reply.Until();
 }
 
 bool AddressProbe::ReadWaiting() {
+    // A server that keeps sending keeps the descriptor ready, so the deadline is looked at here too.
+    if (m_reply.Until().Expired()) {
+        return LineDone();
+    }
     std::array<char, kLineLimit> waiting{};
     std::size_t seen = 0;
     const IoStatus peeked = m_socket.TryPeek(waiting.data(), m_reader.Room(), seen);
@@ -170,17 +186,34 @@ bool AddressProbe::ReadWaiting() {
     if (m_reader.Complete()) {
         return LineDone();
     }
-    m_until = Deadline::In(m_options.lineWait);
     return true;
 }
 
 bool AddressProbe::LineDone() {
     const std::string& line = m_reader.Line();
-    m_log += line;
-    if (line.empty()) {
+    AppendLog(line);
+    if (line.empty() || m_reply.Take(line.size()) != ReplyCut::None) {
         return Finish(false);
     }
-    return Apply(m_probe->OnLine(line));
+    const ProbeStep step = m_probe->OnLine(line);
+    // A reply that would go on past its lines or its time is cut there: not a dialogue that succeeded.
+    if (step.send.empty() && !step.recognised && m_reply.Further() != ReplyCut::None) {
+        return Finish(false);
+    }
+    return Apply(step);
+}
+
+void AddressProbe::AppendLog(std::string_view text) {
+    if (m_logCut) {
+        return;
+    }
+    if (text.size() <= kLogLimit - m_log.size()) {
+        m_log += text;
+        return;
+    }
+    m_log += text.substr(0, kLogLimit - m_log.size());
+    m_log += "[The log was cut at " + std::to_string(kLogLimit) + " bytes.]";
+    m_logCut = true;
 }
 
 bool AddressProbe::Finish(bool recognised) {

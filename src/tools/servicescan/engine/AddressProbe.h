@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Deadline.h"
+#include "core/ReplyBound.h"
 #include "core/Socket.h"
 #include "tools/servicescan/engine/ProbeLine.h"
 #include "tools/servicescan/engine/ServiceScanEngine.h"
@@ -51,6 +53,7 @@ private:
     bool LineDone();
     bool Finish(bool recognised);
     void WaitRead();
+    void AppendLog(std::string_view text);
 
     const IpAddress m_address;
     const Options& m_options;
@@ -67,7 +70,9 @@ private:
     std::string m_pending;  // what is still to be sent
     std::optional<bool> m_afterSend;
     LineReader m_reader;
+    ReplyBound m_reply;  // of the reply being read
     std::string m_log;
+    bool m_logCut = false;
     std::vector<Row> m_rows;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "core/CancelToken.h"
 #include "core/IpAddress.h"
 #include "core/RangeWalk.h"
+#include "core/ReplyBound.h"
 #include "tools/servicescan/engine/ServiceProbes.h"
 
 namespace lp::servicescan {
@@ -24,8 +26,9 @@ inline constexpr int kMaxParallel = 256;
 // that ends with the connect done or failed costs nothing.
 inline constexpr int kConnectRounds = 5;
 inline constexpr std::chrono::seconds kRound{1};
-// A reply line waits at most this many rounds for each piece of it.
-inline constexpr int kReadRounds = 300;
+// A row's log keeps at most this many bytes of the dialogue, then a note that it was cut: a normal dialogue
+// is a few hundred bytes, and every row is kept until the run's report is written.
+inline constexpr std::size_t kLogLimit = 8192;
 
 struct Options {
     Target start;  // host names or addresses, already reduced by ParseTarget
@@ -34,8 +37,8 @@ struct Options {
     std::optional<Service> service;  // nothing: "Check All...", every service in turn
     bool lookup = kDefaultLookup;
     int parallel = kDefaultParallel;  // addresses probed at once, 1 to kMaxParallel
-    // How long a reply line may wait for each piece of it.
-    std::chrono::milliseconds lineWait = kRound * kReadRounds;
+    // How long one reply may take, all its lines together; what keeps arriving does not extend it.
+    std::chrono::milliseconds replyWait = kReplyLimits.time;
     FamilyPreference family = FamilyPreference::Any;  // of the names' addresses
 };
 
@@ -44,7 +47,7 @@ struct Row {
     IpAddress address;
     std::string hostName;  // with lookup on: the official name, or "Unknown"
     Service service = Service::Smtp;
-    std::string log;  // every command sent and every line read, as they went over the wire
+    std::string log;  // every command sent and every line read, as they went over the wire, to kLogLimit
 };
 
 // The probe most recently started, for the status box.

@@ -17,8 +17,8 @@ const ListRow& Columns() {
 }
 
 ListRow RowCells(const Row& row) {
-    return {" " + row.address.ToString() + " ", SafeText(row.hostName, LineEnds::Escape),
-            std::string(ServiceName(row.service)), SafeText(row.log, LineEnds::Escape)};
+    return {" " + row.address.ToString() + " ", SafeCell(row.hostName), std::string(ServiceName(row.service)),
+            SafeCell(row.log)};
 }
 
 std::string Report(const ReportFields& fields, const RowTable& rows) {

@@ -20,8 +20,8 @@ std::string CheckingText(const Checking& checking);
 
 // " Address", " Host Name ", "Service", "Log...".
 const ListRow& Columns();
-// A row as the list shows it. The log came from the network: its line ends and every control character
-// are made visible, so the cell stays one line and cannot rewrite a terminal.
+// A row as the list shows it. The log and the host name came from the network: their line ends, tabs and
+// every other control character are made visible, so each stays one cell and cannot rewrite a terminal.
 ListRow RowCells(const Row& row);
 
 struct ReportFields {
