@@ -1,11 +1,17 @@
 #include "settings/SettingsStore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryFile>
+#include <QUuid>
 #include <QVariant>
+#include <cerrno>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -50,6 +56,10 @@ QString CutUtf8(const QString& text, int maxBytes) {
 
 // Far more than the program ever writes; a larger file is damaged, and no more of it is read.
 constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+// What a repair keeps of the readable lines: Qt's own writing may take up to three times a line's bytes (a
+// key's characters escaped as %XX), and the file the program writes must stay below the limit above, or
+// every start would call it damaged again.
+constexpr std::size_t kMaxRepairedBytes = kMaxFileBytes / 4;
 // Another window's save takes milliseconds; one that hangs must not keep this one from saving.
 constexpr int kLockWaitMs = 2000;
 
@@ -58,10 +68,43 @@ struct FileHead {
     bool whole = true;
 };
 
-// Nothing when the path is no file that can be read.
+// What stands in the file's place when that is no regular file, links followed ("a named pipe"); empty
+// for a regular file, and for nothing at all (the first save makes the file).
+QString SpecialFileKind(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return errno == ELOOP ? QStringLiteral("a loop of links") : QString();
+    }
+    if (S_ISREG(info.st_mode)) {
+        return QString();
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return QStringLiteral("a folder");
+    }
+    if (S_ISFIFO(info.st_mode)) {
+        return QStringLiteral("a named pipe");
+    }
+    if (S_ISSOCK(info.st_mode)) {
+        return QStringLiteral("a socket");
+    }
+    return QStringLiteral("a device");
+}
+
+// Nothing when the path is no regular file that can be read. Opened without waiting, and looked at again
+// before any read: a named pipe put there meanwhile would wait for a writer, a device never ends.
 std::optional<FileHead> ReadHead(const QString& path) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!SpecialFileKind(path).isEmpty()) {
+        return std::nullopt;  // some devices act when opened
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat info {};
+    QFile file;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return std::nullopt;
     }
     FileHead head{file.read(kMaxFileBytes + 1), true};
@@ -72,8 +115,9 @@ std::optional<FileHead> ReadHead(const QString& path) {
     return head;
 }
 
-lp::IniScan Scan(const QByteArray& bytes) {
-    return lp::ScanIni(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+lp::IniScan Scan(const QByteArray& bytes, std::size_t maxCleanBytes = lp::kUnlimitedIni) {
+    return lp::ScanIni(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                       maxCleanBytes);
 }
 
 // QSettings locks "<file>.lock" while it writes; this lock spans a whole save around that.
@@ -86,6 +130,29 @@ bool WriteWhole(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
+// A new regular file, readable by its owner alone, renamed over the link at path: the file the link led
+// to is not the program's to write (QSaveFile would write through the link).
+bool ReplaceLink(const QString& path, const QByteArray& bytes) {
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0 ||
+        ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        return false;
+    }
+    file.setAutoRemove(false);
+    return true;
+}
+
+// The file of QSettings' INI format, user scope, for the organisation and application, found without
+// opening it: a QSettings made for them reads the file at once, and waits for ever on a named pipe there.
+// One made for a name no file has tells the folder, QSettings::setPath included.
+QString UserIniPath(const QString& organisation, const QString& application) {
+    const QString probe = QStringLiteral("linkprober-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString probeTail = probe + u'/' + probe + QStringLiteral(".ini");
+    QString folder = QSettings(QSettings::IniFormat, QSettings::UserScope, probe, probe).fileName();
+    folder.chop(probeTail.size());
+    return folder + organisation + u'/' + application + QStringLiteral(".ini");
+}
+
 void Configure(QSettings& settings) {
     // One file holds everything; values from organisation-wide or system files would be surprises.
     settings.setFallbacksEnabled(false);
@@ -96,8 +163,7 @@ void Configure(QSettings& settings) {
 }  // namespace
 
 SettingsStore::SettingsStore(const QString& organisation, const QString& application)
-    : SettingsStore(
-          QSettings(QSettings::IniFormat, QSettings::UserScope, organisation, application).fileName()) {}
+    : SettingsStore(UserIniPath(organisation, application)) {}
 
 SettingsStore::SettingsStore(const QString& filePath) {
     Open(filePath);
@@ -112,6 +178,12 @@ SettingsStore::~SettingsStore() = default;
 
 void SettingsStore::Open(const QString& filePath) {
     m_path = filePath;
+    m_notAFile = SpecialFileKind(filePath);
+    if (!m_notAFile.isEmpty()) {
+        // Nothing is read from it and nothing written there; the window tells the user once.
+        OpenPrivate(QByteArray());
+        return;
+    }
     if (!QFileInfo(filePath).isFile()) {
         m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
         Configure(*m_settings);
@@ -128,8 +200,9 @@ void SettingsStore::Open(const QString& filePath) {
         return;
     }
     const lp::IniScan scan = Scan(head->bytes);
-    const QByteArray clean = QByteArray::fromStdString(scan.clean);
+    QByteArray clean = QByteArray::fromStdString(scan.clean);
     if (scan.Damaged() || !head->whole) {
+        clean = QByteArray::fromStdString(Scan(head->bytes, kMaxRepairedBytes).clean);
         const std::optional<DamagedCopy> copy = KeepDamagedCopy(filePath, head->bytes);
         if (!copy) {
             m_damage = Damage{};
@@ -137,10 +210,14 @@ void SettingsStore::Open(const QString& filePath) {
             OpenPrivate(clean);
             return;
         }
+        const QFileInfo file(filePath);
+        const QString linkTarget = file.isSymLink() ? file.symLinkTarget() : QString();
         if (copy->isNew) {
-            m_damage = Damage{copy->path};
+            m_damage = Damage{copy->path, linkTarget};
         }
-        if (!QFileInfo(filePath).isWritable() || !WriteWhole(filePath, clean)) {
+        const bool rewritten = linkTarget.isEmpty() ? file.isWritable() && WriteWhole(filePath, clean)
+                                                    : ReplaceLink(filePath, clean);
+        if (!rewritten) {
             OpenPrivate(clean);
             return;
         }
@@ -215,6 +292,18 @@ QStringList SettingsStore::Keys(const QString& section) const {
 }
 
 void SettingsStore::Sync() {
+    if (!m_notAFile.isEmpty()) {
+        return;  // told when the store opened; there is nothing to save to
+    }
+    if (!m_privateFile) {
+        // Put in the file's place since it was read: QSettings would read it before writing, and wait.
+        if (const QString now = SpecialFileKind(m_path); !now.isEmpty()) {
+            if (m_dirty) {
+                m_saveProblem = now + QStringLiteral(" is in its place");
+            }
+            return;
+        }
+    }
     m_settings->sync();
     if (!m_dirty) {
         return;
@@ -233,9 +322,6 @@ QString SettingsStore::DescribeSaveProblem() const {
         return m_blockedReason;
     }
     const QFileInfo file(m_path);
-    if (file.isDir()) {
-        return QStringLiteral("a folder is in its place");
-    }
     if (file.exists() && !file.isWritable()) {
         return QStringLiteral("the file is read-only");
     }
@@ -259,8 +345,11 @@ std::shared_ptr<const SettingsStore> SettingsStore::ReadDisk() const {
     return std::shared_ptr<const SettingsStore>(new SettingsStore(PrivateCopy{clean}));
 }
 
-SettingsStore::SaveSession::SaveSession(SettingsStore& store)
-    : m_store(store), m_lock(std::make_unique<QLockFile>(SaveLockName(store.m_path))) {
+SettingsStore::SaveSession::SaveSession(SettingsStore& store) : m_store(store) {
+    if (!store.m_notAFile.isEmpty()) {
+        return;  // nothing is saved there
+    }
+    m_lock = std::make_unique<QLockFile>(SaveLockName(store.m_path));
     // Saving beats losing: without the lock (a read-only folder, a window hung in its save) the save goes
     // on unguarded.
     m_lock->tryLock(kLockWaitMs);
