@@ -421,6 +421,13 @@ TEST_F(LocalNetTest, NetIpInformationOfTheNamespace) {
     }
     // No section asked, nothing printed.
     EXPECT_EQ(netipinfo::Format({}, netipinfo::ReadSnapshot({}, paths)), "");
+    // A search line after the domain line names the domain (resolv.conf(5): the last one wins).
+    ASSERT_TRUE(
+        dir.Write("resolv.conf", "domain lp.test\nsearch a.example b.example\nnameserver 192.0.2.53\n"));
+    const netipinfo::Sections parameters{false, false, true, false, false};
+    EXPECT_NE(netipinfo::Format(parameters, netipinfo::ReadSnapshot(parameters, paths))
+                  .find("\r\nDomain Name: a.example\r\n"),
+              std::string::npos);
 }
 
 // -4 and -6: the adapter keeps only that family's addresses; the ARP table and gateways are IPv4's.
