@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
@@ -125,6 +126,28 @@ QString SaveLockName(const QString& path) {
     return path + QStringLiteral(".save-lock");
 }
 
+// QLockFile reads a lock file it finds, to see whether it is stale: a named pipe there would keep it
+// waiting for ever. Such a file is no lock of ours, and goes (an empty folder too); a lock that cannot be
+// taken is not waited for.
+void ClearSpecialLock(const QString& name) {
+    const QString kind = SpecialFileKind(name);
+    if (kind.isEmpty()) {
+        return;
+    }
+    if (kind == QStringLiteral("a folder")) {
+        QDir().rmdir(name);
+    } else {
+        QFile::remove(name);
+    }
+}
+
+void TryLock(QLockFile& lock, const QString& name) {
+    ClearSpecialLock(name);
+    if (SpecialFileKind(name).isEmpty()) {
+        lock.tryLock(kLockWaitMs);
+    }
+}
+
 bool WriteWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
@@ -184,6 +207,14 @@ void SettingsStore::Open(const QString& filePath) {
         OpenPrivate(QByteArray());
         return;
     }
+    // QSettings locks the file whenever it writes, which it does by itself once a value has changed.
+    ClearSpecialLock(filePath + QStringLiteral(".lock"));
+    if (const QString lock = SpecialFileKind(filePath + QStringLiteral(".lock")); !lock.isEmpty()) {
+        m_blockedReason = lock + QStringLiteral(" is in place of its lock file");
+        const std::optional<FileHead> head = ReadHead(filePath);
+        OpenPrivate(head ? QByteArray::fromStdString(Scan(head->bytes).clean) : QByteArray());
+        return;
+    }
     if (!QFileInfo(filePath).isFile()) {
         m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
         Configure(*m_settings);
@@ -191,7 +222,7 @@ void SettingsStore::Open(const QString& filePath) {
     }
     // Two windows starting on one damaged file keep one copy of it.
     QLockFile lock(SaveLockName(filePath));
-    lock.tryLock(kLockWaitMs);
+    TryLock(lock, SaveLockName(filePath));
     const std::optional<FileHead> head = ReadHead(filePath);
     if (!head) {
         // What cannot be read cannot be kept either; saving would write over it.
@@ -295,15 +326,6 @@ void SettingsStore::Sync() {
     if (!m_notAFile.isEmpty()) {
         return;  // told when the store opened; there is nothing to save to
     }
-    if (!m_privateFile) {
-        // Put in the file's place since it was read: QSettings would read it before writing, and wait.
-        if (const QString now = SpecialFileKind(m_path); !now.isEmpty()) {
-            if (m_dirty) {
-                m_saveProblem = now + QStringLiteral(" is in its place");
-            }
-            return;
-        }
-    }
     m_settings->sync();
     if (!m_dirty) {
         return;
@@ -352,7 +374,7 @@ SettingsStore::SaveSession::SaveSession(SettingsStore& store) : m_store(store) {
     m_lock = std::make_unique<QLockFile>(SaveLockName(store.m_path));
     // Saving beats losing: without the lock (a read-only folder, a window hung in its save) the save goes
     // on unguarded.
-    m_lock->tryLock(kLockWaitMs);
+    TryLock(*m_lock, SaveLockName(store.m_path));
     m_store.m_sessionDisk = m_store.ReadDisk();
 }
 

@@ -338,14 +338,38 @@ TEST_P(SpecialFileTest, LeavesDefaultsWritesNothingAndSaysWhatItFound) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SpecialFileTest, testing::ValuesIn(kSpecial), testhelpers::RowName());
 
-// A named pipe put in the file's place while the program runs: the save does not wait on it.
-TEST_F(SettingsStoreTest, NamedPipePutInPlaceLaterIsNotWaitedOn) {
+// Lock files beside the file that are no regular files: a named pipe there would keep the lock waiting
+// for ever. It is no lock of the program's and goes, and the save is made; a folder that cannot go keeps
+// the file as it is, and the save says why.
+TEST_F(SettingsStoreTest, NamedPipesInPlaceOfTheLockFilesAreNotWaitedOn) {
+    WriteFile(Path(), "[Ping]\nNumPings=9\n");
+    ASSERT_TRUE(MakeFifo(Path() + QStringLiteral(".save-lock")));
+    ASSERT_TRUE(MakeFifo(Path() + QStringLiteral(".lock")));
+    {
+        SettingsStore store(Path());
+        EXPECT_EQ(NumPings(store), 9);
+        store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 5);
+        { const SettingsStore::SaveSession save(store); }
+        EXPECT_TRUE(store.SaveProblem().isEmpty()) << store.SaveProblem().toStdString();
+    }
+    EXPECT_TRUE(ReadFile(Path()).contains("NumPings=5\n"));
+
+    // The same before the file is first written.
+    const QString fresh = m_dir.filePath(QStringLiteral("fresh.ini"));
+    ASSERT_TRUE(MakeFifo(fresh + QStringLiteral(".lock")));
+    {
+        SettingsStore store(fresh);
+        store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 7);
+    }
+    EXPECT_TRUE(ReadFile(fresh).contains("NumPings=7\n"));
+
+    ASSERT_TRUE(QDir().mkpath(Path() + QStringLiteral(".lock/held")));
     SettingsStore store(Path());
-    store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 5);
-    ASSERT_TRUE(MakeFifo(Path()));
+    EXPECT_EQ(NumPings(store), 5);
+    store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 6);
     store.Sync();
-    EXPECT_EQ(store.SaveProblem(), QStringLiteral("a named pipe is in its place"));
-    EXPECT_FALSE(QFileInfo(Path()).isFile());
+    EXPECT_EQ(store.SaveProblem(), QStringLiteral("a folder is in place of its lock file"));
+    EXPECT_TRUE(ReadFile(Path()).contains("NumPings=5\n"));
 }
 
 // Dotfile managers keep the settings elsewhere and link to them: an ordinary save goes through the link.
