@@ -7,6 +7,12 @@
 namespace {
 
 QString DamageNote(const SettingsStore& store) {
+    if (!store.NotAFile().isEmpty()) {
+        return QStringLiteral(
+                   "The settings file is not a regular file but %1:\n%2\n\nLinkprober runs with its default "
+                   "settings and saves nothing there.")
+            .arg(store.NotAFile(), store.FilePath());
+    }
     const std::optional<SettingsStore::Damage>& damage = store.DamageFound();
     if (!damage) {
         return QString();
@@ -17,10 +23,16 @@ QString DamageNote(const SettingsStore& store) {
                    "and leaves the file as it is.")
             .arg(store.FilePath());
     }
-    return QStringLiteral(
-               "The settings file was damaged:\n%1\n\nLinkprober uses the settings it could read. The "
-               "original file is kept as:\n%2")
-        .arg(store.FilePath(), damage->keptAs);
+    QString note =
+        QStringLiteral(
+            "The settings file was damaged:\n%1\n\nLinkprober uses the settings it could read. The "
+            "original file is kept as:\n%2")
+            .arg(store.FilePath(), damage->keptAs);
+    if (!damage->replacedLink.isEmpty()) {
+        note += QStringLiteral("\n\nThe settings file was a link to:\n%1\nwhich is left as it was.")
+                    .arg(damage->replacedLink);
+    }
+    return note;
 }
 
 QString SaveNote(const SettingsStore& store) {

@@ -110,19 +110,31 @@ LinkStats Stats(std::string_view data) {
     return stats;
 }
 
-// The first hop of RTA_MULTIPATH: its interface and gateway.
+// The hops of RTA_MULTIPATH (rtnetlink(7): a list of rtnexthop, each followed by its own attributes); the
+// first also stands for the route's gateway and interface. Stops at the first hop that does not fit.
 template <typename Address>
-void FirstHop(std::string_view data, BasicRoute<Address>& route) {
-    rtnexthop hop{};
-    if (!ReadStruct(data, hop) || hop.rtnh_len < sizeof(rtnexthop) || hop.rtnh_len > data.size()) {
-        return;
-    }
-    route.ifIndex = static_cast<std::uint32_t>(hop.rtnh_ifindex);
-    for (const Attribute& attribute :
-         Attributes(data.substr(sizeof(rtnexthop), hop.rtnh_len - sizeof(rtnexthop)))) {
-        if (attribute.type == RTA_GATEWAY) {
-            route.gateway = FamilyOf<Address>::From(attribute.data).value_or(FamilyOf<Address>::Zero());
+void NextHops(std::string_view data, BasicRoute<Address>& route) {
+    while (data.size() >= sizeof(rtnexthop)) {
+        rtnexthop header{};
+        ReadStruct(data, header);
+        if (header.rtnh_len < sizeof(rtnexthop) || header.rtnh_len > data.size()) {
+            break;
         }
+        BasicNextHop<Address> hop;
+        hop.gateway = FamilyOf<Address>::Zero();
+        hop.ifIndex = static_cast<std::uint32_t>(header.rtnh_ifindex);
+        for (const Attribute& attribute :
+             Attributes(data.substr(sizeof(rtnexthop), header.rtnh_len - sizeof(rtnexthop)))) {
+            if (attribute.type == RTA_GATEWAY) {
+                hop.gateway = FamilyOf<Address>::From(attribute.data).value_or(FamilyOf<Address>::Zero());
+            }
+        }
+        route.nextHops.push_back(hop);
+        data.remove_prefix(std::min(data.size(), Align(header.rtnh_len)));
+    }
+    if (!route.nextHops.empty()) {
+        route.gateway = route.nextHops.front().gateway;
+        route.ifIndex = route.nextHops.front().ifIndex;
     }
 }
 
@@ -244,7 +256,7 @@ std::optional<BasicRoute<Address>> ParseRouteOf(std::string_view payload) {
                 route.table = U32(attribute.data);
                 break;
             case RTA_MULTIPATH:
-                FirstHop(attribute.data, route);
+                NextHops(attribute.data, route);
                 break;
             default:
                 break;

@@ -46,14 +46,23 @@ struct Link {
     LinkStats stats;
 };
 
-// A route as RTM_NEWROUTE describes it (the first hop of a multipath route); Address is Ipv4 (host order)
-// or an IPv6 IpAddress.
+// One next hop of a route: its gateway (0.0.0.0 or :: on the link) and interface.
+template <typename Address>
+struct BasicNextHop {
+    Address gateway{};
+    std::uint32_t ifIndex = 0;
+};
+
+// A route as RTM_NEWROUTE describes it; Address is Ipv4 (host order) or an IPv6 IpAddress.
 template <typename Address>
 struct BasicRoute {
     Address destination{};
     std::uint8_t prefixLength = 0;
-    Address gateway{};  // 0.0.0.0 or :: for a route on the link
+    Address gateway{};  // 0.0.0.0 or :: for a route on the link; a multipath route's first hop
     std::uint32_t ifIndex = 0;
+    // Every hop of a multipath route (RTA_MULTIPATH) in the kernel's order, the first one also above;
+    // empty for a route of one hop. The kernel picks one of them for each flow.
+    std::vector<BasicNextHop<Address>> nextHops;
     std::uint32_t metric = 0;
     std::uint32_t table = 0;
     std::uint8_t type = 0;  // RTN_*

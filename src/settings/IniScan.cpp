@@ -126,13 +126,14 @@ KeyLine CheckKeyLine(std::string_view line) {
 
 }  // namespace
 
-IniScan ScanIni(std::string_view bytes) {
+IniScan ScanIni(std::string_view bytes, std::size_t maxCleanBytes) {
     IniScan scan;
     scan.clean.reserve(bytes.size());
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);  // a byte-order mark, which Qt skips too
     }
     bool orphaned = false;  // after a bad header, until a good one
+    bool full = false;      // past maxCleanBytes
     std::size_t number = 0;
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
@@ -153,6 +154,12 @@ IniScan ScanIni(std::string_view bytes) {
             if (kind == KeyLine::Sound && line.size() > kMaxIniLineBytes) {
                 kind = KeyLine::BadValue;
             }
+        }
+        const std::size_t kept =
+            kind == KeyLine::BadValue ? line.find('=') + 1 + kInvalidIniValue.size() : line.size();
+        full = full || (kind != KeyLine::Bad && maxCleanBytes - scan.clean.size() < kept + 1);
+        if (full) {
+            kind = KeyLine::Bad;
         }
         switch (kind) {
             case KeyLine::Sound:

@@ -18,6 +18,7 @@ struct IniScan {
 
 // A line longer than this holds no value the program writes (history entries are capped well below it).
 inline constexpr std::size_t kMaxIniLineBytes = 64 * 1024;
+inline constexpr std::size_t kUnlimitedIni = static_cast<std::size_t>(-1);
 
 // Keeps what Qt writes to an INI file for strings and numbers: blank lines, ';' comments, "[section]"
 // headers of printable ASCII, and "key=value" lines whose key is printable ASCII and whose value is UTF-8
@@ -27,7 +28,9 @@ inline constexpr std::size_t kMaxIniLineBytes = 64 * 1024;
 // section that can be named. A line with a sound key and a bad value keeps its key with the value
 // "@Invalid()" (what Qt writes for no value): the value reads as present but of no type, so the reader
 // falls back for that value alone, and a history list goes on past it instead of ending there.
-IniScan ScanIni(std::string_view bytes);
+// With maxCleanBytes, clean holds no more than that many bytes: the lines from the first that does not fit
+// on are left out as damaged (a later line alone would land in the wrong section).
+IniScan ScanIni(std::string_view bytes, std::size_t maxCleanBytes = kUnlimitedIni);
 
 // The value that stands for a damaged one.
 inline constexpr std::string_view kInvalidIniValue = "@Invalid()";

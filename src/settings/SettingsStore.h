@@ -16,7 +16,11 @@ class QTemporaryFile;
 //
 // A damaged file is never written over unseen: when it opens, the store keeps the original beside it
 // (DamagedCopy.h) and goes on with the lines that could be read. Where no copy can be kept, the store
-// reads those lines from a private copy and leaves the file alone.
+// reads those lines from a private copy and leaves the file alone. A repair replaces a link by a file of
+// its own; an ordinary save writes through a link to a sound file.
+//
+// Only a regular file (links followed) is read or written: anything else in its place (a folder, a named
+// pipe, a device) leaves the store with its defaults, writing nothing there.
 class SettingsStore final {
 public:
     // The file of QSettings' INI format, user scope, for the given organisation and application.
@@ -51,8 +55,13 @@ public:
     // whole, or when the same damage had been kept before.
     struct Damage {
         QString keptAs;
+        QString replacedLink;  // the target of the link the repair replaced by a file of its own, if any
     };
     const std::optional<Damage>& DamageFound() const { return m_damage; }
+    // What stood in the file's place when it opened, when that was no regular file ("a named pipe", "a
+    // device", "a folder"); empty otherwise. Such a store reads and saves nothing, and reports no save
+    // problem either: this is to be told once, at start.
+    const QString& NotAFile() const { return m_notAFile; }
     // Why changes could not be saved to the file, in words; empty while every save has reached it.
     const QString& SaveProblem() const { return m_saveProblem; }
 
@@ -88,6 +97,7 @@ private:
     QString DescribeSaveProblem() const;
 
     QString m_path;
+    QString m_notAFile;
     QString m_blockedReason;                        // why this store never writes its file, when it does not
     std::unique_ptr<QTemporaryFile> m_privateFile;  // set when the store does not write to m_path
     std::unique_ptr<QSettings> m_settings;

@@ -1,10 +1,12 @@
 // The main window: catalogue, switching, "LastTool", settings across a restart, closing during a run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -248,25 +250,75 @@ TEST(MainFrame, DamagedSettingsAreToldOnceWithWhereTheOriginalIs) {
     EXPECT_EQ(DamagedCopies().size(), 1);
 }
 
+// The boxes told at start and at exit of one run of the window.
+struct Told {
+    QStringList atStart;
+    QStringList atExit;
+};
+
+Told RunWindowOnce() {
+    Told told;
+    CLinkproberApp app;
+    EXPECT_TRUE(app.Start());
+    told.atStart = TakeBoxes(QStringLiteral("SettingsDamaged"));
+    // The box waits for the user inside the close; this answers it.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout,
+                     [&] { told.atExit << TakeBoxes(QStringLiteral("SettingsNotSaved")); });
+    answer.start(10);
+    app.MainFrame()->close();
+    return told;
+}
+
 TEST(MainFrame, SettingsThatCannotBeSavedAreToldOnceAtExit) {
-    QFile::remove(ProfilePath());
-    ASSERT_TRUE(QDir().mkpath(ProfilePath()));  // a folder in the file's place
-    QStringList told;
+    // A file where the profile's folder should be: the folder cannot be made.
+    const QString folder = lp::test::ConfigDir() + QStringLiteral("/Quillstone");
+    const QString aside = folder + QStringLiteral(".aside");
+    QDir(aside).removeRecursively();
+    ASSERT_TRUE(!QFileInfo::exists(folder) || QDir().rename(folder, aside));
     {
-        CLinkproberApp app;
-        ASSERT_TRUE(app.Start());
-        // The box waits for the user inside the close; this answers it.
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout,
-                         [&] { told << TakeBoxes(QStringLiteral("SettingsNotSaved")); });
-        answer.start(10);
-        app.MainFrame()->close();
+        QFile file(folder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    QDir(ProfilePath()).removeRecursively();
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_EQ(told[0],
-              QStringLiteral("Linkprober could not save its settings in %1: a folder is in its place.")
+    const Told told = RunWindowOnce();
+    QFile::remove(folder);
+    ASSERT_TRUE(!QFileInfo::exists(aside) || QDir().rename(aside, folder));
+    EXPECT_TRUE(told.atStart.isEmpty());
+    ASSERT_EQ(told.atExit.size(), 1);
+    EXPECT_EQ(told.atExit[0],
+              QStringLiteral("Linkprober could not save its settings in %1: its folder could not be made.")
                   .arg(ProfilePath()));
+}
+
+// Anything but a regular file in the profile's place (links followed) is told once, when the window opens:
+// it runs with its defaults and saves nothing there, so there is nothing more to tell at exit.
+TEST(MainFrame, NoRegularFileInPlaceOfTheSettingsIsToldOnceAtStart) {
+    const struct {
+        const char* found;
+        bool (*make)(const QString& path);
+    } cases[] = {
+        {"a named pipe",
+         [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"a folder", [](const QString& path) { return QDir().mkpath(path); }},
+    };
+    ASSERT_TRUE(QDir().mkpath(lp::test::ConfigDir() + QStringLiteral("/Quillstone")));
+    for (const auto& c : cases) {
+        QFile::remove(ProfilePath());
+        ASSERT_TRUE(c.make(ProfilePath())) << c.found;
+        const Told told = RunWindowOnce();
+        EXPECT_FALSE(QFileInfo(ProfilePath()).isFile());
+        if (QFileInfo(ProfilePath()).isDir()) {
+            QDir(ProfilePath()).removeRecursively();
+        }
+        QFile::remove(ProfilePath());
+        ASSERT_EQ(told.atStart.size(), 1) << c.found;
+        EXPECT_EQ(told.atStart[0],
+                  QStringLiteral("The settings file is not a regular file but %1:\n%2\n\n"
+                                 "Linkprober runs with its default settings and saves nothing "
+                                 "there.")
+                      .arg(QString::fromUtf8(c.found), ProfilePath()));
+        EXPECT_TRUE(told.atExit.isEmpty()) << told.atExit.join(u'\n').toStdString();
+    }
 }
 
 TEST(AboutBox, ShowsTheProductVersion) {

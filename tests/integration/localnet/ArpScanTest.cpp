@@ -1,19 +1,25 @@
 // ARP Scan and NetIP Information in a two-namespace network: a client 192.0.2.1 on a link with a host
 // 192.0.2.2 of a known hardware address, which is also its gateway to 198.51.100.0/24 and beyond; the same
-// of IPv6 with 2001:db8:20::1 and 2001:db8:20::2, the host the gateway to 2001:db8:21::/64 and beyond.
+// of IPv6 with 2001:db8:20::1 and 2001:db8:20::2, the host the gateway to 2001:db8:21::/64 and beyond. The
+// client also has an equal-cost route to 203.0.113.128/25 by the host and by 192.0.2.4, and two more links
+// to the host whose names hold an escape sequence (203.0.113.33/28, the host .34 and fe80::34) and a
+// Latin-1 letter (203.0.113.49/28, the host .50).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/Command.h"
 #include "support/Environment.h"
+#include "support/HostileText.h"
 #include "support/NetNamespace.h"
 #include "support/ParsedOutput.h"
 #include "support/TempDir.h"
@@ -28,6 +34,10 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kHostMac = "02:00:00:00:20:02";
 constexpr const char* kHostMacText = "02-00-00-00-20-02";
 constexpr const char* kClientMac = "02:00:00:00:20:01";
+// Interface names any local administrator may give: an escape sequence that turns a terminal red, and a
+// Latin-1 letter (not UTF-8).
+constexpr const char* kEscapeName = "e\x1b[31mx";
+constexpr const char* kLatin1Name = "l\xe9";
 
 struct LinkNetwork {
     test::NetNamespace client{"arpc"};
@@ -59,6 +69,15 @@ struct LinkNetwork {
             host.AddAddress("lo", "2001:db8:21::1/64"),
             client.Run({"ip", "-6", "route", "add", "2001:db8:21::/64", "via", "2001:db8:20::2"}),
             client.Run({"ip", "-6", "route", "add", "default", "via", "2001:db8:20::2"}),
+            client.Run({"ip", "route", "add", "203.0.113.128/25", "nexthop", "via", "192.0.2.2", "nexthop",
+                        "via", "192.0.2.4"}),
+            test::ConnectVeth(client, kEscapeName, host, "lp3"),
+            client.AddAddress(kEscapeName, "203.0.113.33/28"),
+            host.AddAddress("lp3", "203.0.113.34/28"),
+            host.AddAddress("lp3", "fe80::34/64"),
+            test::ConnectVeth(client, kLatin1Name, host, "lp5"),
+            client.AddAddress(kLatin1Name, "203.0.113.49/28"),
+            host.AddAddress("lp5", "203.0.113.50/28"),
         });
     }
 };
@@ -110,6 +129,116 @@ TEST_F(LocalNetTest, AbsentHostGivesNoArpSection) {
     EXPECT_FALSE(result.answered);
     EXPECT_EQ(result.text, "");
     std::cout << "[ measured ] ARP Scan of an absent host: " << took.count() << " ms\n";
+}
+
+// A neighbour entry answers only when the kernel confirms it in this query (REACHABLE) or it was set by
+// hand: an entry it merely remembers (STALE, DELAY, PROBE) is asked again, and for a host that is gone the
+// kernel's own probe fails, as `ip neigh` then shows.
+TEST_F(LocalNetTest, NeighbourEntriesAnswerOnlyWhenTheKernelConfirmsThem) {
+    const struct {
+        const char* address;
+        const char* state;  // as `ip neigh add ... nud STATE` sets it
+        const char* lladdr;
+        const char* answer;  // the "Adapter:" text, or nullptr for no answer
+        const char* settled;
+    } cases[] = {
+        {"192.0.2.9", "stale", "02:00:5e:00:53:99", nullptr, "FAILED"},
+        {"192.0.2.10", "delay", "02:00:5e:00:53:99", nullptr, "FAILED"},
+        {"192.0.2.11", "probe", "02:00:5e:00:53:99", nullptr, "FAILED"},
+        {"192.0.2.2", "stale", kHostMac, kHostMacText, "REACHABLE"},
+        {"192.0.2.12", "permanent", "02:00:5e:00:53:12", "02-00-5E-00-53-12", "PERMANENT"},
+    };
+    std::vector<std::future<Result>> queries;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(g_network->client.Run(
+            {"ip", "neigh", "replace", c.address, "lladdr", c.lladdr, "dev", "lp0", "nud", c.state}));
+    }
+    const auto start = Clock::now();
+    for (const auto& c : cases) {
+        queries.push_back(std::async(std::launch::async, [&c] { return Query(c.address, false, false); }));
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const Result result = queries[i].get();
+        EXPECT_EQ(result.answered, c.answer != nullptr) << c.address << " " << c.state << "\n" << result.text;
+        if (c.answer != nullptr) {
+            EXPECT_NE(result.text.find(std::string("IP Address: ") + c.address + "\r\nAdapter: " + c.answer),
+                      std::string::npos)
+                << result.text;
+        } else {
+            EXPECT_EQ(result.text, "");
+        }
+        const test::CommandResult entry = g_network->client.RunIn({"ip", "neigh", "show", c.address});
+        EXPECT_NE(entry.output.find(c.settled), std::string::npos) << c.address << ": " << entry.output;
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    // The queries end with the kernel's verdict, not at the longest wait.
+    EXPECT_LT(took.count(), kArpWaitLimitMs);
+    std::cout << "[ measured ] ARP Scan of stale, delayed and probed entries at once: " << took.count()
+              << " ms\n";
+    for (const auto& c : cases) {
+        if (std::string(c.address) != "192.0.2.2") {
+            EXPECT_TRUE(g_network->client.Run({"ip", "neigh", "del", c.address, "dev", "lp0"}));
+        }
+    }
+}
+
+// The names of interfaces reach the report as text: an escape is shown, never sent to the terminal, and a
+// Latin-1 name is read as Latin-1.
+TEST_F(LocalNetTest, InterfaceNamesAreShownAsText) {
+    const struct {
+        const char* address;
+        const char* shown;
+    } cases[] = {
+        {"203.0.113.34", "e\\x1b[31mx"},
+        {"203.0.113.50", "l\xc3\xa9"},
+    };
+    for (const auto& c : cases) {
+        const Result result = Query(c.address, true, true);
+        EXPECT_NE(result.text.find(std::string("***** Best Interface *****\r\n\r\n") + c.shown + "\r\n"),
+                  std::string::npos)
+            << result.text;
+        EXPECT_NE(result.text.find(std::string("\r\nInterface: ") + c.shown + "\r\n"), std::string::npos)
+            << result.text;
+        EXPECT_EQ(test::FirstRawControl(result.text), "") << result.text;
+    }
+    // An address whose zone is such an interface.
+    const Result zoned = Query((std::string("fe80::34%") + kEscapeName).c_str(), false, false);
+    EXPECT_NE(zoned.text.find("IP Address: fe80::34%e\\x1b[31mx\r\n"), std::string::npos) << zoned.text;
+    EXPECT_EQ(test::FirstRawControl(zoned.text), "") << zoned.text;
+
+    const std::string cli = std::string(std::getenv("LP_BINARY_DIR") ? std::getenv("LP_BINARY_DIR") : ".") +
+                            "/bin/linkprober-cli";
+    const test::CommandResult run =
+        g_network->client.RunIn({cli, "arpscan", "--best-interface", "--best-route", "203.0.113.34"});
+    EXPECT_NE(run.output.find("\r\nInterface: e\\x1b[31mx\r\n"), std::string::npos) << run.output;
+    EXPECT_EQ(test::FirstRawControl(run.output), "") << run.output;
+}
+
+// Of an equal-cost route, the hop the kernel takes for the address is named, the one `ip route get` names.
+TEST_F(LocalNetTest, MultipathRouteNamesTheHopTheKernelTakes) {
+    std::map<std::string, std::string> addressByHop;
+    for (int last = 129; last < 255 && addressByHop.size() < 2; ++last) {
+        const std::string address = "203.0.113." + std::to_string(last);
+        const test::CommandResult kernel = g_network->client.RunIn({"ip", "route", "get", address});
+        for (const char* hop : {"192.0.2.2", "192.0.2.4"}) {
+            if (kernel.output.find(std::string("via ") + hop + " dev lp0") != std::string::npos) {
+                addressByHop.emplace(hop, address);
+            }
+        }
+    }
+    ASSERT_EQ(addressByHop.size(), 2U) << "the kernel took one hop for every address";
+    for (const auto& [hop, address] : addressByHop) {
+        const Result result = Query(address.c_str(), false, true);
+        EXPECT_NE(result.text.find("Forward Destination: 203.0.113.128\r\nForward Mask: 255.255.255.128\r\n"
+                                   "Next Hop: " +
+                                   hop +
+                                   "\r\nForward Type: Remote Route ( The next hop is not the final "
+                                   "destination )\r\nRoute Protocol: Static Route\r\nInterface: lp0\r\n"),
+                  std::string::npos)
+            << address << "\n"
+            << result.text;
+    }
 }
 
 // Off the link, no ARP is asked; the route and interface are those `ip route get` names.
@@ -292,6 +421,13 @@ TEST_F(LocalNetTest, NetIpInformationOfTheNamespace) {
     }
     // No section asked, nothing printed.
     EXPECT_EQ(netipinfo::Format({}, netipinfo::ReadSnapshot({}, paths)), "");
+    // A search line after the domain line names the domain (resolv.conf(5): the last one wins).
+    ASSERT_TRUE(
+        dir.Write("resolv.conf", "domain lp.test\nsearch a.example b.example\nnameserver 192.0.2.53\n"));
+    const netipinfo::Sections parameters{false, false, true, false, false};
+    EXPECT_NE(netipinfo::Format(parameters, netipinfo::ReadSnapshot(parameters, paths))
+                  .find("\r\nDomain Name: a.example\r\n"),
+              std::string::npos);
 }
 
 // -4 and -6: the adapter keeps only that family's addresses; the ARP table and gateways are IPv4's.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -181,16 +183,9 @@ void ReadOnlyFolders(const lp::test::TempDir& config) {
     }
 }
 
-void FoldersInPlace(const lp::test::TempDir& config) {
-    for (const char* folder : {"Marrow Cove", "Quillstone", kSettingsFile, kProfileFile}) {
-        ASSERT_EQ(::mkdir(config.File(folder).c_str(), 0755), 0);
-    }
-}
-
 const UnsavableCase kUnsavable[] = {
     {"read-only files", true, ReadOnlyFiles, "the file is read-only"},
     {"read-only folders", true, ReadOnlyFolders, "its folder is read-only"},
-    {"folders in place of the files", false, FoldersInPlace, "a folder is in its place"},
 };
 
 class UnsavableTest : public testing::TestWithParam<UnsavableCase> {};
@@ -212,10 +207,8 @@ TEST_P(UnsavableTest, RunsAndSaysOnceAtExit) {
             << run.output;
     }
     EXPECT_EQ(Count(run.output, "could not save"), 2) << run.output;
-    if (GetParam().prepare != FoldersInPlace) {
-        EXPECT_EQ(Read(config.File(kSettingsFile)), kStored);
-        EXPECT_EQ(Read(config.File(kProfileFile)), kStored);
-    }
+    EXPECT_EQ(Read(config.File(kSettingsFile)), kStored);
+    EXPECT_EQ(Read(config.File(kProfileFile)), kStored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnsavableTest, testing::ValuesIn(kUnsavable),
@@ -226,5 +219,144 @@ INSTANTIATE_TEST_SUITE_P(Table, UnsavableTest, testing::ValuesIn(kUnsavable),
                              }
                              return name;
                          });
+
+// What stands in place of both files; the window must come up, run with its defaults, write nothing there
+// and not tell it again at exit (the window tells it once, when it opens).
+struct SpecialCase {
+    const char* name;
+    int (*make)(const std::string& path);
+    mode_t type;  // of what the path leads to afterwards
+};
+
+// Root links to a zero device of the test's own beside the folder: a program that wrote through the link
+// would otherwise put a regular file in place of the system's /dev/zero.
+int LinkToDevZero(const std::string& path) {
+    if (::geteuid() != 0) {
+        return ::symlink("/dev/zero", path.c_str());
+    }
+    const std::string device = path.substr(0, path.rfind('/')) + ".zero";
+    if (::access(device.c_str(), F_OK) != 0 && ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0) {
+        return -1;
+    }
+    return ::symlink(device.c_str(), path.c_str());
+}
+
+const SpecialCase kSpecial[] = {
+    {"named pipes", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600); }, S_IFIFO},
+    {"links to a zero device", LinkToDevZero, S_IFCHR},
+    {"folders", [](const std::string& path) { return ::mkdir(path.c_str(), 0755); }, S_IFDIR},
+};
+
+class SpecialFileTest : public testing::TestWithParam<SpecialCase> {};
+
+TEST_P(SpecialFileTest, WindowRunsWithDefaultsAndWritesNothingThere) {
+    lp::test::TempDir config;
+    ASSERT_TRUE(config.Ok());
+    for (const char* folder : {"Marrow Cove", "Quillstone"}) {
+        ASSERT_EQ(::mkdir(config.File(folder).c_str(), 0700), 0);
+    }
+    for (const char* file : {kSettingsFile, kProfileFile}) {
+        ASSERT_EQ(GetParam().make(config.File(file)), 0) << file;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const WindowRun run = RunAndClose(config, SIGTERM);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ExpectCleanExit(run);
+    EXPECT_EQ(Count(run.output, "could not save"), 0) << run.output;
+    for (const char* folder : {"Marrow Cove", "Quillstone"}) {
+        const QStringList entries =
+            QDir(QString::fromStdString(config.File(folder)))
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(entries, QStringList{QStringLiteral("Linkprober.ini")}) << folder;
+    }
+    for (const char* file : {kSettingsFile, kProfileFile}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(config.File(file).c_str(), &info), 0) << file;
+        EXPECT_EQ(info.st_mode & S_IFMT, GetParam().type) << file;
+    }
+    std::cout << "[ measured ] window with " << GetParam().name
+              << " as settings: " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+              << " ms\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpecialFileTest, testing::ValuesIn(kSpecial),
+                         [](const testing::TestParamInfo<SpecialCase>& param) {
+                             std::string name;
+                             for (const char* c = param.param.name; *c; ++c) {
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             }
+                             return name;
+                         });
+
+bool IsLink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+QStringList DamagedCopies(const lp::test::TempDir& config, const char* folder) {
+    return QDir(QString::fromStdString(config.File(folder))).entryList({"Linkprober.ini.damaged-*"});
+}
+
+// Settings kept elsewhere and linked to (dotfile managers): a sound file is saved through the link; a file
+// that is no settings file is kept beside the link and replaced by a file of the program's own, never
+// written over through the link.
+TEST(LinkedSettings, SoundFileIsSavedThroughTheLinkAndAForeignOneIsLeftAlone) {
+    lp::test::TempDir config;
+    ASSERT_TRUE(config.Ok());
+    for (const char* folder : {"Marrow Cove", "Quillstone", "dotfiles", "elsewhere"}) {
+        ASSERT_EQ(::mkdir(config.File(folder).c_str(), 0700), 0);
+    }
+    ASSERT_TRUE(config.Write("dotfiles/Linkprober.ini", "[Whois]\nS0=whois.example\n"));
+    ASSERT_EQ(::symlink(config.File("dotfiles/Linkprober.ini").c_str(), config.File(kProfileFile).c_str()),
+              0);
+    const std::string passwd =
+        "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n";
+    ASSERT_TRUE(config.Write("elsewhere/passwd", passwd));
+    ASSERT_EQ(::symlink(config.File("elsewhere/passwd").c_str(), config.File(kSettingsFile).c_str()), 0);
+
+    ExpectCleanExit(RunAndClose(config, SIGTERM));
+
+    EXPECT_TRUE(IsLink(config.File(kProfileFile)));
+    const std::string profile = Read(config.File("dotfiles/Linkprober.ini"));
+    EXPECT_NE(profile.find("S0=whois.example\n"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("[AppBar%5CBar]"), std::string::npos) << profile;
+    EXPECT_TRUE(DamagedCopies(config, "Quillstone").isEmpty());
+
+    EXPECT_EQ(Read(config.File("elsewhere/passwd")), passwd);
+    EXPECT_FALSE(IsLink(config.File(kSettingsFile)));
+    const std::string settings = Read(config.File(kSettingsFile));
+    EXPECT_NE(settings.find("LastTool="), std::string::npos) << settings;
+    EXPECT_FALSE(lp::ScanIni(settings).Damaged()) << settings;
+    const QStringList copies = DamagedCopies(config, "Marrow Cove");
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(Read(config.File("Marrow Cove/") + copies[0].toStdString()), passwd);
+}
+
+// A file above the size the program reads is damaged. Once repaired, what the program writes must read
+// back as sound: otherwise every later start finds it damaged again, keeps another copy and is slow.
+TEST(OversizedProfile, IsRepairedOnceAndStaysSound) {
+    lp::test::TempDir config;
+    ASSERT_TRUE(config.Ok());
+    ASSERT_EQ(::mkdir(config.File("Quillstone").c_str(), 0700), 0);
+    // Lines Qt writes longer than they stand here: the blank of a key escaped as %20, a tab as \t.
+    std::string big = "[Whois]\nS0=whois.example\n[Kept]\n";
+    for (int i = 0; big.size() <= 5u * 1024 * 1024; ++i) {
+        big += "Entry " + std::to_string(i) + "=a\tb\tc\td\te\n";
+    }
+    ASSERT_TRUE(config.Write(kProfileFile, big));
+    for (int run = 1; run <= 2; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        ExpectCleanExit(RunAndClose(config, SIGTERM));
+        const auto took = std::chrono::steady_clock::now() - start;
+        const std::string saved = Read(config.File(kProfileFile));
+        EXPECT_LE(saved.size(), 4u * 1024 * 1024) << "run " << run;
+        EXPECT_FALSE(lp::ScanIni(saved).Damaged()) << "run " << run;
+        EXPECT_NE(saved.find("S0=whois.example\n"), std::string::npos) << "run " << run;
+        EXPECT_EQ(DamagedCopies(config, "Quillstone").size(), 1) << "run " << run;
+        std::cout << "[ measured ] window run " << run << " on an oversized profile: "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms, file "
+                  << saved.size() << " bytes\n";
+    }
+}
 
 }  // namespace

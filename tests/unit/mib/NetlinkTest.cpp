@@ -3,6 +3,8 @@
 #include <linux/neighbour.h>
 #include <linux/rtnetlink.h>
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 
 #include "Samples.h"
@@ -101,6 +103,70 @@ TEST(NetlinkAddresses6, ReadsAddressPrefixAndScope) {
               (std::vector<std::string>{
                   "1 ::1/128 scope 254 permanent", "2 fe80::6453:98ff:fe56:324e/64 scope 253 permanent",
                   "3 2001:db8:1::1/64 scope 0 permanent", "3 fe80::ff:fe00:1/64 scope 253 permanent"}));
+}
+
+// An attribute as rtnetlink(7) lays it out: length, type, data, padding to four octets.
+std::string RtAttribute(std::uint16_t type, std::string_view data) {
+    rtattr header{};
+    header.rta_len = static_cast<std::uint16_t>(RTA_LENGTH(data.size()));
+    header.rta_type = type;
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes.append(data);
+    bytes.resize(RTA_SPACE(data.size()), '\0');
+    return bytes;
+}
+
+std::string Ipv4Octets(const char* dotted) {
+    const std::uint32_t raw = htonl(*ParseDottedIpv4(dotted));
+    return std::string(reinterpret_cast<const char*>(&raw), 4);
+}
+
+std::string NextHop(int ifIndex, const char* gateway) {
+    const std::string attributes = RtAttribute(RTA_GATEWAY, Ipv4Octets(gateway));
+    rtnexthop hop{};
+    hop.rtnh_len = static_cast<unsigned short>(sizeof hop + attributes.size());
+    hop.rtnh_ifindex = ifIndex;
+    return std::string(reinterpret_cast<const char*>(&hop), sizeof hop) + attributes;
+}
+
+// RTM_NEWROUTE of 203.0.113.128/25 whose hops follow.
+std::string MultipathRoute(const std::string& hops) {
+    rtmsg route{};
+    route.rtm_family = AF_INET;
+    route.rtm_dst_len = 25;
+    route.rtm_table = RT_TABLE_MAIN;
+    route.rtm_type = RTN_UNICAST;
+    const std::string payload = std::string(reinterpret_cast<const char*>(&route), sizeof route) +
+                                RtAttribute(RTA_DST, Ipv4Octets("203.0.113.128")) +
+                                RtAttribute(RTA_MULTIPATH, hops);
+    nlmsghdr header{};
+    header.nlmsg_len = static_cast<std::uint32_t>(NLMSG_LENGTH(payload.size()));
+    header.nlmsg_type = RTM_NEWROUTE;
+    return std::string(reinterpret_cast<const char*>(&header), sizeof header) + payload;
+}
+
+// Every hop of an equal-cost route is kept: the kernel may send by any of them.
+TEST(NetlinkRoutes, KeepsEveryHopOfAMultipathRoute) {
+    const std::vector<Route> routes =
+        ParseRoutes(MultipathRoute(NextHop(2, "192.0.2.2") + NextHop(3, "198.51.100.4")));
+    ASSERT_EQ(routes.size(), 1U);
+    const Route& route = routes[0];
+    EXPECT_EQ(ToDotted(route.destination), "203.0.113.128");
+    ASSERT_EQ(route.nextHops.size(), 2U);
+    EXPECT_EQ(ToDotted(route.nextHops[0].gateway), "192.0.2.2");
+    EXPECT_EQ(route.nextHops[0].ifIndex, 2U);
+    EXPECT_EQ(ToDotted(route.nextHops[1].gateway), "198.51.100.4");
+    EXPECT_EQ(route.nextHops[1].ifIndex, 3U);
+    // The first hop also stands for the route, as for a route of one hop.
+    EXPECT_EQ(ToDotted(route.gateway), "192.0.2.2");
+    EXPECT_EQ(route.ifIndex, 2U);
+
+    // A hop whose length overstates what is left ends the list there.
+    std::string cut = NextHop(3, "198.51.100.4");
+    cut[0] = static_cast<char>(0x7F);
+    const std::vector<Route> shortened = ParseRoutes(MultipathRoute(NextHop(2, "192.0.2.2") + cut));
+    ASSERT_EQ(shortened.size(), 1U);
+    EXPECT_EQ(shortened[0].nextHops.size(), 1U);
 }
 
 // A datagram cut anywhere, or with a length field that overstates it, gives fewer items, never a read

@@ -75,4 +75,27 @@ TEST_P(IniScanTest, KeepsWhatCanBeReadAndNamesTheDamagedLines) {
 
 INSTANTIATE_TEST_SUITE_P(Table, IniScanTest, testing::ValuesIn(kCases), testhelpers::RowName());
 
+// A repair keeps no more than it is given room for: the lines from the first that does not fit on are left
+// out, so that none lands under another section's header.
+TEST(IniScanBudget, LinesPastTheRoomAreLeftOutFromTheFirstThatDoesNotFit) {
+    const std::string bytes = "[A]\nk=1\n[B]\nlong=xxxxxxxx\nk=2\nv=\x01\n";
+    const struct {
+        std::size_t room;
+        std::string clean;
+        std::vector<std::size_t> damaged;
+    } cases[] = {
+        {1000, "[A]\nk=1\n[B]\nlong=xxxxxxxx\nk=2\nv=@Invalid()\n", {6}},
+        {26, "[A]\nk=1\n[B]\nlong=xxxxxxxx\n", {5, 6}},
+        {25, "[A]\nk=1\n[B]\n", {4, 5, 6}},  // k=2 would fit, but under [B] without what precedes it
+        {11, "[A]\nk=1\n", {3, 4, 5, 6}},
+        {0, "", {1, 2, 3, 4, 5, 6}},
+    };
+    for (const auto& c : cases) {
+        const lp::IniScan scan = lp::ScanIni(bytes, c.room);
+        EXPECT_EQ(scan.clean, c.clean) << c.room;
+        EXPECT_EQ(scan.damaged, c.damaged) << c.room;
+        EXPECT_LE(scan.clean.size(), c.room);
+    }
+}
+
 }  // namespace

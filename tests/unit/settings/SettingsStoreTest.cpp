@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -260,14 +262,185 @@ TEST_F(SettingsStoreTest, FileCutOffAnywhereGivesDefaultsOrWhatWasWhole) {
     }
 }
 
-TEST_F(SettingsStoreTest, FolderInPlaceOfTheFileLeavesDefaults) {
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Linkprober.ini")));
+// Anything but a regular file in the file's place, links followed: nothing is read (a named pipe would
+// wait for a writer for ever, /dev/zero never ends), nothing written there, and the store says what it
+// found, to be told once at start rather than again as a save problem.
+struct SpecialCase {
+    const char* name;
+    bool (*make)(const QString& path);
+    const char* found;
+};
+
+bool MakeFolder(const QString& path) {
+    return QDir().mkdir(path);
+}
+
+bool MakeFifo(const QString& path) {
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+// Root links to a zero device of the test's own: a store that wrote through the link would otherwise put a
+// regular file in place of the system's /dev/zero.
+bool LinkToDevZero(const QString& path) {
+    if (::geteuid() != 0) {
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    }
+    const QString device = path + QStringLiteral(".zero");
+    return ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0 &&
+           QFile::link(device, path);
+}
+
+bool LinkToFifo(const QString& path) {
+    return MakeFifo(path + QStringLiteral(".fifo")) && QFile::link(path + QStringLiteral(".fifo"), path);
+}
+
+bool LinkLoop(const QString& path) {
+    return QFile::link(path, path);
+}
+
+const SpecialCase kSpecial[] = {
+    {"folder", MakeFolder, "a folder"},
+    {"named pipe", MakeFifo, "a named pipe"},
+    {"link to a named pipe", LinkToFifo, "a named pipe"},
+    {"link to dev zero", LinkToDevZero, "a device"},
+    {"link to itself", LinkLoop, "a loop of links"},
+};
+
+class SpecialFileTest : public SettingsStoreTest, public testing::WithParamInterface<SpecialCase> {};
+
+TEST_P(SpecialFileTest, LeavesDefaultsWritesNothingAndSaysWhatItFound) {
+    ASSERT_TRUE(GetParam().make(Path()));
+    const QFileInfo before(Path());
+    {
+        SettingsStore store(Path());
+        EXPECT_EQ(store.NotAFile(), QString::fromUtf8(GetParam().found));
+        EXPECT_EQ(NumPings(store), std::nullopt);
+        EXPECT_FALSE(store.DamageFound().has_value());
+        store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 5);
+        {
+            const SettingsStore::SaveSession save(store);
+            EXPECT_EQ(NumPings(*store.DiskNow()), std::nullopt);
+        }
+        EXPECT_TRUE(store.SaveProblem().isEmpty()) << store.SaveProblem().toStdString();
+    }
+    const QFileInfo after(Path());
+    EXPECT_EQ(after.isSymLink(), before.isSymLink());
+    EXPECT_EQ(after.symLinkTarget(), before.symLinkTarget());
+    EXPECT_EQ(after.isDir(), before.isDir());
+    EXPECT_FALSE(after.isFile());
+    // Nothing beside it either: no lock, no copy, no temporary file.
+    QStringList entries =
+        QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    entries.removeAll(QStringLiteral("Linkprober.ini.fifo"));
+    entries.removeAll(QStringLiteral("Linkprober.ini.zero"));
+    EXPECT_EQ(entries, QStringList{QStringLiteral("Linkprober.ini")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpecialFileTest, testing::ValuesIn(kSpecial), testhelpers::RowName());
+
+// Lock files beside the file that are no regular files: a named pipe there would keep the lock waiting
+// for ever. It is no lock of the program's and goes, and the save is made; a folder that cannot go keeps
+// the file as it is, and the save says why.
+TEST_F(SettingsStoreTest, NamedPipesInPlaceOfTheLockFilesAreNotWaitedOn) {
+    WriteFile(Path(), "[Ping]\nNumPings=9\n");
+    ASSERT_TRUE(MakeFifo(Path() + QStringLiteral(".save-lock")));
+    ASSERT_TRUE(MakeFifo(Path() + QStringLiteral(".lock")));
+    {
+        SettingsStore store(Path());
+        EXPECT_EQ(NumPings(store), 9);
+        store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 5);
+        { const SettingsStore::SaveSession save(store); }
+        EXPECT_TRUE(store.SaveProblem().isEmpty()) << store.SaveProblem().toStdString();
+    }
+    EXPECT_TRUE(ReadFile(Path()).contains("NumPings=5\n"));
+
+    // The same before the file is first written.
+    const QString fresh = m_dir.filePath(QStringLiteral("fresh.ini"));
+    ASSERT_TRUE(MakeFifo(fresh + QStringLiteral(".lock")));
+    {
+        SettingsStore store(fresh);
+        store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 7);
+    }
+    EXPECT_TRUE(ReadFile(fresh).contains("NumPings=7\n"));
+
+    ASSERT_TRUE(QDir().mkpath(Path() + QStringLiteral(".lock/held")));
     SettingsStore store(Path());
-    EXPECT_EQ(NumPings(store), std::nullopt);
-    store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 5);
-    store.Sync();  // cannot succeed; must not crash
-    EXPECT_TRUE(QFileInfo(Path()).isDir());
-    EXPECT_EQ(store.SaveProblem(), QStringLiteral("a folder is in its place"));
+    EXPECT_EQ(NumPings(store), 5);
+    store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 6);
+    store.Sync();
+    EXPECT_EQ(store.SaveProblem(), QStringLiteral("a folder is in place of its lock file"));
+    EXPECT_TRUE(ReadFile(Path()).contains("NumPings=5\n"));
+}
+
+// Dotfile managers keep the settings elsewhere and link to them: an ordinary save goes through the link.
+TEST_F(SettingsStoreTest, SoundFileBehindALinkIsSavedThroughIt) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("dotfiles")));
+    const QString target = m_dir.filePath(QStringLiteral("dotfiles/Linkprober.ini"));
+    WriteFile(target, "[Whois]\nS0=whois.example\n");
+    ASSERT_TRUE(QFile::link(target, Path()));
+    {
+        SettingsStore store(Path());
+        EXPECT_TRUE(store.NotAFile().isEmpty());
+        EXPECT_FALSE(store.DamageFound().has_value());
+        store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("NumPings"), 5);
+    }
+    EXPECT_TRUE(QFileInfo(Path()).isSymLink());
+    const QByteArray saved = ReadFile(target);
+    EXPECT_TRUE(saved.contains("S0=whois.example\n")) << saved.constData();
+    EXPECT_TRUE(saved.contains("NumPings=5\n")) << saved.constData();
+}
+
+// A link to a file that is no settings file (a copy of /etc/passwd): the repair writes a file of its own
+// in the link's place and leaves the other file as it was; the original is kept beside the link.
+TEST_F(SettingsStoreTest, RepairReplacesALinkRatherThanWritingThroughIt) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("elsewhere")));
+    const QString foreign = m_dir.filePath(QStringLiteral("elsewhere/passwd"));
+    const QByteArray passwd =
+        "root:x:0:0:root:/root:/bin/bash\n[Ping]\nNumPings=9\nnobody:x:65534:65534::/:\n";
+    WriteFile(foreign, passwd);
+    ASSERT_TRUE(QFile::link(foreign, Path()));
+    {
+        SettingsStore store(Path());
+        EXPECT_EQ(NumPings(store), 9);
+        ASSERT_TRUE(store.DamageFound().has_value());
+        EXPECT_EQ(store.DamageFound()->replacedLink, foreign);
+        EXPECT_EQ(ReadFile(store.DamageFound()->keptAs), passwd);
+        store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("Delay"), 3);
+    }
+    EXPECT_EQ(ReadFile(foreign), passwd);
+    const QFileInfo file(Path());
+    EXPECT_FALSE(file.isSymLink());
+    EXPECT_TRUE(file.isFile());
+    EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    const QByteArray repaired = ReadFile(Path());
+    EXPECT_FALSE(lp::ScanIni(std::string_view(repaired.constData(), repaired.size())).Damaged());
+    EXPECT_TRUE(repaired.contains("Delay=3\n")) << repaired.constData();
+    SettingsStore again(Path());
+    EXPECT_FALSE(again.DamageFound().has_value());
+}
+
+// An oversized file is damaged; what the program writes after repairing it must read back as sound, or
+// every start would find it damaged again and keep another copy.
+TEST_F(SettingsStoreTest, OversizedFileOnceRepairedReadsBackAsSound) {
+    QByteArray big = "[Ping]\nNumPings=9\n[Kept]\n";
+    // Keys and values Qt writes longer than they stand here: a blank escaped as %20, a tab as \t.
+    for (int i = 0; big.size() <= 5 * 1024 * 1024; ++i) {
+        big += "Entry " + QByteArray::number(i) + "=a\tb\tc\td\te\n";
+    }
+    WriteFile(Path(), big);
+    {
+        SettingsStore store(Path());
+        EXPECT_EQ(NumPings(store), 9);
+        ASSERT_TRUE(store.DamageFound().has_value());
+        store.WriteNumber(QStringLiteral("Ping"), QStringLiteral("Delay"), 3);
+    }
+    const QByteArray written = ReadFile(Path());
+    EXPECT_LE(written.size(), 4 * 1024 * 1024);
+    EXPECT_FALSE(lp::ScanIni(std::string_view(written.constData(), written.size())).Damaged());
+    auto again = ReopenFromDisk(m_dir, Path());
+    EXPECT_FALSE(again->DamageFound().has_value());
+    EXPECT_EQ(NumPings(*again), 9);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({"*.damaged-*"}, QDir::Files).size(), 1);
 }
 
 TEST_F(SettingsStoreTest, SaveThatReachesTheFileReportsNoProblem) {

@@ -8,13 +8,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <net/if.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "core/Deadline.h"
 #include "core/IpAddress.h"
 #include "core/MessageFormat.h"
+#include "core/SafeText.h"
 #include "core/Socket.h"
 #include "mib/SystemTables.h"
 #include "tools/arpscan/engine/InterfaceInfo.h"
@@ -24,7 +30,10 @@ namespace {
 
 constexpr std::uint16_t kDiscardPort = 9;
 constexpr auto kNeighbourPoll = std::chrono::milliseconds(20);
-constexpr std::uint16_t kAnswered = NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT;
+// An answer is an entry the host confirmed (REACHABLE) or one set by hand (PERMANENT, NOARP). STALE, DELAY
+// and PROBE only remember an old answer while the kernel asks again whether it still holds.
+constexpr std::uint16_t kAnswered = NUD_REACHABLE | NUD_PERMANENT | NUD_NOARP;
+constexpr std::uint16_t kGaveUp = NUD_FAILED;
 
 Ipv4 MaskOf(std::uint8_t prefixLength) {
     return prefixLength == 0 ? 0 : ~Ipv4{0} << (32 - prefixLength);
@@ -83,8 +92,53 @@ std::string Text(Ipv4 address) {
     return ToDotted(address);
 }
 
+// A zone is shown by its interface's name, which is any local administrator's text.
 std::string Text(const IpAddress& address) {
-    return address.ToString();
+    return SafeText(address.ToString(), LineEnds::Escape);
+}
+
+const char* NeighbourFolder(Ipv4) {
+    return "/proc/sys/net/ipv4/neigh/";
+}
+
+const char* NeighbourFolder(const IpAddress&) {
+    return "/proc/sys/net/ipv6/neigh/";
+}
+
+// One of the interface's neighbour parameters (ip-sysctl.rst), or fallback when it cannot be read.
+std::int64_t NeighbourParameter(const std::string& folder, const char* name, std::int64_t fallback) {
+    int error = 0;
+    const std::string path = folder + name;
+    const std::optional<std::string> text = mib::ReadProcFile(path.c_str(), error);
+    std::int64_t value = 0;
+    if (!text || std::sscanf(text->c_str(), "%" SCNd64, &value) != 1 || value < 0) {
+        return fallback;
+    }
+    return value;
+}
+
+// How long the kernel takes at most to settle the entry: a stale one waits delay_first_probe_time before
+// it asks again, then asks ucast_solicit + app_solicit + mcast_resolicit times; an unknown one asks
+// mcast_solicit + app_solicit times; each question waits retrans_time_ms. With the defaults a stale entry
+// of a gone host fails after 8 s, an unknown address after 3 s.
+template <typename Address>
+std::chrono::milliseconds SettleTime(const Address& address, std::uint32_t ifIndex) {
+    char name[IF_NAMESIZE] = {};
+    if (::if_indextoname(ifIndex, name) == nullptr) {
+        return std::chrono::milliseconds(kArpWaitMs);
+    }
+    const std::string folder = std::string(NeighbourFolder(address)) + name + "/";
+    const std::int64_t delay = NeighbourParameter(folder, "delay_first_probe_time", 5) * 1000;
+    const std::int64_t retransmit = NeighbourParameter(folder, "retrans_time_ms", 1000);
+    const std::int64_t unicast = NeighbourParameter(folder, "ucast_solicit", 3);
+    const std::int64_t multicast = NeighbourParameter(folder, "mcast_solicit", 3);
+    const std::int64_t application = NeighbourParameter(folder, "app_solicit", 0);
+    const std::int64_t resolicit = NeighbourParameter(folder, "mcast_resolicit", 0);
+    const std::int64_t stale = delay + (unicast + application + resolicit) * retransmit;
+    const std::int64_t unknown = (multicast + application) * retransmit;
+    // A margin for the last answer to arrive; a setting of hours is not waited for.
+    const std::int64_t settle = std::max(stale, unknown) + 500;
+    return std::chrono::milliseconds(std::clamp<std::int64_t>(settle, kArpWaitMs, kArpWaitLimitMs));
 }
 
 std::string MaskText(const mib::Route& route) {
@@ -122,33 +176,37 @@ auto Neighbour(const Address& address, std::uint32_t ifIndex)
     return std::nullopt;
 }
 
-// Any datagram to the address makes the kernel resolve it (ARP, or neighbour discovery for IPv6); the
-// discard port takes it harmlessly. A UDP connect and a send that does not wait never block.
-void StartResolution(Ipv4 address, const CancelToken& cancel) {
+// Any datagram to the address makes the kernel resolve it (ARP, or neighbour discovery for IPv6), and a
+// stale entry is asked again; the discard port takes it harmlessly. A UDP connect and a send that does
+// not wait never block. False when no datagram could be given to the kernel.
+bool StartResolution(Ipv4 address, const CancelToken& cancel) {
     Socket socket = Socket::Udp();
     if (!socket.IsOpen() || socket.Connect(address, kDiscardPort, cancel,
                                            Deadline::In(std::chrono::seconds(1))) != IoStatus::Ok) {
-        return;
+        return false;
     }
     std::size_t sent = 0;
     // A send that fails still asked the kernel for the neighbour, and the table tells the outcome.
     (void)socket.TrySend(std::string_view("\0", 1), sent);
+    return true;
 }
 
-void StartResolution(const IpAddress& address, const CancelToken&) {
+bool StartResolution(const IpAddress& address, const CancelToken&) {
     const int fd = ::socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
-        return;
+        return false;
     }
     sockaddr_in6 to{};
     to.sin6_family = AF_INET6;
     to.sin6_port = htons(kDiscardPort);
     std::memcpy(&to.sin6_addr, address.Bytes().data(), 16);
     to.sin6_scope_id = address.ScopeId();
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) {
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+    if (connected) {
         (void)::send(fd, "", 1, MSG_DONTWAIT);
     }
     ::close(fd);
+    return connected;
 }
 
 const char* RouteTypeText(std::uint8_t type, bool onLink) {
@@ -191,18 +249,32 @@ std::optional<std::string> Resolve(const Address& address, const CancelToken& ca
     if (!route || route->type != RTN_UNICAST || !OnLink(*route)) {
         return std::nullopt;
     }
-    StartResolution(address, cancel);
-    const Deadline deadline = Deadline::In(std::chrono::milliseconds(kArpWaitMs));
+    if (!StartResolution(address, cancel)) {
+        return std::nullopt;
+    }
+    // The entry as it was before is no answer: only what the kernel settles now, within its own time.
+    const Deadline deadline = Deadline::In(SettleTime(address, route->ifIndex));
     for (;;) {
         const auto neighbour = Neighbour(address, route->ifIndex);
         if (neighbour && (neighbour->state & kAnswered) != 0 && !neighbour->hardwareAddress.empty()) {
             return neighbour->hardwareAddress;
         }
-        if ((neighbour && (neighbour->state & NUD_FAILED) != 0) || deadline.Expired() ||
+        if ((neighbour && (neighbour->state & kGaveUp) != 0) || deadline.Expired() ||
             !SleepFor(Deadline::In(kNeighbourPoll), cancel)) {
             return std::nullopt;
         }
     }
+}
+
+// Whether the hop the kernel chose is the route's, or one of a multipath route's.
+template <typename Route>
+bool HasHop(const Route& route, const Route& chosen) {
+    if (route.nextHops.empty()) {
+        return route.ifIndex == chosen.ifIndex && route.gateway == chosen.gateway;
+    }
+    return std::any_of(route.nextHops.begin(), route.nextHops.end(), [&](const auto& hop) {
+        return hop.ifIndex == chosen.ifIndex && hop.gateway == chosen.gateway;
+    });
 }
 
 // The route the kernel takes to the address, as its table holds it.
@@ -213,20 +285,25 @@ auto FindBestRoute(const Address& address) -> decltype(KernelRoute(address, std:
     if (!chosen) {
         return std::nullopt;
     }
-    // The kernel answers with the address itself as a host route; the table's own route it took is the
-    // longest prefix holding the address on the same interface and gateway.
+    // The kernel answers with the address itself as a host route, and with the hop it chose; the table's
+    // own route it took is the longest prefix holding the address with that hop among its own.
     const auto routes = RoutesOf(address, error);
     auto best = decltype(chosen)();
     if (routes) {
         for (const auto& route : *routes) {
-            if (route.table == RT_TABLE_MAIN && route.type == RTN_UNICAST &&
-                route.ifIndex == chosen->ifIndex && route.gateway == chosen->gateway &&
+            if (route.table == RT_TABLE_MAIN && route.type == RTN_UNICAST && HasHop(route, *chosen) &&
                 Contains(route, address) && (!best || route.prefixLength > best->prefixLength)) {
                 best = route;
             }
         }
     }
-    return best ? best : chosen;
+    if (!best) {
+        return chosen;
+    }
+    // Of a multipath route, the hop this address takes.
+    best->gateway = chosen->gateway;
+    best->ifIndex = chosen->ifIndex;
+    return best;
 }
 
 template <typename Address>
@@ -268,7 +345,8 @@ void AppendBestRoute(std::string& text, const Address& address) {
     AppendLine(text, RouteTypeText(route->type, OnLink(*route)));
     AppendLine(text, RouteProtocolText(route->protocol));
     if (const auto row = ReadInterface(route->ifIndex)) {
-        AppendLine(text, FormatMessage("Interface: %1!s!", {row->description}));
+        // An interface's name is any local administrator's text.
+        AppendLine(text, FormatMessage("Interface: %1!s!", {SafeText(row->description, LineEnds::Escape)}));
     }
 }
 

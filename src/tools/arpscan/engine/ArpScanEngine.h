@@ -12,12 +12,16 @@ namespace lp::arpscan {
 
 inline constexpr const char* kTitle = "ARP Scan";
 
-// The longest an ARP request is waited for: the kernel gives up after three solicitations a second apart.
+// The least and the most an ARP request is waited for. Within them the wait is what the interface's
+// neighbour parameters give the kernel to settle an entry (8.5 s with the defaults, for an entry gone
+// stale); an unknown address fails after three solicitations a second apart.
 inline constexpr int kArpWaitMs = 3500;
+inline constexpr int kArpWaitLimitMs = 30000;
 
 // The hardware address that answers for an address on a local link: the kernel is made to resolve it (a
-// datagram to the discard port starts the ARP request) and its neighbour table is read until the entry is
-// complete or has failed. nullopt for an address that is not on a local link, no answer, or Stop.
+// datagram to the discard port starts the ARP request, or asks a stale entry again) and its neighbour
+// table is read until the entry is confirmed or has failed. An entry the kernel only remembers (stale) is
+// no answer. nullopt for an address that is not on a local link, no answer, or Stop.
 std::optional<std::string> SendArp(Ipv4 address, const CancelToken& cancel);
 
 // The same for IPv6 by neighbour discovery: a datagram makes the kernel solicit the address, and its

@@ -68,22 +68,12 @@ std::string LeaseServer(const mib::Link& link) {
 NetworkParams ReadParams(const DnsPaths& paths) {
     NetworkParams params;
     char host[256] = {};
+    std::string name;
     if (::gethostname(host, sizeof(host) - 1) == 0) {
-        const std::string name(host);
+        name = host;
         params.hostName = name.substr(0, name.find('.'));
-        if (name.find('.') != std::string::npos) {
-            params.domainName = name.substr(name.find('.') + 1);
-        }
     }
-    // resolv.conf(5): "domain" names the local domain; without it, the first "search" domain serves.
-    const std::string resolvConf = ReadConfigFile(paths.resolvConf).value_or("");
-    for (std::string_view line : ConfigLines(resolvConf)) {
-        const auto fields = ConfigFields(line, "#;");
-        if (fields.size() >= 2 &&
-            (fields[0] == "domain" || (fields[0] == "search" && params.domainName.empty()))) {
-            params.domainName = std::string(fields[1]);
-        }
-    }
+    params.domainName = LocalDomain(ReadConfigFile(paths.resolvConf).value_or(""), name);
     params.dnsServers = DiscoverServers(paths);
     params.routing = ReadConfigFile("/proc/sys/net/ipv4/ip_forward").value_or("0").starts_with("1");
     return params;
@@ -212,8 +202,11 @@ void AppendInterfaces(std::string& text, const Snapshot& snapshot) {
 
 void AppendParams(std::string& text, const NetworkParams& params) {
     AppendHeading(text, "***** Network Parameters *****");
-    AppendLine(text, FormatMessage("Host Name: %1!s!", {OrNone(params.hostName)}));
-    AppendLine(text, FormatMessage("Domain Name: %1!s!", {OrNone(params.domainName)}));
+    // Both may come from a DHCP server's answer: shown as text only.
+    AppendLine(text,
+               FormatMessage("Host Name: %1!s!", {OrNone(SafeText(params.hostName, LineEnds::Escape))}));
+    AppendLine(text,
+               FormatMessage("Domain Name: %1!s!", {OrNone(SafeText(params.domainName, LineEnds::Escape))}));
     AppendLine(
         text, FormatMessage("Current DNS Server: %1!s!",
                             {OrNone(params.dnsServers.empty() ? std::string() : params.dnsServers.front())}));
@@ -333,6 +326,22 @@ std::string Format(const Sections& sections, const Snapshot& snapshot, mib::Fami
         AppendArpTable(text, snapshot);
     }
     return text;
+}
+
+std::string LocalDomain(std::string_view resolvConf, std::string_view hostName) {
+    std::string domain;
+    for (std::string_view line : ConfigLines(resolvConf)) {
+        const auto fields = ConfigFields(line, "#;");
+        // resolv.conf(5): the two keywords exclude each other and the last one in the file wins; a search
+        // list's first domain is the local one.
+        if (fields.size() >= 2 && (fields[0] == "domain" || fields[0] == "search")) {
+            domain = std::string(fields[1]);
+        }
+    }
+    if (domain.empty() && hostName.find('.') != std::string_view::npos) {
+        domain = std::string(hostName.substr(hostName.find('.') + 1));
+    }
+    return domain;
 }
 
 std::string Report(const std::string& resultText) {

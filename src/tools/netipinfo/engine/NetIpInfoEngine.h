@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dns/DnsConfig.h"
@@ -54,6 +55,10 @@ Snapshot ReadSnapshot(const Sections& sections, const DnsPaths& paths = DnsPaths
 // The result text of the chosen sections, from one snapshot. One family leaves out the other's adapter
 // addresses (and, for IPv6, the IPv4 gateways and the ARP table, which are IPv4's own).
 std::string Format(const Sections& sections, const Snapshot& snapshot, mib::Families families = {});
+
+// The local domain as resolv.conf(5) gives it: of its "domain" and "search" lines the last one (the first
+// domain of a search list); without either, what follows the first dot of the host name.
+std::string LocalDomain(std::string_view resolvConf, std::string_view hostName);
 
 // The page title, an empty line and the result text.
 std::string Report(const std::string& resultText);
