@@ -59,8 +59,8 @@ CArpScanDlg::CArpScanDlg(AppSettings& settings, QWidget* parent)
     grid->addWidget(query, 0, 0);
     AddRunButtons(grid, 0, 1, Qt::AlignBottom | Qt::AlignLeft);
     grid->setColumnStretch(2, 1);
-    // One query at a time, short and complete: there is nothing to stop or clear.
-    StopButton()->hide();
+    // One query at a time, its answer replacing the last: nothing to clear. Stop stays, since the kernel's
+    // verdict on a neighbour can take seconds.
     ClearButton()->hide();
 
     SettingsBinding& binding = BindSettings(kSection);
