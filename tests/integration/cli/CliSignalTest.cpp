@@ -76,14 +76,15 @@ Stage PortSweep() {
 // The first address speaks SMTP to its end; the second accepts and says nothing.
 Stage ServiceSweep() {
     Stage stage;
-    ScriptedServer* smtp = AddServer(
+    AddServer(
         stage, kFirst, 2525,
         {Step::Send("220 ready here\r\n"), Step::ExpectLine(), Step::Send("250 hi\r\n"), Step::ExpectLine(),
          Step::Send("250 reset\r\n"), Step::ExpectLine(), Step::Send("221 bye\r\n"), Step::Close()});
     ScriptedServer* silent = AddServer(stage, kSecond, 2525, {Step::Silent()});
-    stage.args = {"servicescan", "--service", "SMTP", "--port", "2525", kFirst, kSecond};
-    stage.midRun = [smtp, silent](const CliProcess&) {
-        return smtp->WaitForFinished(1, 0ms) && silent->Accepted() >= 1;
+    // Rows go out as they come: the server being done says nothing of whether the client has read its end.
+    stage.args = {"servicescan", "--live", "--service", "SMTP", "--port", "2525", kFirst, kSecond};
+    stage.midRun = [silent](const CliProcess& cli) {
+        return cli.OutSoFar().find("220 ready here") != std::string::npos && silent->Accepted() >= 1;
     };
     stage.found = "220 ready here";
     return stage;
