@@ -51,15 +51,6 @@ std::optional<IpAddress> Endpoint(int fd, int (*call)(int, sockaddr*, socklen_t*
     return sa.Address();
 }
 
-// An IPv4 endpoint for the calls that speak host-order IPv4 only; false for an IPv6 one.
-bool AsIpv4(const std::optional<IpAddress>& found, std::uint32_t& address) {
-    if (!found || found->IsV6()) {
-        return false;
-    }
-    address = found->V4();
-    return true;
-}
-
 bool IsDatagram(int fd) {
     int type = 0;
     socklen_t length = sizeof type;
@@ -359,14 +350,6 @@ IoStatus Socket::ReceiveFrom(char* buffer, std::size_t capacity, std::size_t& re
             return waited == IoStatus::Error ? Fail() : waited;
         }
     }
-}
-
-bool Socket::LocalEndpoint(std::uint32_t& address, std::uint16_t& port) const {
-    return AsIpv4(LocalEndpoint(port), address);
-}
-
-bool Socket::RemoteEndpoint(std::uint32_t& address, std::uint16_t& port) const {
-    return AsIpv4(RemoteEndpoint(port), address);
 }
 
 std::optional<IpAddress> Socket::LocalEndpoint(std::uint16_t& port) const {

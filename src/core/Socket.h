@@ -92,9 +92,6 @@ public:
     [[nodiscard]] std::optional<IpAddress> LocalEndpoint(std::uint16_t& port) const;
     // The peer's endpoint once connected.
     [[nodiscard]] std::optional<IpAddress> RemoteEndpoint(std::uint16_t& port) const;
-    // The same for an IPv4 socket, host byte order; false for an IPv6 one.
-    [[nodiscard]] bool LocalEndpoint(std::uint32_t& address, std::uint16_t& port) const;
-    [[nodiscard]] bool RemoteEndpoint(std::uint32_t& address, std::uint16_t& port) const;
     // A connected socket whose peer is its own local endpoint, in either family. A connect to a port of
     // this host where nothing listens may be given that very port as its source and meet itself: a TCP
     // simultaneous open, or a datagram socket that hears what it sends. Nothing listens there.

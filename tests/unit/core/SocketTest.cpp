@@ -118,10 +118,8 @@ TEST_F(SocketTest, SendAndReceiveRoundTrip) {
     ASSERT_EQ(client.Receive(buffer, sizeof buffer, received, m_token, Guard()), IoStatus::Ok);
     EXPECT_EQ(std::string(buffer, received), reply);
 
-    std::uint32_t localAddress = 0;
     std::uint16_t localPort = 0;
-    ASSERT_TRUE(client.LocalEndpoint(localAddress, localPort));
-    EXPECT_EQ(localAddress, kLoopback);
+    EXPECT_EQ(client.LocalEndpoint(localPort), IpAddress::FromV4(kLoopback));
     EXPECT_NE(localPort, 0);
 }
 
@@ -225,8 +223,6 @@ TEST(SocketIpv6Test, StreamAndDatagramOverLoopback) {
     EXPECT_EQ(client.RemoteEndpoint(remotePort), loopback);
     EXPECT_EQ(remotePort, port);
     EXPECT_EQ(client.LocalEndpoint(localPort), loopback);
-    std::uint32_t v4 = 0;
-    EXPECT_FALSE(client.LocalEndpoint(v4, localPort));  // the IPv4 form has nothing to give
 
     sa.sin6_port = 0;
     ASSERT_EQ(::bind(peer.Get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);

@@ -6,18 +6,12 @@
 #include <utility>
 
 namespace lp::servicescan {
-namespace {
-
-ReplyLimits LimitsOf(const Options& options) {
-    ReplyLimits limits;
-    limits.time = options.replyWait;
-    return limits;
-}
-
-}  // namespace
 
 AddressProbe::AddressProbe(const IpAddress& address, const Options& options, const Sinks& sinks)
-    : m_address(address), m_options(options), m_sinks(sinks), m_reply(LimitsOf(options)) {
+    : m_address(address),
+      m_options(options),
+      m_sinks(sinks),
+      m_reply(ReplyLimits{.time = options.replyWait}) {
     if (options.service) {
         m_services.push_back(*options.service);
     } else {
