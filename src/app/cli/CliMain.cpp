@@ -103,7 +103,8 @@ constexpr RunBound kRunBounds[] = {
     {"connections", 0, "one reading of the system's tables and a name lookup for each address"},
     {"netstat", 0, "one reading of the system's counters"},
     {"routes", 0, "one reading of the system's tables"},
-    {"arpscan", 0, "a wait of 3.5 s at most for the neighbour's answer"},
+    {"arpscan", 0,
+     "the kernel's own wait for the neighbour's answer (8.5 s with its default settings, 30 s at most)"},
     {"netipinfo", 0, "one reading of the system's tables"},
 };
 
